@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+class TSQLConnection;
+
+/// The holder of the store connections and of the dialect name. Class operations only; the
+/// connections themselves belong to the data module (`Conexao`, `Conexao2`).
+class TDBExpress {
+public:
+    TDBExpress() = delete;
+
+    /// Configures and opens the main connection for the database name `BD` (a row of the driver
+    /// table, compared exactly) and, when the store context's `BancoAlternativo` is "SIM", the
+    /// secondary one for `BD2`. Raises `Erro` on any failure; `getBanco` changes only once the
+    /// main connection is open.
+    static void Conectar(const QString& BD, const QString& BD2);
+    static void Desconectar();
+
+    static TSQLConnection* getConexao();
+    static TSQLConnection* getConexao2();
+    /// The database name of the last successful `Conectar` ("MySQL", "Firebird"); empty before.
+    static QString getBanco();
+    static QString getBanco2();
+
+    /// Steps shared by `Conectar` and the connection tick: sets `conexao` from the row of `BD`,
+    /// reads the parameter file (stem + `sufixoArquivo`) from the executable folder, closes the
+    /// connection and makes the file's lines its parameter set. Raises `Erro` when `BD` is not
+    /// in the table or the file cannot be read.
+    static void configura(TSQLConnection& conexao, const QString& BD,
+                          const QString& sufixoArquivo = QStringLiteral("_DBExpress_conn.txt"));
+
+    /// Forgets the connections and the names (the data module that owned them is gone).
+    static void esquece();
+};

@@ -1,0 +1,124 @@
+#include "connection/TSQLConnection.h"
+
+#include "platform/Erro.h"
+
+#include <QAtomicInt>
+#include <QSqlError>
+
+namespace {
+QAtomicInt contadorConexoes;
+
+constexpr int kEsperaConexaoPadrao = 5;
+}  // namespace
+
+TSQLConnection::TSQLConnection(const QString& nome)
+    : m_nome(nome),
+      m_nomeQt(nome + u'#' + QString::number(contadorConexoes.fetchAndAddRelaxed(1) + 1))
+{
+}
+
+TSQLConnection::~TSQLConnection()
+{
+    Close();
+    if (!m_driverQtCriado.isEmpty())
+        QSqlDatabase::removeDatabase(m_nomeQt);
+}
+
+void TSQLConnection::configuraDriver(const TDriverInfo& linha)
+{
+    m_driver = linha;
+}
+
+void TSQLConnection::defineParametros(const QStringList& linhas)
+{
+    m_parametros = linhas;
+}
+
+QString TSQLConnection::parametro(const QString& nome) const
+{
+    for (const QString& linha : m_parametros) {
+        const qsizetype igual = linha.indexOf(u'=');
+        if (igual > 0 && linha.left(igual).compare(nome, Qt::CaseInsensitive) == 0)
+            return linha.mid(igual + 1);
+    }
+    return {};
+}
+
+void TSQLConnection::aplicaParametros(QSqlDatabase& db) const
+{
+    db.setDatabaseName(parametro(QStringLiteral("Database")));
+    db.setUserName(parametro(QStringLiteral("User_Name")));
+    db.setPassword(parametro(QStringLiteral("Password")));
+    QStringList opcoes;
+    if (m_driver.qtDriver == u"QMYSQL") {
+        db.setHostName(parametro(QStringLiteral("HostName")));
+        bool portaValida = false;
+        const int porta = parametro(QStringLiteral("Port")).trimmed().toInt(&portaValida);
+        db.setPort(portaValida ? porta : -1);
+        bool esperaValida = false;
+        const int espera = parametro(QStringLiteral("ConnectTimeout")).trimmed().toInt(&esperaValida);
+        opcoes << QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1")
+                      .arg(esperaValida && espera > 0 ? espera : kEsperaConexaoPadrao);
+    } else {
+        opcoes << QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
+        const QString papel = parametro(QStringLiteral("RoleName")).trimmed();
+        if (!papel.isEmpty() && !papel.contains(u';'))
+            opcoes << QStringLiteral("ISC_DPB_SQL_ROLE_NAME=") + papel;
+    }
+    db.setConnectOptions(opcoes.join(u';'));
+}
+
+QString TSQLConnection::semSenha(QString texto) const
+{
+    // Drivers do not echo passwords today; this keeps it so if one ever does.
+    const QString senha = parametro(QStringLiteral("Password"));
+    if (senha.size() >= 4)
+        texto.replace(senha, QStringLiteral("****"));
+    return texto;
+}
+
+void TSQLConnection::Open()
+{
+    if (Connected())
+        return;
+    if (m_driver.qtDriver.isEmpty())
+        throw Erro(QStringLiteral("O banco de dados \"%1\" não tem driver nesta plataforma")
+                       .arg(m_driver.databaseName));
+    if (m_driverQtCriado != m_driver.qtDriver) {
+        if (!m_driverQtCriado.isEmpty())
+            QSqlDatabase::removeDatabase(m_nomeQt);
+        QSqlDatabase::addDatabase(m_driver.qtDriver, m_nomeQt);
+        m_driverQtCriado = m_driver.qtDriver;
+    }
+    QSqlDatabase db = QSqlDatabase::database(m_nomeQt, false);
+    if (!db.isValid())
+        throw Erro(QStringLiteral("O driver %1 do Qt não está instalado").arg(m_driver.qtDriver));
+    aplicaParametros(db);
+    if (!db.open()) {
+        const QString motivo = semSenha(db.lastError().text());
+        db.setPassword(QString());
+        throw Erro(QStringLiteral("Não foi possível conectar ao banco %1 (%2): %3")
+                       .arg(m_driver.databaseName, db.databaseName(), motivo));
+    }
+}
+
+void TSQLConnection::Close()
+{
+    if (m_driverQtCriado.isEmpty())
+        return;
+    QSqlDatabase db = QSqlDatabase::database(m_nomeQt, false);
+    if (db.isOpen())
+        db.close();
+}
+
+bool TSQLConnection::Connected() const
+{
+    if (m_driverQtCriado.isEmpty())
+        return false;
+    return QSqlDatabase::database(m_nomeQt, false).isOpen();
+}
+
+QSqlDatabase TSQLConnection::banco() const
+{
+    return QSqlDatabase::database(m_nomeQt, false);
+}

@@ -1,0 +1,159 @@
+#include "connection/UDataModule.h"
+
+#include "connection/ConexaoBD.h"
+#include "connection/ConfiguracaoConexao.h"
+#include "persistence/Biblioteca.h"
+#include "platform/CaminhoWindows.h"
+#include "platform/CanalAlertas.h"
+#include "platform/Erro.h"
+#include "platform/LogPrograma.h"
+#include "platform/Numeros.h"
+#include "platform/PastaExecutavel.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+TFDataModule* FDataModule = nullptr;
+QString SgbdBalcao;
+
+namespace {
+
+/// The database name of the driver table for a server kind of "Conexao.ini"; empty for none.
+QString bancoDoSgbd(const QString& sgbd)
+{
+    if (sgbd == u"MYSQL")
+        return QStringLiteral("MySQL");
+    if (sgbd == u"FIREBIRD")
+        return QStringLiteral("Firebird");
+    return {};
+}
+
+/// Upper-cases the letters a to z only; 'ç', 'ã' and the rest stay as they are.
+QString maiusculasAZ(QString texto)
+{
+    for (QChar& c : texto) {
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - (u'a' - u'A'));
+    }
+    return texto;
+}
+
+}  // namespace
+
+TFDataModule::TFDataModule(QObject* parent)
+    : QObject(parent), Conexao(QStringLiteral("Conexao")), Conexao2(QStringLiteral("Conexao2"))
+{
+    FDataModule = this;
+}
+
+TFDataModule::~TFDataModule()
+{
+    if (FDataModule == this) {
+        FDataModule = nullptr;
+        TDBExpress::esquece();
+    }
+}
+
+void TFDataModule::conectaPeloSgbd()
+{
+    const QString banco = bancoDoSgbd(SgbdBalcao);
+    if (!banco.isEmpty())
+        TDBExpress::Conectar(banco, banco);
+}
+
+void TFDataModule::DataModuleCreate()
+{
+    SgbdBalcao = ConfiguracaoConexao::bdBalcao();
+    IdEmpresa = ConfiguracaoConexao::codEmpresa();
+    if (bancoDoSgbd(SgbdBalcao).isEmpty()) {
+        escreveLogPrograma(QStringLiteral("Conexao.ini não indica o banco (SGBD/BDBalcao = \"%1\"): "
+                                          "nenhuma conexão foi aberta")
+                               .arg(SgbdBalcao));
+        return;
+    }
+    try {
+        conectaPeloSgbd();
+        return;
+    } catch (const Erro& erro) {
+        escreveLogPrograma(erro.mensagem());
+    }
+
+    const RespostaConfiguracao resposta = OfereceConfiguracaoConexao
+                                              ? OfereceConfiguracaoConexao()
+                                              : RespostaConfiguracao::Indisponivel;
+    switch (resposta) {
+    case RespostaConfiguracao::Confirmada:
+        Conexao.Close();
+        conectaPeloSgbd();  // a second failure goes to the caller's error report
+        break;
+    case RespostaConfiguracao::Cancelada:
+        EncerrarAplicacao = true;
+        break;
+    case RespostaConfiguracao::Indisponivel:
+        escreveLogPrograma(QStringLiteral("Sem conexão com o banco na partida: o programa tenta de novo a cada ciclo"));
+        break;
+    }
+}
+
+void TFDataModule::anotaFalhaDoTick(const QString& motivo)
+{
+    // A tick runs every five seconds: say each new reason once, not every five seconds.
+    if (motivo != m_ultimaFalhaTick)
+        escreveLogPrograma(QStringLiteral("Falha na conexão com o banco: ") + motivo);
+    m_ultimaFalhaTick = motivo;
+}
+
+bool TFDataModule::ConectaBalcao()
+{
+    try {
+        Conexao.Close();
+        const QString sgbd = ConfiguracaoConexao::bdBalcao();
+        const QString banco = bancoDoSgbd(sgbd);
+        if (banco.isEmpty())
+            throw Erro(QStringLiteral("Conexao.ini não indica o banco (SGBD/BDBalcao = \"%1\")").arg(sgbd));
+        TDBExpress::configura(Conexao, banco);
+
+        RemoteAppPath = maiusculasAZ(ConsultaValorTexto(QStringLiteral("REMOTEAPP"), QStringLiteral("VERSAO_BANCO"),
+                                                        QStringLiteral("ID"), QStringLiteral("1")));
+        const QString ecfs = ConsultaValorTexto(QStringLiteral("ECFS_QUANTIDADE"), QStringLiteral("VERSAO_BANCO"),
+                                                QStringLiteral("ID"), QStringLiteral("1"));
+        const std::optional<int> caixas = textoParaInteiro(ecfs);
+        if (!caixas)
+            throw Erro(QStringLiteral("VERSAO_BANCO.ECFS_QUANTIDADE (ID 1) não é um número inteiro: \"%1\"").arg(ecfs));
+        NumeroCaixa = *caixas;
+        gsAppPath = PastaDoExecutavel();
+        Conexao.Open();
+    } catch (const Erro& erro) {
+        anotaFalhaDoTick(erro.mensagem());
+        m_tickJaRodou = true;
+        return false;
+    }
+    if (!m_ultimaFalhaTick.isEmpty() || !m_tickJaRodou)
+        escreveLogPrograma(QStringLiteral("Conectado ao banco; pasta de troca: ") + RemoteAppPath);
+    m_ultimaFalhaTick.clear();
+    m_tickJaRodou = true;
+    return true;
+}
+
+void TFDataModule::CopiaCargaParaPDVs()
+{
+    const QString origem = resolveCaminhoWindows(PastaDoExecutavel() + QStringLiteral("Script\\Carga.txt"));
+    if (!QFileInfo(resolveCaminhoWindows(RemoteAppPath)).isDir())
+        CanalAlertas::envia(QStringLiteral(" Configure corretamente o diretorio de exportação no Conexao.ini"));
+
+    for (int caixa = 1; caixa <= NumeroCaixa; ++caixa) {
+        const QString pastaCaixa = RemoteAppPath + QStringLiteral("Caixa") + QString::number(caixa);
+        QDir().mkpath(resolveCaminhoWindows(pastaCaixa));
+        const QString destino = resolveCaminhoWindows(pastaCaixa + QStringLiteral("\\Carga.txt"));
+        QFile::remove(destino);
+        QFile arquivo(origem);
+        if (!arquivo.copy(destino)) {
+            escreveLogPrograma(QStringLiteral("Carga não copiada para %1: %2")
+                                   .arg(QDir::toNativeSeparators(destino), arquivo.errorString()));
+            continue;
+        }
+        QCoreApplication::processEvents();
+    }
+}

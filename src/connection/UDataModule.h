@@ -1,0 +1,76 @@
+#pragma once
+
+#include "connection/TSQLConnection.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+/// What the connection setup dialog answered when start-up offered it.
+enum class RespostaConfiguracao {
+    Confirmada,    ///< the user saved new parameters: try once more
+    Cancelada,     ///< the user gave up: the application ends once start-up is done
+    Indisponivel,  ///< no dialog can be shown (no display): go on, the ticks keep trying
+};
+
+/// The data module: owns the store connections and the store context for the life of the
+/// process. One instance, reachable as `FDataModule`, created before the main window.
+class TFDataModule : public QObject {
+    Q_OBJECT
+public:
+    explicit TFDataModule(QObject* parent = nullptr);
+    ~TFDataModule() override;
+
+    /// Start-up: reads "Conexao.ini", connects (offering the setup dialog once when that fails).
+    /// Raises `Erro` when the attempt after a confirmed dialog fails too.
+    void DataModuleCreate();
+
+    /// The connection tick: closes the connection, re-reads the settings and the parameter file,
+    /// re-opens and refreshes `RemoteAppPath`, `NumeroCaixa` and `gsAppPath`. False on any
+    /// failure (fields already refreshed keep their new values); the reason goes to the program
+    /// log when it differs from the previous tick's.
+    bool ConectaBalcao();
+
+    /// Copies the load file "Script/Carga.txt" of the executable folder into the folder of every
+    /// till ("Caixa1" ... "Caixa<NumeroCaixa>") under `RemoteAppPath`.
+    void CopiaCargaParaPDVs();
+
+    /// The setup dialog, supplied by the shell; absent when no display exists.
+    std::function<RespostaConfiguracao()> OfereceConfiguracaoConexao;
+
+    /// Set when the user cancelled the setup dialog at start-up: the application ends.
+    bool EncerrarAplicacao = false;
+
+    // Store context.
+    QString RemoteAppPath;
+    QString PathExporta;
+    QString PathExportaECO;
+    QString CaminhoFotoColaborador;
+    QString CaminhoFotoProduto;
+    QString QuemChamou;
+    QString BancoAlternativo;
+    int QuantidadeECF = 0;
+    int QuantidadeLOJAS = 0;
+    int NumeroCaixa = 0;
+    QString gsAppPath;
+    QString IdEmpresa;
+    QString RemoteAppPatheco;
+    QStringList ListaDeEmpresas;
+
+    TSQLConnection Conexao;
+    TSQLConnection Conexao2;
+
+private:
+    void conectaPeloSgbd();
+    void anotaFalhaDoTick(const QString& motivo);
+
+    QString m_ultimaFalhaTick;
+    bool m_tickJaRodou = false;
+};
+
+/// The one data module of the process (nullptr before it is created).
+extern TFDataModule* FDataModule;
+/// The server kind read from "Conexao.ini" at start-up, upper-cased.
+extern QString SgbdBalcao;

@@ -1,0 +1,39 @@
+// A server kind changed in "Conexao.ini" while the program runs: the next tick uses it.
+#include "connection/ConexaoBD.h"
+#include "connection/UDataModule.h"
+#include "support/BancoDeTeste.h"
+#include "support/PastaDePrograma.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TrocaDeBancoTest, NextTickUsesTheNewKindWhileTheDialectStays)
+{
+    BancoDeTeste mysql(FormaBanco::MySQL);
+    BancoDeTeste firebird(FormaBanco::FirebirdEmbarcado);
+    mysql.executa(QStringLiteral("INSERT INTO VERSAO_BANCO (ID, REMOTEAPP, ECFS_QUANTIDADE) VALUES (1, '/mysql/', '1')"));
+    firebird.executa(QStringLiteral("INSERT INTO VERSAO_BANCO (ID, REMOTEAPP, ECFS_QUANTIDADE) VALUES (1, '/firebird/', '2')"));
+    PastaDePrograma pasta;
+    pasta.escreve(mysql.arquivoParametros(), mysql.parametros());
+    pasta.escreve(firebird.arquivoParametros(), firebird.parametros());
+    pasta.escreveConexaoIni(QStringLiteral("MYSQL"));
+
+    TFDataModule dm;
+    dm.DataModuleCreate();
+    ASSERT_TRUE(dm.ConectaBalcao());
+    EXPECT_EQ(dm.RemoteAppPath, QStringLiteral("/MYSQL/"));
+
+    pasta.escreveConexaoIni(QStringLiteral("firebird"));
+    ASSERT_TRUE(dm.ConectaBalcao());
+    EXPECT_EQ(dm.RemoteAppPath, QStringLiteral("/FIREBIRD/"));
+    EXPECT_EQ(dm.NumeroCaixa, 2);
+    EXPECT_EQ(dm.Conexao.DriverName(), QStringLiteral("Firebird"));
+    EXPECT_EQ(TDBExpress::getBanco(), QStringLiteral("MySQL"));
+
+    pasta.escreveConexaoIni(QStringLiteral("MySQL"));
+    ASSERT_TRUE(dm.ConectaBalcao());
+    EXPECT_EQ(dm.RemoteAppPath, QStringLiteral("/MYSQL/"));
+}
+
+}  // namespace
