@@ -2,7 +2,8 @@
 # Builds the project and runs every test against real MariaDB and Firebird servers.
 # One command on a fresh Debian 12, as root: installs what is missing, builds, starts the
 # servers on loopback with their own folders, runs all tests, stops the servers.
-# Exits non-zero when anything fails.
+# Exits non-zero when anything fails. Arguments go to ctest (for example -R Mapper);
+# QB_BUILD_DIR chooses another build folder (default: build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,9 +17,10 @@ fi
 
 garante_pacotes
 
-echo "== building"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)"
+BUILD_DIR=${QB_BUILD_DIR:-build}
+echo "== building in $BUILD_DIR"
+cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$BUILD_DIR" -j "$(nproc)"
 
 QB_ESTADO_TESTES=$(mktemp -d /tmp/quibral-testes.XXXXXX)
 chmod 755 "$QB_ESTADO_TESTES"
@@ -27,4 +29,4 @@ inicia_mariadb "$QB_ESTADO_TESTES"
 inicia_firebird "$QB_ESTADO_TESTES"
 
 echo "== running the tests"
-ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 600
+ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" --timeout 600 "$@"
