@@ -4,6 +4,7 @@
 
 #include <QAtomicInt>
 #include <QSqlError>
+#include <QSqlQuery>
 
 namespace {
 QAtomicInt contadorConexoes;
@@ -104,6 +105,8 @@ void TSQLConnection::Open()
 
 void TSQLConnection::Close()
 {
+    esvaziaCache();
+    m_emTransacao = false;
     if (m_driverQtCriado.isEmpty())
         return;
     QSqlDatabase db = QSqlDatabase::database(m_nomeQt, false);
@@ -121,4 +124,74 @@ bool TSQLConnection::Connected() const
 QSqlDatabase TSQLConnection::banco() const
 {
     return QSqlDatabase::database(m_nomeQt, false);
+}
+
+void TSQLConnection::esvaziaCache()
+{
+    m_indiceCache.clear();
+    m_cache.clear();
+}
+
+void TSQLConnection::StartTransaction()
+{
+    Open();
+    if (m_emTransacao)
+        throw Erro(QStringLiteral("Já existe uma transação aberta nesta conexão"));
+    // Under Firebird a statement prepared before the transaction would run outside it.
+    if (m_driver.qtDriver == u"QIBASE")
+        esvaziaCache();
+    QSqlDatabase db = banco();
+    if (!db.transaction())
+        throw Erro(QStringLiteral("Não foi possível iniciar a transação: ") + db.lastError().text());
+    m_emTransacao = true;
+}
+
+void TSQLConnection::Commit()
+{
+    if (!m_emTransacao)
+        throw Erro(QStringLiteral("Não há transação aberta para confirmar"));
+    if (m_driver.qtDriver == u"QIBASE")
+        esvaziaCache();
+    m_emTransacao = false;
+    QSqlDatabase db = banco();
+    if (!db.commit())
+        throw Erro(QStringLiteral("Não foi possível confirmar a transação: ") + db.lastError().text());
+}
+
+void TSQLConnection::Rollback()
+{
+    if (!m_emTransacao)
+        return;
+    if (m_driver.qtDriver == u"QIBASE")
+        esvaziaCache();
+    m_emTransacao = false;
+    QSqlDatabase db = banco();
+    if (!db.rollback())
+        throw Erro(QStringLiteral("Não foi possível desfazer a transação: ") + db.lastError().text());
+}
+
+std::shared_ptr<QSqlQuery> TSQLConnection::preparado(const QString& sql)
+{
+    const bool guarda = m_emTransacao || m_driver.qtDriver != u"QIBASE";
+    if (guarda) {
+        const auto achado = m_indiceCache.find(sql);
+        if (achado != m_indiceCache.end()) {
+            m_cache.splice(m_cache.begin(), m_cache, achado->second);
+            return achado->second->second;
+        }
+    }
+    auto consulta = std::make_shared<QSqlQuery>(banco());
+    consulta->setForwardOnly(true);
+    ++m_preparacoes;
+    if (!consulta->prepare(sql))
+        throw Erro(consulta->lastError().text());
+    if (guarda) {
+        m_cache.emplace_front(sql, consulta);
+        m_indiceCache[sql] = m_cache.begin();
+        if (m_cache.size() > kCapacidadeCache) {
+            m_indiceCache.erase(m_cache.back().first);
+            m_cache.pop_back();
+        }
+    }
+    return consulta;
 }

@@ -6,6 +6,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <list>
+#include <memory>
+#include <unordered_map>
+
+class QSqlQuery;
+
 /// A store connection configured the dbExpress way: a row of the driver table plus the lines
 /// (Name=Value) of a parameter file. The dbExpress names are mapped onto the Qt driver when the
 /// connection opens:
@@ -53,7 +59,27 @@ public:
     /// The Qt connection on which statements run; valid while `Connected()`.
     QSqlDatabase banco() const;
 
+    /// One transaction at a time: everything run on the connection until `Commit` or
+    /// `Rollback` takes effect together. Raise `Erro` with the driver's reason.
+    void StartTransaction();
+    void Commit();
+    void Rollback();
+    bool InTransaction() const { return m_emTransacao; }
+
+    /// A statement prepared for `sql`. Inside a transaction, and always under MySQL, the same
+    /// text gets the same prepared statement back until the connection closes (under Firebird,
+    /// until the transaction ends: its statements are bound to the transaction that prepared
+    /// them). Outside a transaction under Firebird every call prepares afresh, so the statement
+    /// and its autocommit transaction end with the caller's last reference. Raises `Erro` when
+    /// the database refuses the text.
+    std::shared_ptr<QSqlQuery> preparado(const QString& sql);
+
+    /// How many statements were prepared on this connection (to check that work is re-used).
+    int preparacoes() const { return m_preparacoes; }
+
 private:
+    void esvaziaCache();
+
     void aplicaParametros(QSqlDatabase& db) const;
     QString semSenha(QString texto) const;
 
@@ -62,4 +88,12 @@ private:
     QString m_driverQtCriado;
     TDriverInfo m_driver;
     QStringList m_parametros;
+    bool m_emTransacao = false;
+    int m_preparacoes = 0;
+
+    // Most recently used statements first; literal statements with values pasted in by their
+    // callers would otherwise grow the cache without bound.
+    static constexpr std::size_t kCapacidadeCache = 128;
+    std::list<std::pair<QString, std::shared_ptr<QSqlQuery>>> m_cache;
+    std::unordered_map<QString, decltype(m_cache)::iterator> m_indiceCache;
 };

@@ -1,6 +1,11 @@
 #pragma once
 
 #include "connection/TSQLConnection.h"
+#include "persistence/ClientDataSet.h"
+#include "schema/ConfiguracaoVO.h"
+#include "schema/EmpresaVO.h"
+#include "schema/ParametrosVO.h"
+#include "schema/VersaoBancoVO.h"
 
 #include <QObject>
 #include <QString>
@@ -56,11 +61,23 @@ public:
     int NumeroCaixa = 0;
     QString gsAppPath;
     QString IdEmpresa;
+    TEmpresaVO Empresa;
     QString RemoteAppPatheco;
     QStringList ListaDeEmpresas;
+    TConfiguracaoVO Configuracao;
+    TParametrosVO Parametros;
+    TVersaoBancoVO VersaoBanco;
 
     TSQLConnection Conexao;
     TSQLConnection Conexao2;
+
+    // In-memory tables: the company load fills the first three; the product-location routine
+    // rebuilds CDSProdutoLocal at each call.
+    TClientDataSet CDSEmpresa{QStringLiteral("CDSEmpresa")};
+    TClientDataSet CDSConfiguracao{QStringLiteral("CDSConfiguracao")};
+    TClientDataSet CDSParametros{QStringLiteral("CDSParametros")};
+    TClientDataSet CDSProdutoLocal{QStringLiteral("CDSProdutoLocal")};
+    TClientDataSet CDSLookup{QStringLiteral("CDSLookup")};
 
 private:
     void conectaPeloSgbd();

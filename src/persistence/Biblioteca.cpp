@@ -1,12 +1,11 @@
 #include "persistence/Biblioteca.h"
 
 #include "connection/UDataModule.h"
+#include "persistence/ComandoSql.h"
 #include "persistence/ValorTexto.h"
 #include "platform/Erro.h"
 #include "platform/Numeros.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 
 #include <cmath>
 #include <optional>
@@ -21,18 +20,15 @@ std::optional<QVariant> consultaValor(const QString& coluna, const QString& tabe
         throw Erro(QStringLiteral("O módulo de dados não foi criado"));
     TSQLConnection& conexao = FDataModule->Conexao;
     conexao.Open();
-    QSqlQuery consulta(conexao.banco());
-    consulta.setForwardOnly(true);
     const QString sql = QStringLiteral("SELECT ") + coluna + QStringLiteral(" FROM ") + tabela +
                         QStringLiteral(" WHERE ") + colunaChave + QStringLiteral(" = :Parametro");
-    if (!consulta.prepare(sql))
-        throw Erro(QStringLiteral("Erro na consulta de %1.%2: %3").arg(tabela, coluna, consulta.lastError().text()));
-    consulta.bindValue(QStringLiteral(":Parametro"), valorChave);
-    if (!consulta.exec())
-        throw Erro(QStringLiteral("Erro na consulta de %1.%2: %3").arg(tabela, coluna, consulta.lastError().text()));
-    if (!consulta.next())
-        return std::nullopt;
-    return consulta.value(0);
+    // Prepared once per text: the stock rules and the group load run this per record.
+    const auto consulta = ExecutaSql(conexao, sql, {{QStringLiteral(":Parametro"), valorChave}});
+    std::optional<QVariant> valor;
+    if (consulta->next())
+        valor = consulta->value(0);
+    consulta->finish();
+    return valor;
 }
 
 }  // namespace
@@ -80,4 +76,40 @@ QString ConsultaValorTexto(const QString& coluna, const QString& tabela, const Q
     if (!valor)
         return {};
     return TextoDoValor(*valor);
+}
+
+// ---- Option lookups in the company parameters ------------------------------------------------
+
+QString DiversosPos9;
+QString DiversosPos10;
+QString DiversosPos11;
+
+namespace {
+
+/// The class library's Copy: `quantidade` characters from position `inicio` (counting from
+/// 1; below 1 counts as 1), shortened at the end; empty beyond the end or for a count not
+/// above 0.
+QString copia(const QString& texto, int inicio, int quantidade)
+{
+    if (inicio < 1)
+        inicio = 1;
+    if (quantidade <= 0 || inicio > texto.size())
+        return {};
+    return texto.mid(inicio - 1, quantidade);
+}
+
+}  // namespace
+
+QString OpcaoDiversos(int inicio, int quantidade)
+{
+    if (!FDataModule)
+        return {};
+    return copia(FDataModule->Parametros.Diversos(), inicio, quantidade);
+}
+
+QString OpcaoOrdemServico(int inicio, int quantidade)
+{
+    if (!FDataModule)
+        return {};
+    return copia(FDataModule->Parametros.OrdemServico(), inicio, quantidade);
 }

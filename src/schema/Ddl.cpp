@@ -74,11 +74,6 @@ QString criaTabelaSql(const TabelaDdl& tabela, Dialeto dialeto)
 const std::vector<TabelaDdl>& tabelasSemValueObject()
 {
     static const std::vector<TabelaDdl> tabelas = {
-        // The value object maps VERSAO .. DATA_ABERTURA; the connection tick reads the rest.
-        {QStringLiteral("VERSAO_BANCO"),
-         {chaveInformada(), inteiro("VERSAO"), inteiro("SUB_VERSAO"), texto("TEMP", 10),
-          texto("NUMERO_EMPRESA", 10), texto("DATA_ABERTURA", 10), texto("REMOTEAPP", 250),
-          texto("ECFS_QUANTIDADE", 10)}},
         {QStringLiteral("LOG_IMPORTACAO"),
          {chaveGerada(), data("DATA_IMPORTACAO"), texto("HORA_IMPORTACAO", 8), texto("LOG_ERRO", 1000)}},
         {QStringLiteral("INTEGRACAO_PDV"),

@@ -1,5 +1,7 @@
 #include "support/BancoDeTeste.h"
 
+#include "schema/Esquema.h"
+
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QDir>
@@ -63,7 +65,8 @@ BancoDeTeste::BancoDeTeste(FormaBanco forma) : m_forma(forma)
         criaMySql();
     else
         criaFirebird();
-    for (const TabelaDdl& tabela : tabelasSemValueObject())
+    // The whole store schema: every table a value object maps and those reached by literal SQL only.
+    for (const TabelaDdl& tabela : esquemaDaLoja())
         executa(criaTabelaSql(tabela, dialeto()));
 }
 

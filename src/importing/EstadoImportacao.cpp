@@ -1,0 +1,7 @@
+#include "importing/EstadoImportacao.h"
+
+TEstadoImportacao& TEstadoImportacao::instancia()
+{
+    static TEstadoImportacao estado;
+    return estado;
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+/// The import state, one per process and shared by every file handler: the line being consumed
+/// and the text that a failure writes to the import log. The log text is not cleared between
+/// files: a file that cannot be opened logs the text the previous file left.
+struct TEstadoImportacao {
+    QString LinhaAtual;
+    QString TextoLog;
+
+    static TEstadoImportacao& instancia();
+};

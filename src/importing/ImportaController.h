@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include <memory>
+
+class TPessoaVO;
+class TPessoaEnderecoVO;
+
+/// The file handlers of the interchange files and their record fillers. Class operations only.
+/// Every handler takes the full path of the local copy of one file and returns true when the
+/// file was imported (the pickup then deletes it from the exchange folder) or false when a
+/// failure stopped it (one import-log row written; the file stays for the next pass).
+class TImportaController {
+public:
+    TImportaController() = delete;
+
+    // ---- Files without import ("txt") and integration markers ----
+    /// Reads the file through the common loop and writes nothing. Raises `Erro` when the file
+    /// cannot be read.
+    static bool ImportaDadosDoPDV(const QString& pathlocal);
+    static bool ConsultaIntegracaoPDV(const QString& Identifica);
+    static void GravaIntegracaoPDV(const QString& Identifica);
+
+    // ---- Product catalogue ("Pro") ----
+    static bool GravarCargaProdutos(const QString& PathArquivo);
+    /// Record writers; `Tupla` is the line after its tag, consumed as the fields are read.
+    static void GravaGrupoTributario(QString& Tupla);
+    static void GravaCargaUnidadeProduto(QString& Tupla);
+    static void GravaGrupo(QString& Tupla);
+    static void GravaCargaProduto2(QString& Tupla);
+    static void GravaCargaProdutoEmpresa(QString& Tupla);
+    static bool ConsultaIdProduto(int Id);
+    static int ConsultaIdProdutoEmpresa(int Id, int IdEmpresa);
+    static bool ConsultaIdUnidade(int Id);
+    /// The daily stock roll-over: after 02:00, when EMPRESA.DATA_MOVIMENTO is not `Data`.
+    static void ConsultaDataAtualizacao(const QDate& Data);
+    static void GravaDataAtualizacao(const QDate& Data);
+
+    // ---- People ("Cli") ----
+    static bool GravarCargaPessoas(const QString& PathArquivo);
+    /// The person of a PESSOA record with its key resolved by document number; nullptr when
+    /// the record fails (logged).
+    static std::unique_ptr<TPessoaVO> PreecheObjetoPessoa(QString& Tupla);
+    /// The address of a PESSOA_ENDERECO record; nullptr when the record fails (logged).
+    static std::unique_ptr<TPessoaEnderecoVO> PreecheObjetoEndereco(QString& Tupla);
+    /// Writes the SITUACAO_CLI record held in the current line of the import state.
+    static void GravaSituacaoPessoa();
+    /// The key of the person with this document, creating a minimal one when none has it;
+    /// 0 when the lookup or the creation fails.
+    static int VerificaEinserePessoa(const QString& CpfCnpj, const QString& Nome, const QString& idEmpresa);
+    static bool ConsultaIdPessoa(int Id);
+    static bool ConsultaIdSituacaoPessoa(int Id);
+    static bool ConsultaIdEndereco(int Id);
+    /// Writes one person from a record with a leading key before the 37 PESSOA fields.
+    static void GravaCargaCliente(QString Tupla);
+};

@@ -1,0 +1,47 @@
+// Files read without import ("txt") and the integration markers.
+#include "importing/EstadoImportacao.h"
+#include "importing/ImportaController.h"
+#include "importing/LeituraArquivo.h"
+#include "importing/LogImportacaoController.h"
+#include "persistence/ComandoSql.h"
+#include "platform/Erro.h"
+#include "platform/LogPrograma.h"
+
+#include <QDateTime>
+
+bool TImportaController::ImportaDadosDoPDV(const QString& pathlocal)
+{
+    TOpcoesLeitura opcoes;
+    opcoes.cedeEventos = false;
+    opcoes.capturaFalhas = false;
+    opcoes.transacao = false;
+    return LeArquivoIntercambio(pathlocal, {}, {}, opcoes);
+}
+
+bool TImportaController::ConsultaIntegracaoPDV(const QString& Identifica)
+{
+    try {
+        return ExisteLinha(QStringLiteral("select ID from INTEGRACAO_PDV where (IDENTIFICA = :pIdentifica)"),
+                           {{QStringLiteral(":pIdentifica"), Identifica}});
+    } catch (const Erro& erro) {
+        escreveLogPrograma(QStringLiteral("Consulta de integração falhou: ") + erro.mensagem());
+        TLogImportacaoController::GravaLogImportacao(TEstadoImportacao::instancia().TextoLog);
+        return false;
+    }
+}
+
+void TImportaController::GravaIntegracaoPDV(const QString& Identifica)
+{
+    try {
+        const QDateTime agora = QDateTime::currentDateTime();
+        ExecutaSql(QStringLiteral("insert into INTEGRACAO_PDV (IDENTIFICA, DATA_INTEGRACAO, HORA_INTEGRACAO) values "
+                                  "(:pIDENTIFICA, :pDATA_INTEGRACAO, :pHORA_INTEGRACAO)"),
+                   {{QStringLiteral(":pIDENTIFICA"), Identifica},
+                    {QStringLiteral(":pDATA_INTEGRACAO"), agora.date()},
+                    {QStringLiteral(":pHORA_INTEGRACAO"), agora.time().toString(QStringLiteral("HH:mm:ss"))}})
+            ->finish();
+    } catch (const Erro& erro) {
+        escreveLogPrograma(QStringLiteral("Marca de integração não gravada: ") + erro.mensagem());
+        TLogImportacaoController::GravaLogImportacao(TEstadoImportacao::instancia().TextoLog);
+    }
+}

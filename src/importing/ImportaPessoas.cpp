@@ -1,0 +1,194 @@
+// The people load: person situations, the person found or created by document number, and
+// the person's addresses.
+#include "importing/EstadoImportacao.h"
+#include "importing/ImportaController.h"
+#include "importing/LayoutsCadastro.h"
+#include "importing/LeituraArquivo.h"
+#include "importing/LogImportacaoController.h"
+#include "importing/RegistroLiteral.h"
+#include "persistence/Biblioteca.h"
+#include "persistence/ComandoSql.h"
+#include "persistence/OrvikORM.h"
+#include "platform/Erro.h"
+#include "platform/LogPrograma.h"
+#include "platform/Numeros.h"
+#include "schema/PessoaEnderecoVO.h"
+#include "schema/PessoaVO.h"
+
+#include <vector>
+
+namespace {
+
+const QString kBarra = QStringLiteral("|");
+
+void registraFalha(const QString& oque, const Erro& erro)
+{
+    escreveLogPrograma(oque + QStringLiteral(": ") + erro.mensagem());
+    TLogImportacaoController::GravaLogImportacao(TEstadoImportacao::instancia().TextoLog);
+}
+
+bool existe(const QString& sql, int id, const QString& oque)
+{
+    try {
+        return ExisteLinha(sql, {{QStringLiteral(":pID"), id}});
+    } catch (const Erro& erro) {
+        escreveLogPrograma(QStringLiteral("Consulta de %1 falhou: %2").arg(oque, erro.mensagem()));
+        return false;
+    }
+}
+
+/// The PESSOA layout with a leading key and its optional whole numbers read as 0 when absent.
+const TLayout& layoutCliente()
+{
+    static const TLayout layout = [] {
+        std::vector<TCampo> campos = layoutPessoa().campos();
+        for (TCampo& campo : campos) {
+            const QLatin1String coluna(campo.coluna);
+            if (coluna == QLatin1String("ID_SITUACAO_PESSOA") || coluna == QLatin1String("CONTRIBUINTE_ICMS") ||
+                coluna == QLatin1String("ID_TABELA") || coluna == QLatin1String("ID_VENDEDOR") ||
+                coluna == QLatin1String("ID_PAIS"))
+                campo.padrao = 0;
+        }
+        return TLayout(TPessoaVO::descritor(), std::move(campos));
+    }();
+    return layout;
+}
+
+}  // namespace
+
+bool TImportaController::GravarCargaPessoas(const QString& PathArquivo)
+{
+    bool temRegistroPessoa = false;
+    std::unique_ptr<TPessoaVO> pessoa = std::make_unique<TPessoaVO>();
+    std::vector<std::unique_ptr<TPessoaEnderecoVO>> enderecos;
+
+    const auto gravaPessoaEEnderecos = [&] {
+        if (!temRegistroPessoa) {
+            // A file of situations only: nobody to write, and addresses without an owner.
+            if (!enderecos.empty())
+                TLogImportacaoController::GravaLogImportacao(
+                    QStringLiteral("Arquivo de clientes sem registro PESSOA: %1 endereço(s) sem pessoa não importado(s)")
+                        .arg(enderecos.size()));
+            return;
+        }
+        if (!pessoa)
+            throw Erro(QStringLiteral("O registro PESSOA do arquivo falhou: nenhuma pessoa a gravar"));
+        if (pessoa->Id() > 0)
+            TOrvikORM::Alterar(*pessoa);
+        else
+            pessoa->setId(TOrvikORM::Inserir(*pessoa));
+        for (const auto& endereco : enderecos) {
+            if (!endereco)
+                throw Erro(QStringLiteral("Um registro PESSOA_ENDERECO do arquivo falhou"));
+            endereco->setIdPessoa(pessoa->Id());
+            TOrvikORM::Inserir(*endereco);
+        }
+    };
+
+    return LeArquivoIntercambio(PathArquivo,
+                                {{QStringLiteral("SITUACAO_CLI"), [](QString&) { GravaSituacaoPessoa(); }},
+                                 {QStringLiteral("PESSOA"),
+                                  [&](QString& tupla) {
+                                      temRegistroPessoa = true;
+                                      pessoa = PreecheObjetoPessoa(tupla);
+                                  }},
+                                 {QStringLiteral("PESSOA_ENDERECO"),
+                                  [&](QString& tupla) { enderecos.push_back(PreecheObjetoEndereco(tupla)); }}},
+                                gravaPessoaEEnderecos);
+}
+
+std::unique_ptr<TPessoaVO> TImportaController::PreecheObjetoPessoa(QString& Tupla)
+{
+    try {
+        auto pessoa = std::make_unique<TPessoaVO>();
+        layoutPessoa().preenche(*pessoa, Tupla);
+        pessoa->setId(VerificaEinserePessoa(pessoa->CpfCnpj(), pessoa->Nome(), QStringLiteral("1")));
+        return pessoa;
+    } catch (const Erro& erro) {
+        registraFalha(QStringLiteral("Registro PESSOA não importado"), erro);
+        return nullptr;
+    }
+}
+
+std::unique_ptr<TPessoaEnderecoVO> TImportaController::PreecheObjetoEndereco(QString& Tupla)
+{
+    try {
+        auto endereco = std::make_unique<TPessoaEnderecoVO>();
+        layoutPessoaEndereco().preenche(*endereco, Tupla);
+        endereco->setId(0);  // the database gives each address its own key
+        return endereco;
+    } catch (const Erro& erro) {
+        registraFalha(QStringLiteral("Registro PESSOA_ENDERECO não importado"), erro);
+        return nullptr;
+    }
+}
+
+void TImportaController::GravaSituacaoPessoa()
+{
+    QString& linha = TEstadoImportacao::instancia().LinhaAtual;
+    try {
+        const QString campoId = ExtraiCampo(kBarra, linha);
+        const std::optional<int> id = textoParaInteiro(campoId);
+        if (!id)
+            throw Erro(QStringLiteral("SITUACAO_CLI: \"%1\" não é um número inteiro").arg(campoId));
+        const QVariant nome = valorDeLiteralSql(ExtraiCampo(kBarra, linha));
+        const QVariant descricao = valorDeLiteralSql(ExtraiCampo(kBarra, linha));
+        gravaPorId(QStringLiteral("SITUACAO_PESSOA"), *id,
+                   {{QStringLiteral("NOME"), nome}, {QStringLiteral("DESCRICAO"), descricao}}, &ConsultaIdSituacaoPessoa);
+    } catch (const Erro& erro) {
+        registraFalha(QStringLiteral("Registro SITUACAO_CLI não importado"), erro);
+    }
+}
+
+int TImportaController::VerificaEinserePessoa(const QString& CpfCnpj, const QString& Nome, const QString& idEmpresa)
+{
+    try {
+        const auto consulta = ExecutaSql(QStringLiteral("select ID from PESSOA where (CPF_CNPJ = :pCpf) "),
+                                         {{QStringLiteral(":pCpf"), CpfCnpj}});
+        if (consulta->next()) {
+            const int id = consulta->value(0).toInt();
+            consulta->finish();
+            return id;
+        }
+        consulta->finish();
+        TPessoaVO pessoa;
+        pessoa.setNome(Nome);
+        pessoa.setCpfCnpj(CpfCnpj);
+        pessoa.setObservacao(QStringLiteral("Cliente Cadastrado na Loja: ") + idEmpresa);
+        return TOrvikORM::Inserir(pessoa);
+    } catch (const Erro& erro) {
+        escreveLogPrograma(QStringLiteral("Pessoa do documento \"%1\" não encontrada nem criada: %2").arg(CpfCnpj, erro.mensagem()));
+        return 0;
+    }
+}
+
+bool TImportaController::ConsultaIdPessoa(int Id)
+{
+    return existe(QStringLiteral("select ID from PESSOA where (ID = :pID) "), Id, QStringLiteral("pessoa"));
+}
+
+bool TImportaController::ConsultaIdSituacaoPessoa(int Id)
+{
+    return existe(QStringLiteral("select ID from SITUACAO_PESSOA where (ID = :pID) "), Id, QStringLiteral("situação"));
+}
+
+bool TImportaController::ConsultaIdEndereco(int Id)
+{
+    return existe(QStringLiteral("select ID from PESSOA_ENDERECO where (ID = :pID) "), Id, QStringLiteral("endereço"));
+}
+
+void TImportaController::GravaCargaCliente(QString Tupla)
+{
+    try {
+        const QString campoChave = ExtraiCampo(kBarra, Tupla);
+        const int chave = textoParaInteiro(campoChave).value_or(0);
+        TPessoaVO pessoa;
+        layoutCliente().preenche(pessoa, Tupla);
+        if (ConsultaIdPessoa(chave))
+            TOrvikORM::Alterar(pessoa);
+        else
+            TOrvikORM::InserirComId(pessoa, chave);
+    } catch (const Erro& erro) {
+        registraFalha(QStringLiteral("Cliente não importado"), erro);
+    }
+}

@@ -1,0 +1,223 @@
+// The product catalogue load: tax groups, units, groups, products and the store data of each
+// product per company.
+#include "connection/UDataModule.h"
+#include "importing/EstadoImportacao.h"
+#include "importing/ImportaController.h"
+#include "importing/LayoutsCadastro.h"
+#include "importing/LeituraArquivo.h"
+#include "importing/LogImportacaoController.h"
+#include "importing/RegistroLiteral.h"
+#include "persistence/Biblioteca.h"
+#include "persistence/ComandoSql.h"
+#include "persistence/OrvikORM.h"
+#include "platform/Erro.h"
+#include "platform/LogPrograma.h"
+#include "platform/Numeros.h"
+#include "schema/GrupoTributarioVO.h"
+#include "schema/GrupoVO.h"
+#include "schema/ProdutoEmpresaAltVO.h"
+#include "schema/ProdutoEmpresaVO.h"
+#include "schema/ProdutoVO.h"
+
+#include <QTime>
+
+namespace {
+
+const QString kBarra = QStringLiteral("|");
+
+void registraFalha()
+{
+    TLogImportacaoController::GravaLogImportacao(TEstadoImportacao::instancia().TextoLog);
+}
+
+/// GRUPO and GRUPO_TRIB: the key is looked up first; a malformed field or a failed lookup stops
+/// the file (the error leaves), a refused write is logged and the load goes on.
+template <typename VO>
+void gravaComChaveExistente(QString& Tupla, const QString& tabela, const TLayout& layout)
+{
+    TEstadoImportacao::instancia().TextoLog = Tupla;
+    const QString campoId = ExtraiCampo(kBarra, Tupla);
+    const int encontrado = ConsultaValorInteiro(QStringLiteral("ID"), tabela, QStringLiteral("ID"), campoId);
+    VO vo;
+    if (encontrado > 0) {
+        vo.setId(encontrado);
+    } else {
+        const std::optional<int> id = textoParaInteiro(campoId);
+        if (!id)
+            throw Erro(QStringLiteral("%1: \"%2\" não é um número inteiro").arg(tabela, campoId));
+        vo.setId(*id);
+    }
+    layout.preenche(vo, Tupla, 1);
+    try {
+        if (encontrado > 0)
+            TOrvikORM::Alterar(vo);
+        else
+            TOrvikORM::InserirComId(vo, vo.Id());
+    } catch (const Erro& erro) {
+        escreveLogPrograma(QStringLiteral("Registro de %1 recusado: %2").arg(tabela, erro.mensagem()));
+        registraFalha();
+    }
+}
+
+/// PRODUTO, PRODUTO_EMPRESA and UNIDADE: any failure of the record is logged and the load goes
+/// on with the next line.
+template <typename Funcao>
+void registroIndependente(const char* tipo, Funcao&& grava)
+{
+    try {
+        grava();
+    } catch (const Erro& erro) {
+        escreveLogPrograma(QStringLiteral("Registro %1 não importado: %2").arg(QLatin1String(tipo), erro.mensagem()));
+        registraFalha();
+    }
+}
+
+int idDaEmpresaAtendida()
+{
+    return FDataModule ? FDataModule->Empresa.Id() : 0;
+}
+
+}  // namespace
+
+bool TImportaController::GravarCargaProdutos(const QString& PathArquivo)
+{
+    return LeArquivoIntercambio(PathArquivo,
+                                {{QStringLiteral("GRUPO_TRIB"), &GravaGrupoTributario},
+                                 {QStringLiteral("UNIDADE"), &GravaCargaUnidadeProduto},
+                                 {QStringLiteral("GRUPO"), &GravaGrupo},
+                                 {QStringLiteral("PRODUTO"), &GravaCargaProduto2},
+                                 {QStringLiteral("PRODUTO_EMPRESA"), &GravaCargaProdutoEmpresa}},
+                                {});
+}
+
+void TImportaController::GravaGrupoTributario(QString& Tupla)
+{
+    gravaComChaveExistente<TGrupoTributarioVO>(Tupla, QStringLiteral("GRUPO_TRIBUTARIO"), layoutGrupoTributario());
+}
+
+void TImportaController::GravaGrupo(QString& Tupla)
+{
+    gravaComChaveExistente<TGrupoVO>(Tupla, QStringLiteral("GRUPO"), layoutGrupo());
+}
+
+void TImportaController::GravaCargaUnidadeProduto(QString& Tupla)
+{
+    registroIndependente("UNIDADE", [&Tupla] {
+        const QString campoId = ExtraiCampo(kBarra, Tupla);
+        const std::optional<int> id = textoParaInteiro(campoId);
+        if (!id)
+            throw Erro(QStringLiteral("UNIDADE: \"%1\" não é um número inteiro").arg(campoId));
+        const QVariant nome = valorDeLiteralSql(ExtraiCampo(kBarra, Tupla));
+        const QVariant descricao = valorDeLiteralSql(ExtraiCampo(kBarra, Tupla));
+        const QVariant fraciona = valorDeLiteralSql(ExtraiCampo(kBarra, Tupla));
+        gravaPorId(QStringLiteral("UNIDADE_PRODUTO"), *id,
+                   {{QStringLiteral("NOME"), nome}, {QStringLiteral("DESCRICAO"), descricao},
+                    {QStringLiteral("PODE_FRACIONAR"), fraciona}},
+                   &ConsultaIdUnidade);
+    });
+}
+
+void TImportaController::GravaCargaProduto2(QString& Tupla)
+{
+    registroIndependente("PRODUTO", [&Tupla] {
+        TProdutoVO produto;
+        layoutProduto().preenche(produto, Tupla);
+        if (ConsultaIdProduto(produto.Id()))
+            TOrvikORM::Alterar(produto);
+        else
+            TOrvikORM::InserirComId(produto, produto.Id());
+    });
+}
+
+void TImportaController::GravaCargaProdutoEmpresa(QString& Tupla)
+{
+    registroIndependente("PRODUTO_EMPRESA", [&Tupla] {
+        TProdutoEmpresaVO registro;
+        layoutProdutoEmpresa().preenche(registro, Tupla);
+        const int existente = ConsultaIdProdutoEmpresa(registro.IdProduto(), registro.IdEmpresa());
+        if (existente == 0) {
+            TOrvikORM::Inserir(registro);
+            return;
+        }
+        // The row the product and company identify is the one updated: the record's own key
+        // is the sender's and may name another row here.
+        if (registro.IdEmpresa() != idDaEmpresaAtendida()) {
+            registro.setId(existente);
+            TOrvikORM::Alterar(registro);
+            return;
+        }
+        // The store's own row: only the catalogue columns change; its stock and fiscal
+        // columns stay the store's.
+        TProdutoEmpresaAltVO alteracao;
+        const TDescritor& destino = TProdutoEmpresaAltVO::descritor();
+        const TDescritor& origem = TProdutoEmpresaVO::descritor();
+        for (const TPropriedade& p : destino.Propriedades) {
+            if (const TPropriedade* fonte = origem.propriedade(p.Nome))
+                p.Escreve(alteracao, fonte->Le(registro));
+        }
+        alteracao.setId(existente);
+        TOrvikORM::Alterar(alteracao);
+    });
+}
+
+bool TImportaController::ConsultaIdProduto(int Id)
+{
+    try {
+        return ExisteLinha(QStringLiteral("select ID from PRODUTO where (ID = :pID) "), {{QStringLiteral(":pID"), Id}});
+    } catch (const Erro& erro) {
+        escreveLogPrograma(QStringLiteral("Consulta de produto falhou: ") + erro.mensagem());
+        return false;
+    }
+}
+
+int TImportaController::ConsultaIdProdutoEmpresa(int Id, int IdEmpresa)
+{
+    try {
+        const auto consulta =
+            ExecutaSql(QStringLiteral("select ID from PRODUTO_EMPRESA where (ID_PRODUTO = :pID and ID_EMPRESA=:pIdEmpresa) "),
+                       {{QStringLiteral(":pID"), Id}, {QStringLiteral(":pIdEmpresa"), IdEmpresa}});
+        const int id = consulta->next() ? consulta->value(0).toInt() : 0;
+        consulta->finish();
+        return id;
+    } catch (const Erro& erro) {
+        escreveLogPrograma(QStringLiteral("Consulta de produto por empresa falhou: ") + erro.mensagem());
+        return 0;
+    }
+}
+
+bool TImportaController::ConsultaIdUnidade(int Id)
+{
+    try {
+        return ExisteLinha(QStringLiteral("select ID from UNIDADE_PRODUTO where (ID = :pID) "), {{QStringLiteral(":pID"), Id}});
+    } catch (const Erro& erro) {
+        escreveLogPrograma(QStringLiteral("Consulta de unidade falhou: ") + erro.mensagem());
+        return false;
+    }
+}
+
+void TImportaController::ConsultaDataAtualizacao(const QDate& Data)
+{
+    const auto consulta = ExecutaSql(QStringLiteral("Select DATA_MOVIMENTO from Empresa"));
+    if (!consulta->next()) {
+        consulta->finish();
+        return;
+    }
+    const QVariant movimento = consulta->value(0);
+    consulta->finish();
+    QDate dataMovimento = movimento.toDate();
+    if (!dataMovimento.isValid()) {
+        // Held as text by some back offices: the store's own form or the SQL form.
+        const QString texto = movimento.toString();
+        dataMovimento = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
+        if (!dataMovimento.isValid())
+            dataMovimento = QDate::fromString(texto, QStringLiteral("yyyy-MM-dd"));
+    }
+    if (DataParaTextoSQL(dataMovimento) != DataParaTextoSQL(Data) && QTime::currentTime() > QTime(2, 0, 0))
+        GravaDataAtualizacao(Data);
+}
+
+void TImportaController::GravaDataAtualizacao(const QDate& Data)
+{
+    ExecutaSql(QStringLiteral(" update PRODUTO  set QTD_ESTOQUE_ANTERIOR = QTD_ESTOQUE "))->finish();
+    ExecutaSql(QStringLiteral("  update EMPRESA set DATA_MOVIMENTO = :pData"), {{QStringLiteral(":pData"), Data}})->finish();
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+/// A record kind of an interchange file: its tag and what is done with the rest of its line.
+struct TTipoRegistro {
+    QString tag;
+    std::function<void(QString& tupla)> preenche;
+};
+
+struct TOpcoesLeitura {
+    /// Yield to the event loop as the file is read (not for the "txt" kind).
+    bool cedeEventos = true;
+    /// Catch every failure: log the log text and give false. Without it a failure leaves.
+    bool capturaFalhas = true;
+    /// Run the file's writes in one transaction: committed when the file imports, rolled back
+    /// when it fails, so a file is imported whole or not at all.
+    bool transacao = true;
+};
+
+/// The reading loop every file handler shares. Reads the file line by line (Windows-1252, LF or
+/// CR LF, lone CRs dropped, byte 26 ends the file, no byte-order mark recognised), passes over
+/// blank lines, sets the log text to the first 250 characters of each other line, takes the tag
+/// off with `ExtraiCampo` and hands the rest to the kind whose tag matches exactly. After the
+/// last line `gravaAoFinal` does the kind's writes. True when all of that went through; on a
+/// failure, one import-log row with the log text held at that moment and false. Log rows of
+/// the file are written after its transaction ended, in the order they arose.
+bool LeArquivoIntercambio(const QString& caminho, const std::vector<TTipoRegistro>& tipos,
+                          const std::function<void()>& gravaAoFinal, const TOpcoesLeitura& opcoes = {});
+
+/// Turns the per-file transaction off (a benchmark compares the import with and without it).
+void DefineTransacaoPorArquivo(bool ligada);

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+/// The import log, table LOG_IMPORTACAO.
+class TLogImportacaoController {
+public:
+    TLogImportacaoController() = delete;
+
+    /// One row with today's date, the time as "hh:mm:ss" and `Erro`. While a file is being
+    /// imported the row waits and is written once the file's transaction has ended (committed
+    /// or rolled back), so that it always survives. A row that cannot be written goes to the
+    /// program log instead; the caller's flow does not change.
+    static void GravaLogImportacao(const QString& Erro);
+    /// Deletes the row of `Id`; false when the statement failed.
+    static bool ExcluirLog(int Id);
+    /// Deletes every row; false when the statement failed.
+    static bool ExcluirTodos();
+
+    /// From now on rows wait (a file's transaction is open).
+    static void adiaGravacoes();
+    /// Writes the rows that waited, in the order they arose, and stops waiting.
+    static void gravaAdiadas();
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+/// A named parameter and its value (":pID", 7).
+class TSQLConnection;
+
+using ParametroSql = std::pair<QString, QVariant>;
+
+/// Runs one of the system's own literal statements on the store connection, with its named
+/// parameters bound (values never become statement text). The text is prepared once per
+/// connection and transaction and re-used. Raises `Erro` with the driver's reason. The caller
+/// reads the rows, if any, and lets the query go.
+std::shared_ptr<QSqlQuery> ExecutaSql(const QString& sql, const std::vector<ParametroSql>& parametros = {});
+/// The same on a given connection (the data module's, before the dialect is known).
+std::shared_ptr<QSqlQuery> ExecutaSql(TSQLConnection& conexao, const QString& sql,
+                                      const std::vector<ParametroSql>& parametros = {});
+
+/// True when the statement gives at least one row.
+bool ExisteLinha(const QString& sql, const std::vector<ParametroSql>& parametros);

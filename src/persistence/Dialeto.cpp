@@ -1,0 +1,189 @@
+#include "persistence/Dialeto.h"
+
+#include "connection/ConexaoBD.h"
+#include "persistence/Biblioteca.h"
+
+#include <map>
+#include <memory>
+
+namespace {
+
+QString comFiltro(const QString& inicio, const QString& filtro)
+{
+    return filtro.isEmpty() ? inicio : inicio + QStringLiteral(" WHERE ") + filtro;
+}
+
+class DialetoMySql : public TDialeto {
+public:
+    DialetoMySql() : TDialeto(QStringLiteral("MySQL")) {}
+
+    Chave chaveInserir() const override { return Chave::LastInsertId; }
+    QString insertSemColunas(const QString& tabela) const override
+    {
+        return QStringLiteral("INSERT INTO ") + tabela + QStringLiteral(" () VALUES ()");
+    }
+
+    QString consultaObjeto(const QString& tabela, const QString& filtro, int pagina) const override
+    {
+        return TDialeto::consultaObjeto(tabela, filtro, pagina) +
+               QStringLiteral(" limit %1,%2").arg(pagina).arg(kTamanhoPagina);
+    }
+
+    QString consultaTexto(const QString& consulta, const QString& filtro, int pagina) const override
+    {
+        return consulta + QStringLiteral(" and ") + filtro +
+               QStringLiteral(" limit %1,%2").arg(pagina).arg(kTamanhoPagina);
+    }
+
+    QString consulta2(const QString& tabela, const QString& filtro, int pagina) const override
+    {
+        QString sql = TDialeto::consulta2(tabela, filtro, pagina);
+        if (pagina >= 0)
+            sql += QStringLiteral(" limit %1 offset %2").arg(kTamanhoPagina).arg(pagina);
+        return sql;
+    }
+};
+
+class DialetoFirebird : public TDialeto {
+public:
+    DialetoFirebird() : TDialeto(QStringLiteral("Firebird")) {}
+
+    bool bindNumeros() const override { return true; }
+
+    QString textoParaGravar(const QString& texto) const override
+    {
+        // A date typed the store's way (25/12/2023) is handed to Firebird as 25.12.2023,
+        // which it reads day first whatever the server's settings.
+        if (texto.size() > 7 && texto[2] == u'/' && DataValida(texto)) {
+            QString convertido = texto;
+            convertido.replace(u'/', u'.');
+            return convertido;
+        }
+        return texto;
+    }
+
+    Chave chaveInserir() const override { return Chave::Returning; }
+    QString insertSemColunas(const QString& tabela) const override
+    {
+        return QStringLiteral("INSERT INTO ") + tabela + QStringLiteral(" DEFAULT VALUES");
+    }
+
+    QString atualizaOuInsere(const QString& tabela, const QStringList& colunas, const QString& chave) const override
+    {
+        QStringList marcas;
+        for (const QString& coluna : colunas)
+            marcas << QStringLiteral(":p") + coluna;
+        return QStringLiteral("UPDATE OR INSERT INTO ") + tabela + QStringLiteral(" (") + colunas.join(QStringLiteral(", ")) +
+               QStringLiteral(") VALUES (") + marcas.join(QStringLiteral(", ")) + QStringLiteral(") MATCHING (") + chave +
+               u')';
+    }
+
+    QString consultaObjeto(const QString& tabela, const QString& filtro, int pagina) const override
+    {
+        QString f = filtro;
+        f.replace(u'"', u'\'');
+        return comFiltro(QStringLiteral("select first %1 skip %2 * from ").arg(kTamanhoPagina).arg(pagina) + tabela, f);
+    }
+
+    QString consultaTexto(const QString& consulta, const QString& filtro, int pagina) const override
+    {
+        QString sql = consulta;
+        sql.replace(QStringLiteral("select"), QStringLiteral("select first %1 skip %2").arg(kTamanhoPagina).arg(pagina),
+                    Qt::CaseSensitive);
+        sql += QStringLiteral(" and ") + filtro;
+        sql.replace(u'"', u'\'');
+        return sql;
+    }
+
+    QString consulta2(const QString& tabela, const QString& filtro, int pagina) const override
+    {
+        QString f = filtro;
+        f.replace(u'[', QStringLiteral(" CAST(["));
+        f.replace(u']', QStringLiteral(" as TEXT)] "));
+        const QString inicio = pagina >= 0
+                                   ? QStringLiteral("SELECT first %1 skip %2 * FROM ").arg(kTamanhoPagina).arg(pagina) + tabela
+                                   : QStringLiteral("SELECT * FROM ") + tabela;
+        return comFiltro(inicio, f.isEmpty() ? f : reescritaComum(f));
+    }
+};
+
+class DialetoPostgres : public TDialeto {
+public:
+    DialetoPostgres() : TDialeto(QStringLiteral("Postgres")) {}
+
+    Chave chaveInserir2() const override { return Chave::MaxId; }
+
+    QString consulta2(const QString& tabela, const QString& filtro, int pagina) const override
+    {
+        QString f = filtro;
+        f.replace(QStringLiteral("LIKE"), QStringLiteral("ILIKE"));
+        f.replace(u'[', QStringLiteral(" CAST("));
+        f.replace(u']', QStringLiteral(" as VARCHAR)"));
+        f.replace(u'"', u'\'');
+        return comFiltro(QStringLiteral("SELECT * FROM ") + tabela, f.isEmpty() ? f : reescritaComum(f)) +
+               QStringLiteral(" limit %1 offset %2").arg(kTamanhoPagina).arg(pagina);
+    }
+};
+
+class DialetoMsSql : public TDialeto {
+public:
+    DialetoMsSql() : TDialeto(QStringLiteral("MSSQL")) {}
+    Chave chaveInserir2() const override { return Chave::MaxId; }
+};
+
+}  // namespace
+
+QString TDialeto::reescritaComum(QString filtro)
+{
+    filtro.replace(u'*', u'%');
+    filtro.replace(u'|', u'/');
+    filtro.replace(QStringLiteral("\\\""), QStringLiteral("\""));
+    return filtro;
+}
+
+QString TDialeto::insertSemColunas(const QString& tabela) const
+{
+    return QStringLiteral("INSERT INTO ") + tabela + QStringLiteral(" DEFAULT VALUES");
+}
+
+QString TDialeto::consultaObjeto(const QString& tabela, const QString& filtro, int /*pagina*/) const
+{
+    return comFiltro(QStringLiteral("SELECT * FROM ") + tabela, filtro);
+}
+
+QString TDialeto::consultaTexto(const QString& consulta, const QString& /*filtro*/, int /*pagina*/) const
+{
+    return consulta;
+}
+
+QString TDialeto::consulta2(const QString& tabela, const QString& filtro, int /*pagina*/) const
+{
+    return comFiltro(QStringLiteral("SELECT * FROM ") + tabela, filtro.isEmpty() ? filtro : reescritaComum(filtro));
+}
+
+const TDialeto& TDialeto::atual()
+{
+    return doBanco(TDBExpress::getBanco());
+}
+
+const TDialeto& TDialeto::doBanco(const QString& nome)
+{
+    static const DialetoMySql mysql;
+    static const DialetoFirebird firebird;
+    static const DialetoPostgres postgres;
+    static const DialetoMsSql mssql;
+    if (nome == mysql.nome())
+        return mysql;
+    if (nome == firebird.nome())
+        return firebird;
+    if (nome == postgres.nome())
+        return postgres;
+    if (nome == mssql.nome())
+        return mssql;
+    // Any other name: the baseline, remembered per name so its reference stays valid.
+    static std::map<QString, std::unique_ptr<TDialeto>> outros;
+    auto& dialeto = outros[nome];
+    if (!dialeto)
+        dialeto = std::make_unique<TDialeto>(nome);
+    return *dialeto;
+}

@@ -1,0 +1,72 @@
+#include "connection/UDataModule.h"
+#include "persistence/Biblioteca.h"
+#include "persistence/ClientDataSet.h"
+#include "persistence/ComandoSql.h"
+#include "persistence/OrvikORM.h"
+#include "platform/CanalAlertas.h"
+#include "platform/Erro.h"
+#include "schema/ProdutoLocalVO.h"
+
+#include <QSqlRecord>
+
+#include <exception>
+
+namespace {
+
+/// Loads into `tabela` the PRODUTO_LOCAL rows of the five keys (values bound, never pasted).
+void carregaLinhas(TClientDataSet& tabela, const TProdutoLocalVO& chaves)
+{
+    const auto consulta = ExecutaSql(
+        QStringLiteral("select * from PRODUTO_LOCAL where ID_EMPRESA = :pIdEmpresa and ID_LOCAL = :pIdLocal and "
+                       "ID_PRODUTO = :pIdProduto and ID_TAMANHO = :pIdTamanho and ID_COR = :pIdCor"),
+        {{QStringLiteral(":pIdEmpresa"), chaves.IdEmpresa()},
+         {QStringLiteral(":pIdLocal"), chaves.IdLocal()},
+         {QStringLiteral(":pIdProduto"), chaves.IdProduto()},
+         {QStringLiteral(":pIdTamanho"), chaves.IdTamanho()},
+         {QStringLiteral(":pIdCor"), chaves.IdCor()}});
+    while (consulta->next()) {
+        const QSqlRecord linha = consulta->record();
+        tabela.Append();
+        for (int i = 0; i < linha.count(); ++i) {
+            if (TField* campo = tabela.FindField(linha.fieldName(i).toUpper()))
+                campo->setValue(linha.value(i));
+        }
+        tabela.Post();
+    }
+    consulta->finish();
+}
+
+}  // namespace
+
+bool GaranteProdutoLocal(const TProdutoLocalVO& produtoLocal)
+{
+    QString classeDoErro;
+    QString mensagem;
+    try {
+        if (!FDataModule)
+            throw Erro(QStringLiteral("O módulo de dados não foi criado"));
+        TClientDataSet& tabela = FDataModule->CDSProdutoLocal;
+        MontaDataSetDoVO(tabela, TProdutoLocalVO::descritor());
+        carregaLinhas(tabela, produtoLocal);
+        if (tabela.RecordCount() > 0)
+            return false;
+
+        TProdutoLocalVO novo;
+        novo.setIdLocal(produtoLocal.IdLocal());
+        novo.setIdEmpresa(produtoLocal.IdEmpresa());
+        novo.setIdProduto(produtoLocal.IdProduto());
+        novo.setIdTamanho(produtoLocal.IdTamanho());
+        novo.setIdCor(produtoLocal.IdCor());
+        TOrvikORM::Inserir(novo);
+        return true;
+    } catch (const Erro& erro) {
+        classeDoErro = QStringLiteral("EDatabaseError");
+        mensagem = erro.mensagem();
+    } catch (const std::exception& erro) {
+        classeDoErro = QStringLiteral("Exception");
+        mensagem = QString::fromLocal8Bit(erro.what());
+    }
+    CanalAlertas::envia(QStringLiteral("Erro na Verifica e Insere Produto Local, dentro da Biblioteca = ") + classeDoErro);
+    CanalAlertas::envia(QStringLiteral("Erro ao verificar o cadastro por Local, produto, tamanho,cor = ") + mensagem);
+    return false;
+}

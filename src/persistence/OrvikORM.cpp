@@ -1,0 +1,465 @@
+#include "persistence/OrvikORM.h"
+
+#include "connection/ConexaoBD.h"
+#include "connection/TSQLConnection.h"
+#include "connection/UDataModule.h"
+#include "persistence/Dialeto.h"
+#include "persistence/VO.h"
+#include "platform/CanalAlertas.h"
+#include "platform/Erro.h"
+#include "platform/LogPrograma.h"
+#include "platform/Numeros.h"
+
+#include <QDate>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <cmath>
+
+namespace {
+
+TOrvikORM::Rastreio rastreio = nullptr;
+void* contextoRastreio = nullptr;
+
+const QVariant kNulo = QVariant(QMetaType::fromType<QString>());
+
+TSQLConnection& conexao()
+{
+    TSQLConnection* c = TDBExpress::getConexao();
+    if (!c)
+        throw Erro(QStringLiteral("A conexão com o banco não foi aberta"));
+    return *c;
+}
+
+const TTable& tabelaDe(const TDescritor& descritor)
+{
+    const TTable* tabela = descritor.tabela();
+    if (!tabela)
+        throw Erro(QStringLiteral("A classe %1 não indica a tabela").arg(descritor.NomeClasse));
+    return *tabela;
+}
+
+/// The key property of a class; update and delete are refused without one, since the
+/// statement would then reach every row of the table.
+const TPropriedade& chaveDe(const TDescritor& descritor)
+{
+    const TPropriedade* chave = descritor.chave();
+    if (!chave)
+        throw Erro(QStringLiteral("A classe %1 não tem chave: alteração e exclusão recusadas").arg(descritor.NomeClasse));
+    return *chave;
+}
+
+/// A column and the value bound to it.
+struct ValorColuna {
+    QString coluna;
+    QVariant valor;
+};
+
+/// The value bound for a property, by the dialect: numbers as numbers under Firebird, every
+/// other value as its text.
+QVariant valorParaGravar(const TDialeto& dialeto, const TPropriedade& p, const TVO& objeto, const QString& texto)
+{
+    if (dialeto.bindNumeros()) {
+        if (p.Tipo == TTipoValor::Inteiro || p.Tipo == TTipoValor::Inteiro64)
+            return p.Le(objeto).toLongLong();
+        if (p.Tipo == TTipoValor::Flutuante)
+            return p.Le(objeto).toDouble();
+        return dialeto.textoParaGravar(texto);
+    }
+    return texto;
+}
+
+/// The columns of an insert or update: non-transient columns in declaration order; an empty
+/// value text or "0000-00-00" is null; an "ID..." column whose value text is "0" is left out.
+std::vector<ValorColuna> colunasDoObjeto(const TDialeto& dialeto, const TVO& objeto)
+{
+    std::vector<ValorColuna> colunas;
+    for (const TPropriedade& p : objeto.Descritor().Propriedades) {
+        const TColumn* coluna = p.coluna();
+        if (!coluna || coluna->Transiente)
+            continue;
+        const QString texto = TextoDaPropriedade(p, objeto);
+        if (texto.isEmpty() || texto == u"0000-00-00") {
+            colunas.push_back({coluna->Name, kNulo});
+            continue;
+        }
+        if (coluna->Name.startsWith(QStringLiteral("ID")) && texto == u"0")
+            continue;
+        colunas.push_back({coluna->Name, valorParaGravar(dialeto, p, objeto, texto)});
+    }
+    return colunas;
+}
+
+QVariant valorDaChave(const TDialeto& dialeto, const TPropriedade& chave, const TVO& objeto)
+{
+    return valorParaGravar(dialeto, chave, objeto, TextoDaPropriedade(chave, objeto));
+}
+
+/// Runs a prepared statement with its values; raises `Erro` with the driver's reason.
+std::shared_ptr<QSqlQuery> executa(const QString& sql, const QVariantList& valores)
+{
+    TOrvikORM::rastreia(sql, valores);
+    std::shared_ptr<QSqlQuery> consulta;
+    try {
+        consulta = conexao().preparado(sql);
+    } catch (const Erro& erro) {
+        throw Erro(erro.mensagem() + QStringLiteral(" [") + sql + u']');
+    }
+    for (qsizetype i = 0; i < valores.size(); ++i)
+        consulta->bindValue(static_cast<int>(i), valores[i]);
+    if (!consulta->exec()) {
+        const QString motivo = consulta->lastError().text();
+        consulta->finish();
+        throw Erro(motivo + QStringLiteral(" [") + sql + u']');
+    }
+    return consulta;
+}
+
+/// The first column of the first row of a statement text run without parameters.
+int inteiroDe(const QString& sql)
+{
+    const auto consulta = executa(sql, {});
+    const int valor = consulta->next() ? consulta->value(0).toInt() : 0;
+    consulta->finish();
+    return valor;
+}
+
+/// Insert with the columns given and the new key learnt the dialect's way.
+int insere(const TDialeto& dialeto, TDialeto::Chave comoChave, const QString& tabela,
+           const std::vector<ValorColuna>& colunas)
+{
+    if (comoChave == TDialeto::Chave::Nenhuma)
+        return 0;
+    QStringList nomes;
+    QStringList marcas;
+    QVariantList valores;
+    for (const ValorColuna& c : colunas) {
+        nomes << c.coluna;
+        marcas << QStringLiteral("?");
+        valores << c.valor;
+    }
+    QString sql = nomes.isEmpty() ? dialeto.insertSemColunas(tabela)
+                                  : QStringLiteral("INSERT INTO ") + tabela + QStringLiteral(" (") +
+                                        nomes.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                                        marcas.join(QStringLiteral(", ")) + u')';
+    switch (comoChave) {
+    case TDialeto::Chave::Returning: {
+        sql += QStringLiteral(" RETURNING ID");
+        try {
+            const auto consulta = executa(sql, valores);
+            if (!consulta->next())
+                throw Erro(QStringLiteral("O banco não devolveu a chave gravada [") + sql + u']');
+            const int chave = consulta->value(0).toInt();
+            consulta->finish();
+            return chave;
+        } catch (const Erro& erro) {
+            CanalAlertas::envia(QStringLiteral("Ocorreu um erro na gravação. Favor informar a mensagem abaixo : ") +
+                                QStringLiteral("\n\nMensagem : ") + erro.mensagem());
+            throw;
+        }
+    }
+    case TDialeto::Chave::LastInsertId:
+        executa(sql, valores)->finish();
+        return inteiroDe(QStringLiteral("select LAST_INSERT_ID() as id"));
+    case TDialeto::Chave::MaxId:
+        executa(sql, valores)->finish();
+        return inteiroDe(QStringLiteral("select Max(id) as id from ") + tabela);
+    case TDialeto::Chave::Nenhuma:
+        break;
+    }
+    return 0;
+}
+
+/// "UPDATE <table> SET a = ?, ... WHERE <key> = ?"; nothing to set means nothing to run.
+bool atualiza(const TDescritor& descritor, const std::vector<ValorColuna>& colunas, const QVariant& chave)
+{
+    if (colunas.empty())
+        return true;
+    QStringList atribuicoes;
+    QVariantList valores;
+    for (const ValorColuna& c : colunas) {
+        atribuicoes << c.coluna + QStringLiteral(" = ?");
+        valores << c.valor;
+    }
+    valores << chave;
+    const QString sql = QStringLiteral("UPDATE ") + tabelaDe(descritor).Name + QStringLiteral(" SET ") +
+                        atribuicoes.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") +
+                        chaveDe(descritor).id()->NameField + QStringLiteral(" = ?");
+    executa(sql, valores)->finish();
+    return true;
+}
+
+bool ehDataHora(const TPropriedade& p)
+{
+    return p.Tipo == TTipoValor::Flutuante && p.NomeTipo.compare(QStringLiteral("tdatetime"), Qt::CaseInsensitive) == 0;
+}
+
+/// A date-time property's value (days since 30/12/1899) as "yyyy-mm-dd".
+QString dataDoValor(double dias)
+{
+    return QDate(1899, 12, 30).addDays(static_cast<qint64>(std::floor(dias))).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+std::unique_ptr<TDBXReader> abreLeitor(const QString& sql)
+{
+    TOrvikORM::rastreia(sql, {});
+    auto consulta = std::make_shared<QSqlQuery>(conexao().banco());
+    consulta->setForwardOnly(true);
+    if (!consulta->prepare(sql) || !consulta->exec())
+        throw Erro(consulta->lastError().text() + QStringLiteral(" [") + sql + u']');
+    return std::make_unique<TDBXReader>(std::move(consulta));
+}
+
+/// The queries that give no reader instead of raising still leave a program-log line.
+std::unique_ptr<TDBXReader> leitorOuNada(const QString& sql)
+{
+    try {
+        return abreLeitor(sql);
+    } catch (const Erro& erro) {
+        escreveLogPrograma(QStringLiteral("Consulta sem resultado: ") + erro.mensagem());
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+// ---- Reader -------------------------------------------------------------------------------
+
+TDBXReader::TDBXReader(std::shared_ptr<QSqlQuery> consulta) : m_consulta(std::move(consulta)) {}
+
+TDBXReader::~TDBXReader()
+{
+    if (m_consulta)
+        m_consulta->finish();
+}
+
+bool TDBXReader::Next()
+{
+    return m_consulta->next();
+}
+
+int TDBXReader::ColumnCount() const
+{
+    return m_consulta->record().count();
+}
+
+QString TDBXReader::ColumnName(int indice) const
+{
+    return m_consulta->record().fieldName(indice);
+}
+
+QVariant TDBXReader::Value(int indice) const
+{
+    return m_consulta->value(indice);
+}
+
+QVariant TDBXReader::Value(const QString& nome) const
+{
+    const QSqlRecord registro = m_consulta->record();
+    for (int i = 0; i < registro.count(); ++i) {
+        if (registro.fieldName(i).compare(nome, Qt::CaseInsensitive) == 0)
+            return m_consulta->value(i);
+    }
+    return {};
+}
+
+// ---- Writes -------------------------------------------------------------------------------
+
+int TOrvikORM::Inserir(const TVO& pObjeto)
+{
+    const TDialeto& dialeto = TDialeto::atual();
+    return insere(dialeto, dialeto.chaveInserir(), tabelaDe(pObjeto.Descritor()).Name,
+                  colunasDoObjeto(dialeto, pObjeto));
+}
+
+int TOrvikORM::InserirComId(const TVO& pObjeto, int Id)
+{
+    const TDialeto& dialeto = TDialeto::atual();
+    std::vector<ValorColuna> colunas{{QStringLiteral("ID"), dialeto.bindNumeros() ? QVariant(Id) : QVariant(QString::number(Id))}};
+    for (ValorColuna& c : colunasDoObjeto(dialeto, pObjeto))
+        colunas.push_back(std::move(c));
+    insere(dialeto, dialeto.chaveInserir(), tabelaDe(pObjeto.Descritor()).Name, colunas);
+    // The key stored is the one given, whatever the database reports as last generated.
+    return dialeto.chaveInserir() == TDialeto::Chave::Nenhuma ? 0 : Id;
+}
+
+bool TOrvikORM::Alterar(const TVO& pObjeto)
+{
+    const TDescritor& descritor = pObjeto.Descritor();
+    const TPropriedade& chave = chaveDe(descritor);
+    if (FDataModule && !FDataModule->Conexao.Connected()) {
+        const QString banco = SgbdBalcao == u"MYSQL"      ? QStringLiteral("MySQL")
+                              : SgbdBalcao == u"FIREBIRD" ? QStringLiteral("Firebird")
+                                                          : QString();
+        if (!banco.isEmpty()) {
+            try {
+                TDBExpress::Conectar(banco, banco);
+            } catch (const Erro& erro) {
+                // The update itself decides: it fails or succeeds on its own.
+                escreveLogPrograma(QStringLiteral("Reconexão antes da alteração falhou: ") + erro.mensagem());
+            }
+        }
+    }
+    const TDialeto& dialeto = TDialeto::atual();
+    return atualiza(descritor, colunasDoObjeto(dialeto, pObjeto), valorDaChave(dialeto, chave, pObjeto));
+}
+
+bool TOrvikORM::Excluir(const TVO& pObjeto)
+{
+    const TDescritor& descritor = pObjeto.Descritor();
+    const TPropriedade& chave = chaveDe(descritor);
+    const TDialeto& dialeto = TDialeto::atual();
+    const QString sql = QStringLiteral("DELETE FROM ") + tabelaDe(descritor).Name + QStringLiteral(" WHERE ") +
+                        chave.id()->NameField + QStringLiteral(" = ?");
+    executa(sql, {valorDaChave(dialeto, chave, pObjeto)})->finish();
+    return true;
+}
+
+bool TOrvikORM::UpdateSimples(const QString& pStringUpdate)
+{
+    rastreia(pStringUpdate, {});
+    QSqlQuery consulta(conexao().banco());
+    if (!consulta.exec(pStringUpdate))
+        throw Erro(consulta.lastError().text() + QStringLiteral(" [") + pStringUpdate + u']');
+    return true;
+}
+
+int TOrvikORM::Inserir2(const TVO& pObjeto)
+{
+    const TDialeto& dialeto = TDialeto::atual();
+    std::vector<ValorColuna> colunas;
+    for (const TPropriedade& p : pObjeto.Descritor().Propriedades) {
+        const QVariant valor = p.Le(pObjeto);
+        if (const TId* id = p.id()) {
+            if (valor.toLongLong() != 0)
+                colunas.push_back({id->NameField, valor.toLongLong()});
+            continue;
+        }
+        const TColumn* coluna = p.coluna();
+        if (!coluna || coluna->Transiente)
+            continue;
+        switch (p.Tipo) {
+        case TTipoValor::Inteiro:
+        case TTipoValor::Inteiro64:
+            if (valor.toLongLong() != 0)
+                colunas.push_back({coluna->Name, valor.toLongLong()});
+            break;
+        case TTipoValor::Texto:
+            if (!valor.toString().isEmpty())
+                colunas.push_back({coluna->Name, valor.toString()});
+            break;
+        case TTipoValor::Flutuante:
+            if (ehDataHora(p))
+                colunas.push_back({coluna->Name, valor.toDouble() <= 0 ? kNulo : QVariant(dataDoValor(valor.toDouble()))});
+            else
+                colunas.push_back({coluna->Name, QString::number(valor.toDouble(), 'f', 6)});
+            break;
+        default:
+            colunas.push_back({coluna->Name, TextoDaPropriedade(p, pObjeto)});
+            break;
+        }
+    }
+    return insere(dialeto, dialeto.chaveInserir2(), tabelaDe(pObjeto.Descritor()).Name, colunas);
+}
+
+bool TOrvikORM::Alterar2(const TVO& pObjeto)
+{
+    const TDescritor& descritor = pObjeto.Descritor();
+    const TPropriedade& chave = chaveDe(descritor);
+    std::vector<ValorColuna> colunas;
+    for (const TPropriedade& p : descritor.Propriedades) {
+        const TColumn* coluna = p.coluna();
+        if (!coluna || coluna->Transiente)
+            continue;
+        const QVariant valor = p.Le(pObjeto);
+        QVariant escrito;
+        switch (p.Tipo) {
+        case TTipoValor::Inteiro:
+        case TTipoValor::Inteiro64:
+            escrito = valor.toLongLong() == 0 ? kNulo : QVariant(TextoDaPropriedade(p, pObjeto));
+            break;
+        case TTipoValor::Texto:
+            escrito = valor.toString().isEmpty() ? kNulo : QVariant(valor.toString());
+            break;
+        case TTipoValor::Flutuante:
+            if (valor.toDouble() == 0)
+                escrito = kNulo;
+            else if (ehDataHora(p))
+                escrito = dataDoValor(valor.toDouble());
+            else
+                escrito = QString::number(valor.toDouble(), 'f', 6);
+            break;
+        default:
+            escrito = TextoDaPropriedade(p, pObjeto);
+            break;
+        }
+        colunas.push_back({coluna->Name, escrito});
+    }
+    return atualiza(descritor, colunas, TextoDaPropriedade(chave, pObjeto));
+}
+
+// ---- Queries ------------------------------------------------------------------------------
+
+std::unique_ptr<TDBXReader> TOrvikORM::Consultar(std::unique_ptr<TVO> pObjeto, const QString& pFiltro, int pPagina)
+{
+    if (!pObjeto)
+        return nullptr;
+    const TTable* tabela = pObjeto->Descritor().tabela();
+    pObjeto.reset();  // the probe only names the table
+    if (!tabela) {
+        escreveLogPrograma(QStringLiteral("Consulta sem resultado: objeto sem tabela"));
+        return nullptr;
+    }
+    try {
+        return leitorOuNada(TDialeto::atual().consultaObjeto(tabela->Name, pFiltro, pPagina));
+    } catch (const Erro& erro) {
+        escreveLogPrograma(QStringLiteral("Consulta sem resultado: ") + erro.mensagem());
+        return nullptr;
+    }
+}
+
+std::unique_ptr<TDBXReader> TOrvikORM::Consultar(const QString& pConsulta, const QString& pFiltro, int pPagina)
+{
+    return leitorOuNada(TDialeto::atual().consultaTexto(pConsulta, pFiltro, pPagina));
+}
+
+std::unique_ptr<TDBXReader> TOrvikORM::Consultar2(const TVO& pObjeto, const QString& pFiltro, const QString& pPagina,
+                                                  std::unique_ptr<TDBXCommand>& pDBXCommand)
+{
+    const std::optional<int> pagina = textoParaInteiro(pPagina);
+    if (!pagina)
+        throw Erro(QStringLiteral("'%1' não é um número de página válido").arg(pPagina));
+    QString sql = TDialeto::atual().consulta2(tabelaDe(pObjeto.Descritor()).Name, pFiltro, *pagina);
+    sql.remove(u'[');
+    sql.remove(u']');
+    rastreia(sql, {});
+    auto consulta = std::make_shared<QSqlQuery>(conexao().banco());
+    consulta->setForwardOnly(true);
+    pDBXCommand = std::make_unique<TDBXCommand>(sql, consulta);
+    if (!consulta->prepare(sql) || !consulta->exec())
+        throw Erro(consulta->lastError().text() + QStringLiteral(" [") + sql + u']');
+    return std::make_unique<TDBXReader>(std::move(consulta));
+}
+
+std::unique_ptr<TDBXReader> TOrvikORM::ConsultaSimples(const QString& pStringConsulta)
+{
+    try {
+        return leitorOuNada(pStringConsulta);
+    } catch (const Erro& erro) {
+        escreveLogPrograma(QStringLiteral("Consulta sem resultado: ") + erro.mensagem());
+        return nullptr;
+    }
+}
+
+void TOrvikORM::defineRastreio(Rastreio r, void* contexto)
+{
+    rastreio = r;
+    contextoRastreio = contexto;
+}
+
+void TOrvikORM::rastreia(const QString& sql, const QVariantList& valores)
+{
+    if (rastreio)
+        rastreio(sql, valores, contextoRastreio);
+}

@@ -1,0 +1,3 @@
+#include "schema/ConfiguracaoVO.h"
+
+QB_DEFINE_VO(TConfiguracaoVO, ConfiguracaoVO, "CONFIGURACAO", QB_COLUNAS_CONFIGURACAO)

@@ -1,0 +1,3 @@
+#include "schema/EmpresaVO.h"
+
+QB_DEFINE_VO(TEmpresaVO, EmpresaVO, "EMPRESA", QB_COLUNAS_EMPRESA)

@@ -1,0 +1,3 @@
+#include "schema/OrcamentoPedidoVendaDetVO.h"
+
+QB_DEFINE_VO(TOrcamentoPedidoVendaDetVO, OrcamentoPedidoVendaDetVO, "ORCAMENTO_PEDIDO_VENDA_DET", QB_COLUNAS_ORCAMENTO_PEDIDO_VENDA_DET)

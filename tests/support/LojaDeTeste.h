@@ -1,0 +1,30 @@
+#pragma once
+
+#include "connection/UDataModule.h"
+#include "support/BancoDeTeste.h"
+#include "support/PastaDePrograma.h"
+
+#include <memory>
+#include <stdexcept>
+
+/// A store as the program sees it: a fresh test database of the given form, a program folder
+/// whose settings reach it, and a data module connected to it (VERSAO_BANCO row 1 present).
+struct LojaDeTeste {
+    explicit LojaDeTeste(FormaBanco forma) : banco(forma)
+    {
+        banco.executa(QStringLiteral("INSERT INTO VERSAO_BANCO (ID, REMOTEAPP, ECFS_QUANTIDADE) VALUES (1, '/tmp/', '1')"));
+        pasta.escreve(banco.arquivoParametros(), banco.parametros());
+        pasta.escreveConexaoIni(banco.sgbd());
+        dm = std::make_unique<TFDataModule>();
+        dm->DataModuleCreate();
+        if (!dm->Conexao.Connected())
+            throw std::runtime_error("the test store could not be connected");
+    }
+    ~LojaDeTeste() { dm.reset(); }
+
+    TSQLConnection& conexao() { return dm->Conexao; }
+
+    BancoDeTeste banco;
+    PastaDePrograma pasta;
+    std::unique_ptr<TFDataModule> dm;
+};
