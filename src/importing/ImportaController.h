@@ -5,8 +5,14 @@
 
 #include <memory>
 
+class TItensMovInternaVO;
+class TMovInternaVO;
+class TOrcamentoPedidoVendaCabVO;
+class TOrcamentoPedidoVendaDetVO;
 class TPessoaVO;
 class TPessoaEnderecoVO;
+class TProdutoLocalVO;
+class TTotalTipoPgtoVO;
 
 /// The file handlers of the interchange files and their record fillers. Class operations only.
 /// Every handler takes the full path of the local copy of one file and returns true when the
@@ -22,6 +28,45 @@ public:
     static bool ImportaDadosDoPDV(const QString& pathlocal);
     static bool ConsultaIntegracaoPDV(const QString& Identifica);
     static void GravaIntegracaoPDV(const QString& Identifica);
+
+    // ---- Sales orders ("Ped") and cancellations ("Can") ----
+    static bool GravaCargaPedido(const QString& PathArquivo);
+    static bool GravaCargaPedidoCancelado(const QString& PathArquivo);
+    /// The header of a PEDIDO or PEDIDO_CANCELADO record, with its customer settled and an
+    /// earlier import of the same UID undone (stock given back, items and payments removed);
+    /// nullptr when the record fails (logged).
+    static std::unique_ptr<TOrcamentoPedidoVendaCabVO> PreencheObjetoCabecalhoPedido(QString& Trupla);
+    static std::unique_ptr<TOrcamentoPedidoVendaDetVO> PreencheObjetoDetalhePedido(QString& Trupla);
+    static std::unique_ptr<TTotalTipoPgtoVO> PreencheObjetoPagtoPedido(QString& Trupla);
+    /// Does nothing.
+    static void GravaTotalTipoPgto();
+
+    // ---- Stock movements between stores and locations ("Trf") ----
+    static bool GravaCargaTransferencia(const QString& PathArquivo);
+    /// The header of a TRANSF record, with its supplier settled and an earlier import of the
+    /// same UID undone; nullptr when the record fails (logged).
+    static std::unique_ptr<TMovInternaVO> PreencheObjetoTransf(QString& Trupla);
+    static std::unique_ptr<TItensMovInternaVO> PreencheObjetoTransfDetalhe(QString& Trupla);
+
+    // ---- Stock rules ----
+    /// Takes the item's quantity off company `idEmpresa` (components of a composite through
+    /// its technical sheet) and off the item's location as the store's options say. A failure
+    /// goes to the alert channel and the import goes on.
+    static void BaixarEstoque(int idEmpresa, const TOrcamentoPedidoVendaDetVO& Item);
+    static void EfetuaBaixa(const QString& vQtd, int vIdProd, int vIdEmpresa);
+    static void BaixaProdutoComposto(const QString& qtde, int vId, int vIdEmpresa);
+    static void BaixaLocalEstoque(const TProdutoLocalVO& PL);
+    static void SomaLocalEstoque(const TProdutoLocalVO& PL);
+    /// Gives back exactly the stock that the import of order `idPedido` took.
+    static void DevolveEstoque(const QString& idPedido);
+    /// Gives back exactly the stock that the import of movement `idPedido` took.
+    static void RetornaEstoque(int idPedido);
+    /// Adds `Qtde` to the store's own stock of the product and sets its average cost.
+    static bool AtualizaEstoque(int IdProduto, double Qtde, double CustoMedio);
+    static bool BaixaEstoque(int IdProduto, double Qtde);
+    static void ProdutoComposto(int IdProduto, double Qtde);
+    /// The quantity as written into the stock statements: general form, '.' as separator.
+    static QString TextoQuantidade(double quantidade);
 
     // ---- Product catalogue ("Pro") ----
     static bool GravarCargaProdutos(const QString& PathArquivo);

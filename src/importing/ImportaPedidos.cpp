@@ -1,0 +1,171 @@
+// Sales orders ("Ped") and their cancellations ("Can"). An order is recognised by its UID: a
+// second file of the same order first gives back the stock its earlier import took and removes
+// its items and payments, so that any number of imports leaves the order once.
+#include "importing/EstadoImportacao.h"
+#include "importing/ImportaController.h"
+#include "importing/LayoutsMovimento.h"
+#include "importing/LeituraArquivo.h"
+#include "importing/LogImportacaoController.h"
+#include "persistence/Biblioteca.h"
+#include "persistence/OrvikORM.h"
+#include "platform/Erro.h"
+#include "platform/LogPrograma.h"
+#include "schema/OrcamentoPedidoVendaCabVO.h"
+#include "schema/OrcamentoPedidoVendaDetVO.h"
+#include "schema/TotalTipoPgtoVO.h"
+
+#include <QTime>
+
+#include <vector>
+
+namespace {
+
+const QString kBarra = QStringLiteral("|");
+constexpr int kClienteSemDocumento = 5;
+
+/// A filler's failure: the failure reaches the program log and the log text one import-log row.
+void registraFalha(const QString& oque, const Erro& erro)
+{
+    escreveLogPrograma(oque + QStringLiteral(": ") + erro.mensagem());
+    TLogImportacaoController::GravaLogImportacao(TEstadoImportacao::instancia().TextoLog);
+}
+
+QString horaAtual()
+{
+    return QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+}
+
+/// Fills an item or payment record: the whole rest of the line becomes the log text, the
+/// sender's key survives as text in ID_KLOV and the row is marked as synchronised.
+template <typename VO>
+std::unique_ptr<VO> preencheFilho(QString& Trupla, const TLayout& layout, const char* tipo)
+{
+    TEstadoImportacao::instancia().TextoLog = Trupla;
+    try {
+        auto vo = std::make_unique<VO>();
+        layout.preenche(*vo, Trupla);
+        vo->setSincronizado(QStringLiteral("S"));
+        vo->setIdKlov(QString::number(vo->Id()));
+        return vo;
+    } catch (const Erro& erro) {
+        registraFalha(QStringLiteral("Registro %1 não importado").arg(QLatin1String(tipo)), erro);
+        return nullptr;
+    }
+}
+
+/// Inserts a new header or updates the one found by its UID; gives its key.
+int gravaCabecalho(TOrcamentoPedidoVendaCabVO& cabecalho)
+{
+    if (cabecalho.Id() <= 0)
+        cabecalho.setId(TOrvikORM::Inserir(cabecalho));
+    else
+        TOrvikORM::Alterar(cabecalho);
+    return cabecalho.Id();
+}
+
+/// The header of the file: a failed PEDIDO record fails the whole file at its line.
+std::unique_ptr<TOrcamentoPedidoVendaCabVO> cabecalhoOuFalha(QString& tupla)
+{
+    std::unique_ptr<TOrcamentoPedidoVendaCabVO> cabecalho = TImportaController::PreencheObjetoCabecalhoPedido(tupla);
+    if (!cabecalho)
+        throw Erro(QStringLiteral("Cabeçalho do pedido recusado"));
+    cabecalho->setHoraSaida(horaAtual());
+    return cabecalho;
+}
+
+}  // namespace
+
+bool TImportaController::GravaCargaPedido(const QString& PathArquivo)
+{
+    auto cabecalho = std::make_unique<TOrcamentoPedidoVendaCabVO>();
+    std::vector<std::unique_ptr<TOrcamentoPedidoVendaDetVO>> itens;
+    std::vector<std::unique_ptr<TTotalTipoPgtoVO>> pagamentos;
+
+    const auto grava = [&] {
+        const int chave = gravaCabecalho(*cabecalho);
+        for (const auto& item : itens) {
+            if (!item)
+                throw Erro(QStringLiteral("Um item do pedido foi recusado"));
+            item->setIdOrcamentoVendaCabecalho(chave);
+            item->setId(TOrvikORM::Inserir(*item));
+            BaixarEstoque(cabecalho->IdEmpresa(), *item);
+        }
+        for (const auto& pagamento : pagamentos) {
+            if (!pagamento)
+                throw Erro(QStringLiteral("Um pagamento do pedido foi recusado"));
+            pagamento->setIdOrcamentoPedidoVendaCab(chave);
+            TOrvikORM::Inserir(*pagamento);
+        }
+    };
+
+    return LeArquivoIntercambio(
+        PathArquivo,
+        {{QStringLiteral("PEDIDO"), [&](QString& tupla) { cabecalho = cabecalhoOuFalha(tupla); }},
+         {QStringLiteral("PEDIDO_ITEM"), [&](QString& tupla) { itens.push_back(PreencheObjetoDetalhePedido(tupla)); }},
+         {QStringLiteral("PEDIDO_PGTO"), [&](QString& tupla) { pagamentos.push_back(PreencheObjetoPagtoPedido(tupla)); }}},
+        grava);
+}
+
+bool TImportaController::GravaCargaPedidoCancelado(const QString& PathArquivo)
+{
+    auto cabecalho = std::make_unique<TOrcamentoPedidoVendaCabVO>();
+    return LeArquivoIntercambio(
+        PathArquivo,
+        {{QStringLiteral("PEDIDO_CANCELADO"), [&](QString& tupla) { cabecalho = cabecalhoOuFalha(tupla); }}},
+        [&] { gravaCabecalho(*cabecalho); });
+}
+
+std::unique_ptr<TOrcamentoPedidoVendaCabVO> TImportaController::PreencheObjetoCabecalhoPedido(QString& Trupla)
+{
+    TEstadoImportacao::instancia().TextoLog = Trupla;
+    try {
+        auto cabecalho = std::make_unique<TOrcamentoPedidoVendaCabVO>();
+        const QString uid = ExtraiCampo(kBarra, Trupla);
+        layoutPedido().preenche(*cabecalho, Trupla, 1);
+
+        const QString validade = cabecalho->Validade();
+        if (validade == u"0" || validade.isEmpty() || validade == u"null")
+            cabecalho->setValidade(cabecalho->DataPrevistaEntrega());
+        cabecalho->setSincronizado(QStringLiteral("S"));
+        cabecalho->setIdKlov(QString::number(cabecalho->Id()));
+        cabecalho->setUid(uid);
+
+        if (cabecalho->IdPessoa() != kClienteSemDocumento) {
+            if (cabecalho->CpfCnpj().isEmpty())
+                cabecalho->setIdPessoa(kClienteSemDocumento);
+            else
+                cabecalho->setIdPessoa(VerificaEinserePessoa(cabecalho->CpfCnpj(), cabecalho->Nome(),
+                                                             QString::number(cabecalho->IdEmpresa())));
+        }
+
+        const int chave = ConsultaValorInteiro(QStringLiteral("ID"), QStringLiteral("ORCAMENTO_PEDIDO_VENDA_CAB"),
+                                               QStringLiteral("UID"), uid);
+        cabecalho->setId(chave);
+        DevolveEstoque(QString::number(chave));
+        if (chave > 0) {
+            TOrvikORM::UpdateSimples(QStringLiteral("delete from orcamento_pedido_venda_det  where id_orcamento_venda_cabecalho = ") +
+                                     QString::number(chave));
+            TOrvikORM::UpdateSimples(QStringLiteral("delete from total_tipo_pgto  where id_orcamento_pedido_venda_cab= ") +
+                                     QString::number(chave));
+        }
+        return cabecalho;
+    } catch (const Erro& erro) {
+        registraFalha(QStringLiteral("Cabeçalho de pedido não importado"), erro);
+        return nullptr;
+    }
+}
+
+std::unique_ptr<TOrcamentoPedidoVendaDetVO> TImportaController::PreencheObjetoDetalhePedido(QString& Trupla)
+{
+    return preencheFilho<TOrcamentoPedidoVendaDetVO>(Trupla, layoutPedidoItem(), "PEDIDO_ITEM");
+}
+
+std::unique_ptr<TTotalTipoPgtoVO> TImportaController::PreencheObjetoPagtoPedido(QString& Trupla)
+{
+    std::unique_ptr<TTotalTipoPgtoVO> pagamento = preencheFilho<TTotalTipoPgtoVO>(Trupla, layoutPedidoPgto(), "PEDIDO_PGTO");
+    if (pagamento)  // the server's date, in the store's short date form
+        pagamento->setDataSincronizacao(DataHoraServidor().date().toString(QStringLiteral("dd/MM/yyyy")));
+    return pagamento;
+}
+
+void TImportaController::GravaTotalTipoPgto() {}

@@ -1,0 +1,112 @@
+// Stock movements between stores ("T"), out of a store ("E") and between locations ("I"). A
+// movement is recognised by its UID: a second file of the same movement first gives back what
+// the earlier import moved and removes its items.
+#include "importing/EstadoImportacao.h"
+#include "importing/ImportaController.h"
+#include "importing/LayoutsMovimento.h"
+#include "importing/LeituraArquivo.h"
+#include "importing/LogImportacaoController.h"
+#include "importing/RegrasEstoque.h"
+#include "persistence/Biblioteca.h"
+#include "persistence/OrvikORM.h"
+#include "platform/Erro.h"
+#include "platform/LogPrograma.h"
+#include "schema/ItensMovInternaVO.h"
+#include "schema/MovInternaVO.h"
+
+#include <vector>
+
+namespace {
+
+const QString kBarra = QStringLiteral("|");
+constexpr int kFornecedorDesconhecido = 5;
+
+void registraFalha(const QString& oque, const Erro& erro)
+{
+    escreveLogPrograma(oque + QStringLiteral(": ") + erro.mensagem());
+    TLogImportacaoController::GravaLogImportacao(TEstadoImportacao::instancia().TextoLog);
+}
+
+MovimentoEstoque movimentoDe(const TMovInternaVO& cabecalho)
+{
+    return {cabecalho.TipoMov(), cabecalho.IdEmpresa(), cabecalho.IdEmpresaDestino(), cabecalho.IdLocalOrigem(),
+            cabecalho.IdLocalDestino()};
+}
+
+}  // namespace
+
+bool TImportaController::GravaCargaTransferencia(const QString& PathArquivo)
+{
+    auto cabecalho = std::make_unique<TMovInternaVO>();
+    std::vector<std::unique_ptr<TItensMovInternaVO>> itens;
+
+    const auto grava = [&] {
+        if (cabecalho->Id() <= 0)
+            cabecalho->setId(TOrvikORM::Inserir(*cabecalho));
+        else
+            TOrvikORM::Alterar(*cabecalho);
+        const MovimentoEstoque movimento = movimentoDe(*cabecalho);
+        for (const auto& item : itens) {
+            if (!item)
+                throw Erro(QStringLiteral("Um item da transferência foi recusado"));
+            item->setIdMovInterna(cabecalho->Id());
+            item->setId(TOrvikORM::Inserir(*item));
+            aplicaMovimento(movimento, item->IdProduto(), item->Qtd(), SentidoVariacao::Baixa);
+        }
+    };
+
+    return LeArquivoIntercambio(
+        PathArquivo,
+        {{QStringLiteral("TRANSF"),
+          [&](QString& tupla) {
+              cabecalho = PreencheObjetoTransf(tupla);
+              if (!cabecalho)
+                  throw Erro(QStringLiteral("Cabeçalho da transferência recusado"));
+          }},
+         {QStringLiteral("TRANSFDET"), [&](QString& tupla) { itens.push_back(PreencheObjetoTransfDetalhe(tupla)); }}},
+        grava);
+}
+
+std::unique_ptr<TMovInternaVO> TImportaController::PreencheObjetoTransf(QString& Trupla)
+{
+    TEstadoImportacao::instancia().TextoLog = Trupla;
+    try {
+        const QString uid = ExtraiCampo(kBarra, Trupla);
+        auto cabecalho = std::make_unique<TMovInternaVO>();
+        layoutTransf().preenche(*cabecalho, Trupla, 1);
+        cabecalho->setSincronizado(QStringLiteral("S"));
+        cabecalho->setIdKlov(QString::number(cabecalho->Id()));
+        cabecalho->setUid(uid);
+        if (!ConsultaIdPessoa(cabecalho->IdFornecedor()))
+            cabecalho->setIdFornecedor(kFornecedorDesconhecido);
+
+        const int chave = ConsultaValorInteiro(QStringLiteral("ID"), QStringLiteral("MOV_INTERNA"), QStringLiteral("UID"), uid);
+        cabecalho->setId(chave);
+        if (chave > 0) {
+            // The give-back follows the stored movement, whatever type the new record carries.
+            RetornaEstoque(chave);
+            TOrvikORM::UpdateSimples(QStringLiteral("delete from itens_mov_interna  where ID_MOV_INTERNA = ") +
+                                     QString::number(chave));
+        }
+        return cabecalho;
+    } catch (const Erro& erro) {
+        registraFalha(QStringLiteral("Cabeçalho de transferência não importado"), erro);
+        return nullptr;
+    }
+}
+
+std::unique_ptr<TItensMovInternaVO> TImportaController::PreencheObjetoTransfDetalhe(QString& Trupla)
+{
+    TEstadoImportacao::instancia().TextoLog = Trupla;
+    try {
+        ExtraiCampo(kBarra, Trupla);  // field 1 carries nothing the store uses
+        auto item = std::make_unique<TItensMovInternaVO>();
+        layoutTransfDet().preenche(*item, Trupla);
+        item->setIdKlov(QString::number(item->Id()));
+        item->setId(0);
+        return item;
+    } catch (const Erro& erro) {
+        registraFalha(QStringLiteral("Item de transferência não importado"), erro);
+        return nullptr;
+    }
+}

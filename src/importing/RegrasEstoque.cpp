@@ -1,0 +1,286 @@
+// The chain's stock rules. The stock quantity they move is PONTO_PEDIDO, of PRODUTO_EMPRESA for
+// a company and of PRODUTO_LOCAL for a location, colour and size. The statements carry their
+// numbers written in; every number is formatted here from an integer or a double, never taken
+// from a file's text.
+#include "importing/RegrasEstoque.h"
+
+#include "connection/UDataModule.h"
+#include "importing/ConversaoCampo.h"
+#include "importing/EstadoImportacao.h"
+#include "importing/ImportaController.h"
+#include "importing/LogImportacaoController.h"
+#include "persistence/Biblioteca.h"
+#include "persistence/ComandoSql.h"
+#include "persistence/OrvikORM.h"
+#include "persistence/ValorTexto.h"
+#include "platform/CanalAlertas.h"
+#include "platform/Erro.h"
+#include "platform/LogPrograma.h"
+#include "platform/Numeros.h"
+#include "schema/OrcamentoPedidoVendaDetVO.h"
+#include "schema/ProdutoLocalVO.h"
+
+#include <QCoreApplication>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <exception>
+#include <vector>
+
+namespace {
+
+QString numero(int n)
+{
+    return QString::number(n);
+}
+
+/// A row of a literal query, read whole before the next statement runs on the connection.
+struct Linha {
+    QSqlRecord registro;
+    QVariant valor(const char* coluna) const
+    {
+        for (int i = 0; i < registro.count(); ++i) {
+            if (registro.fieldName(i).compare(QLatin1String(coluna), Qt::CaseInsensitive) == 0)
+                return registro.value(i);
+        }
+        return {};
+    }
+};
+
+std::vector<Linha> linhasDe(const QString& sql)
+{
+    const auto consulta = ExecutaSql(sql);
+    std::vector<Linha> linhas;
+    while (consulta->next())
+        linhas.push_back({consulta->record()});
+    consulta->finish();
+    return linhas;
+}
+
+void cede()
+{
+    QCoreApplication::processEvents();
+}
+
+QString localSql(const char* sinal, const QString& quantidade, const TProdutoLocalVO& pl)
+{
+    return QStringLiteral(" Update produto_Local \r  Set PONTO_PEDIDO = PONTO_PEDIDO ") + QLatin1String(sinal) + u' ' +
+           quantidade + QStringLiteral("\r") + QStringLiteral(" Where ID_PRODUTO = ") + numero(pl.IdProduto()) +
+           QStringLiteral(" and ID_EMPRESA = ") + numero(pl.IdEmpresa()) + QStringLiteral("\r") +
+           QStringLiteral(" and ID_COR = ") + numero(pl.IdCor()) + QStringLiteral(" and ID_TAMANHO = ") +
+           numero(pl.IdTamanho()) + QStringLiteral(" and ID_LOCAL = ") + numero(pl.IdLocal());
+}
+
+TProdutoLocalVO linhaLocal(int empresa, int local, int produto, int cor, int tamanho, double quantidade)
+{
+    TProdutoLocalVO pl;
+    pl.setIdEmpresa(empresa);
+    pl.setIdLocal(local);
+    pl.setIdProduto(produto);
+    pl.setIdCor(cor);
+    pl.setIdTamanho(tamanho);
+    pl.setPontoPedido(quantidade);
+    return pl;
+}
+
+QString tipoDoErro(const std::exception& erro)
+{
+    return dynamic_cast<const Erro*>(&erro) ? QStringLiteral("EDatabaseError") : QStringLiteral("Exception");
+}
+
+void registraFalhaDaDevolucao(const QString& oque, const Erro& erro)
+{
+    escreveLogPrograma(oque + QStringLiteral(": ") + erro.mensagem());
+    TLogImportacaoController::GravaLogImportacao(TEstadoImportacao::instancia().TextoLog);
+}
+
+}  // namespace
+
+QString TImportaController::TextoQuantidade(double quantidade)
+{
+    return TrocaCaractere(u',', u'.', TextoDoNumero(quantidade));
+}
+
+void TImportaController::EfetuaBaixa(const QString& vQtd, int vIdProd, int vIdEmpresa)
+{
+    TOrvikORM::UpdateSimples(QStringLiteral(" Update produto_empresa \r  Set PONTO_PEDIDO = PONTO_PEDIDO - ") + vQtd +
+                             QStringLiteral("\r") + QStringLiteral(" Where ID_PRODUTO = ") + numero(vIdProd) +
+                             QStringLiteral(" and ID_EMPRESA = ") + numero(vIdEmpresa));
+}
+
+void TImportaController::BaixaLocalEstoque(const TProdutoLocalVO& PL)
+{
+    TOrvikORM::UpdateSimples(localSql("-", TextoQuantidade(PL.PontoPedido()), PL));
+}
+
+void TImportaController::SomaLocalEstoque(const TProdutoLocalVO& PL)
+{
+    TOrvikORM::UpdateSimples(localSql("+", TextoQuantidade(PL.PontoPedido()), PL));
+}
+
+void TImportaController::BaixaProdutoComposto(const QString& qtde, int vId, int vIdEmpresa)
+{
+    try {
+        const std::optional<double> quantidade = textoParaDecimal(qtde);
+        if (!quantidade)
+            throw Erro(QStringLiteral("Quantidade inválida: ") + qtde);
+        for (const Linha& linha :
+             linhasDe(QStringLiteral("select * from FICHA_TECNICA where ID_PRODUTO = ") + numero(vId))) {
+            const double componente = *quantidade * linha.valor("QUANTIDADE").toDouble();
+            EfetuaBaixa(TextoQuantidade(componente), linha.valor("ID_PRODUTO_FILHO").toInt(), vIdEmpresa);
+            cede();
+        }
+    } catch (const Erro& erro) {
+        // The components not yet done stay untouched; the item goes on.
+        escreveLogPrograma(QStringLiteral("Baixa dos componentes do produto %1 interrompida: %2")
+                               .arg(vId)
+                               .arg(erro.mensagem()));
+    }
+}
+
+void TImportaController::BaixarEstoque(int idEmpresa, const TOrcamentoPedidoVendaDetVO& Item)
+{
+    baixaEstoque(idEmpresa, Item, SentidoVariacao::Baixa);
+}
+
+void baixaEstoque(int idEmpresa, const TOrcamentoPedidoVendaDetVO& Item, SentidoVariacao sentido)
+{
+    try {
+        const QString produto = numero(Item.IdProduto());
+        const int tipoBaixa =
+            textoParaInteiro(ConsultaValorTexto(QStringLiteral("TIPO_BAIXA"), QStringLiteral("PRODUTO"), QStringLiteral("ID"), produto))
+                .value_or(0);
+        const int tipoProduto =
+            textoParaInteiro(ConsultaValorTexto(QStringLiteral("TIPO_PRODUTO"), QStringLiteral("PRODUTO"), QStringLiteral("ID"), produto))
+                .value_or(1);
+        const QString q = TImportaController::TextoQuantidade(Item.Quantidade());
+
+        if (tipoProduto != 1 || tipoBaixa <= 0 || tipoBaixa == 2)
+            TImportaController::EfetuaBaixa(q, Item.IdProduto(), idEmpresa);
+        if (tipoProduto == 1 && (tipoBaixa == 1 || tipoBaixa == 2))
+            TImportaController::BaixaProdutoComposto(q, Item.IdProduto(), idEmpresa);
+
+        bool variacaoAplicada = false;
+        if (DiversosPos10 == u"S" || DiversosPos11 == u"S") {
+            const std::vector<Linha> variacoes =
+                linhasDe(QStringLiteral(" Select * from OPVD_VARIACAO Where ID_OPVD = ") + numero(Item.Id()));
+            for (const Linha& variacao : variacoes) {
+                const int cor = variacao.valor("ID_COR").toInt();
+                const int tamanho = ConsultaValorInteiro(QStringLiteral("ID"), QStringLiteral("PRODUTO_TAMANHO"),
+                                                         QStringLiteral("CODIGO"), variacao.valor("CODIGO_TAMANHO").toString());
+                double v = variacao.valor("QUANTIDADE").toDouble();
+                if (sentido == SentidoVariacao::Devolucao)
+                    v = -v;
+                GaranteProdutoLocal(linhaLocal(idEmpresa, Item.IdLocal(), Item.IdProduto(), 1, 1, 0));
+                TImportaController::BaixaLocalEstoque(linhaLocal(idEmpresa, Item.IdLocal(), Item.IdProduto(), cor, tamanho, v));
+                variacaoAplicada = true;
+            }
+        }
+        if (DiversosPos9 == u"S" && !variacaoAplicada)
+            TImportaController::BaixaLocalEstoque(
+                linhaLocal(idEmpresa, Item.IdLocal(), Item.IdProduto(), 1, 1, Item.Quantidade()));
+        cede();
+    } catch (const std::exception& erro) {
+        const QString mensagem =
+            dynamic_cast<const Erro*>(&erro) ? static_cast<const Erro&>(erro).mensagem() : QString::fromLocal8Bit(erro.what());
+        CanalAlertas::envia(QStringLiteral("Erro na Baixa do Estoque = ") + tipoDoErro(erro));
+        CanalAlertas::envia(QStringLiteral("Erro  = ") + mensagem);
+    }
+}
+
+void TImportaController::DevolveEstoque(const QString& idPedido)
+{
+    try {
+        // The item's own key comes along so that its colour and size breakdown is given back
+        // exactly as its import took it.
+        const std::vector<Linha> itens = linhasDe(
+            QStringLiteral("select ID_PRODUTO, QUANTIDADE, OPVD.ID_LOCAL, OPVC.ID_EMPRESA, OPVD.ID from ORCAMENTO_PEDIDO_VENDA_DET OPVD   "
+                           "inner join ORCAMENTO_PEDIDO_VENDA_CAB OPVC on (OPVC.ID = OPVD.ID_ORCAMENTO_VENDA_CABECALHO) "
+                           "where ID_ORCAMENTO_VENDA_CABECALHO = ") +
+            numero(textoParaInteiro(idPedido).value_or(0)));
+        for (const Linha& linha : itens) {
+            TOrcamentoPedidoVendaDetVO item;
+            item.setId(linha.valor("ID").toInt());
+            item.setIdProduto(linha.valor("ID_PRODUTO").toInt());
+            item.setQuantidade(-linha.valor("QUANTIDADE").toDouble());
+            item.setIdLocal(linha.valor("ID_LOCAL").toInt());
+            baixaEstoque(linha.valor("ID_EMPRESA").toInt(), item, SentidoVariacao::Devolucao);
+            cede();
+        }
+    } catch (const Erro& erro) {
+        registraFalhaDaDevolucao(QStringLiteral("Devolução do estoque do pedido %1 interrompida").arg(idPedido), erro);
+    }
+}
+
+void TImportaController::RetornaEstoque(int idPedido)
+{
+    try {
+        const std::vector<Linha> itens = linhasDe(
+            QStringLiteral("select  mi.id,  mi.doc,   mi.tipo_mov,  mi.id_empresa,  mi.id_empresa_Destino,  mi.id_local_origem, "
+                           "mi.id_local_destino,  mi.uid,  mit.id_produto,  mit.qtd,     mit.custo_medio, mit.preco_compra, "
+                           "mit.id_local,    mit.id_local_destino as id_local_destino2 from mov_interna mi   inner join "
+                           "itens_mov_interna Mit on (mi.id = mit.id_mov_interna) where mi.id = ") +
+            numero(idPedido));
+        for (const Linha& linha : itens) {
+            MovimentoEstoque movimento;
+            movimento.tipoMov = linha.valor("TIPO_MOV").toString();
+            movimento.idEmpresa = linha.valor("ID_EMPRESA").toInt();
+            movimento.idEmpresaDestino = linha.valor("ID_EMPRESA_DESTINO").toInt();
+            movimento.idLocalOrigem = linha.valor("ID_LOCAL_ORIGEM").toInt();
+            movimento.idLocalDestino = linha.valor("ID_LOCAL_DESTINO").toInt();
+            aplicaMovimento(movimento, linha.valor("ID_PRODUTO").toInt(), -linha.valor("QTD").toDouble(),
+                            SentidoVariacao::Devolucao);
+            cede();
+        }
+    } catch (const Erro& erro) {
+        registraFalhaDaDevolucao(QStringLiteral("Retorno do estoque do movimento %1 interrompido").arg(idPedido), erro);
+    }
+}
+
+void aplicaMovimento(const MovimentoEstoque& movimento, int idProduto, double quantidade, SentidoVariacao sentido)
+{
+    const auto item = [&](int local, double q) {
+        TOrcamentoPedidoVendaDetVO vo;
+        vo.setIdProduto(idProduto);
+        vo.setQuantidade(q);
+        vo.setIdLocal(local);
+        return vo;
+    };
+    if (movimento.tipoMov == u"E") {
+        baixaEstoque(movimento.idEmpresa, item(movimento.idLocalDestino, quantidade), sentido);
+    } else if (movimento.tipoMov == u"T") {
+        baixaEstoque(movimento.idEmpresa, item(movimento.idLocalOrigem, quantidade), sentido);
+        const int destino = movimento.idLocalDestino == 0 ? 1 : movimento.idLocalDestino;
+        baixaEstoque(movimento.idEmpresaDestino, item(destino, -quantidade), sentido);
+    } else if (movimento.tipoMov == u"I" && DiversosPos9 == u"S") {
+        TImportaController::SomaLocalEstoque(
+            linhaLocal(movimento.idEmpresaDestino, movimento.idLocalDestino, idProduto, 1, 1, quantidade));
+        TImportaController::BaixaLocalEstoque(
+            linhaLocal(movimento.idEmpresa, movimento.idLocalOrigem, idProduto, 1, 1, quantidade));
+    }
+}
+
+bool TImportaController::AtualizaEstoque(int IdProduto, double Qtde, double CustoMedio)
+{
+    try {
+        TOrvikORM::UpdateSimples(QStringLiteral(" Update produto_empresa set  \r  PONTO_PEDIDO = PONTO_PEDIDO + ") +
+                                 TextoQuantidade(Qtde) + QStringLiteral(",") + QStringLiteral("\r") +
+                                 QStringLiteral("  CUSTO_MEDIO = ") + TextoQuantidade(CustoMedio) + QStringLiteral("\r") +
+                                 QStringLiteral(" Where ID_PRODUTO = ") + numero(IdProduto) +
+                                 QStringLiteral(" and ID_EMPRESA = ") + numero(FDataModule ? FDataModule->Empresa.Id() : 0));
+    } catch (const Erro& erro) {
+        registraFalhaDaDevolucao(QStringLiteral("Atualização do estoque falhou"), erro);
+    }
+    return true;
+}
+
+bool TImportaController::BaixaEstoque(int /*IdProduto*/, double /*Qtde*/)
+{
+    return true;
+}
+
+void TImportaController::ProdutoComposto(int IdProduto, double Qtde)
+{
+    for (const Linha& linha : linhasDe(QStringLiteral("select * from FICHA_TECNICA where ID_PRODUTO = ") + numero(IdProduto)))
+        BaixaEstoque(linha.valor("ID_PRODUTO_FILHO").toInt(), Qtde * linha.valor("QUANTIDADE").toDouble());
+}

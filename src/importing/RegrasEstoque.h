@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+class TOrcamentoPedidoVendaDetVO;
+
+/// Whether a colour and size breakdown row is taken (an import) or given back (the undoing of
+/// an earlier import, which must mirror it exactly).
+enum class SentidoVariacao { Baixa, Devolucao };
+
+/// `BaixarEstoque` with the direction of the breakdown rows: on a give-back each row's quantity
+/// is negated, as the item's is, so that the give-back puts back what the import took.
+void baixaEstoque(int idEmpresa, const TOrcamentoPedidoVendaDetVO& Item, SentidoVariacao sentido);
+
+/// The companies and locations of a stock movement (a transfer header).
+struct MovimentoEstoque {
+    QString tipoMov;
+    int idEmpresa = 0;
+    int idEmpresaDestino = 0;
+    int idLocalOrigem = 0;
+    int idLocalDestino = 0;
+};
+
+/// The stock effect of one movement item by the movement type: "E" takes it off the origin
+/// company at the destination location; "T" takes it off the origin company and location and
+/// puts it into the destination company at the destination location (location 1 for 0); "I",
+/// when the store keeps location stock, moves it between the plain location rows; any other
+/// type moves nothing. The import applies it with the item's quantity, the give-back of an
+/// earlier import with the quantity negated.
+void aplicaMovimento(const MovimentoEstoque& movimento, int idProduto, double quantidade, SentidoVariacao sentido);
