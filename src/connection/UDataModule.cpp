@@ -75,6 +75,7 @@ void TFDataModule::DataModuleCreate()
     }
     try {
         conectaPeloSgbd();
+        CarregaConfiguracoesEmpresa();
         return;
     } catch (const Erro& erro) {
         escreveLogPrograma(erro.mensagem());
@@ -87,6 +88,7 @@ void TFDataModule::DataModuleCreate()
     case RespostaConfiguracao::Confirmada:
         Conexao.Close();
         conectaPeloSgbd();  // a second failure goes to the caller's error report
+        CarregaConfiguracoesEmpresa();
         break;
     case RespostaConfiguracao::Cancelada:
         EncerrarAplicacao = true;

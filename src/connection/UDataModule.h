@@ -38,6 +38,12 @@ public:
     /// log when it differs from the previous tick's.
     bool ConectaBalcao();
 
+    /// Loads the company context: the served company, its configuration and parameters, the
+    /// option flags and the list of companies. Sets `EmpresaCarregada` when the database answered.
+    void CarregaConfiguracoesEmpresa();
+    /// True once the company context was loaded from a database that answered.
+    bool EmpresaCarregada = false;
+
     /// Copies the load file "Script/Carga.txt" of the executable folder into the folder of every
     /// till ("Caixa1" ... "Caixa<NumeroCaixa>") under `RemoteAppPath`.
     void CopiaCargaParaPDVs();

@@ -3,6 +3,9 @@
 #include "schema/Esquema.h"
 
 #include <QAtomicInt>
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -13,6 +16,9 @@
 #include <QSqlQuery>
 
 #include <stdexcept>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -61,13 +67,14 @@ const std::vector<FormaBanco>& todasAsFormas()
 BancoDeTeste::BancoDeTeste(FormaBanco forma) : m_forma(forma)
 {
     m_conexaoAdmin = QStringLiteral("teste-admin-%1").arg(contador.fetchAndAddRelaxed(1) + 1);
-    if (forma == FormaBanco::MySQL)
+    if (forma == FormaBanco::MySQL) {
         criaMySql();
-    else
-        criaFirebird();
-    // The whole store schema: every table a value object maps and those reached by literal SQL only.
-    for (const TabelaDdl& tabela : esquemaDaLoja())
-        executa(criaTabelaSql(tabela, dialeto()));
+        // The whole store schema: every table a value object maps and those reached by literal SQL only.
+        for (const TabelaDdl& tabela : esquemaDaLoja())
+            executa(criaTabelaSql(tabela, dialeto()));
+    } else {
+        criaFirebird();  // a copy of a model database that already holds the schema
+    }
 }
 
 BancoDeTeste::~BancoDeTeste()
@@ -144,13 +151,11 @@ void BancoDeTeste::criaMySql()
         throw std::runtime_error("cannot open test database: " + m_admin.lastError().text().toStdString());
 }
 
-void BancoDeTeste::criaFirebird()
-{
-    const bool servidor = m_forma == FormaBanco::FirebirdServidor;
-    const QString pasta = servidor ? variavel("QB_TEST_FB_SERVER_DIR") : variavel("QB_TEST_FB_DIR");
-    m_nome = QDir(pasta).filePath(nomeUnico() + QStringLiteral(".fdb"));
-    const QString banco = servidor ? variavel("QB_TEST_FB_HOST") + u':' + m_nome : m_nome;
+namespace {
 
+/// Creates a Firebird database file with isql; raises on failure.
+void criaArquivoFirebird(const QString& banco)
+{
     QProcess isql;
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
     ambiente.insert(QStringLiteral("ISC_USER"), variavel("QB_TEST_FB_USER"));
@@ -163,6 +168,69 @@ void BancoDeTeste::criaFirebird()
     if (!isql.waitForFinished(60000) || isql.exitCode() != 0)
         throw std::runtime_error("cannot create Firebird test database " + banco.toStdString() + ": " +
                                  isql.readAll().toStdString());
+}
+
+/// The model database of the current schema: created once (embedded) and then copied for every
+/// test, which is far cheaper than creating two dozen tables per test.
+QString modeloFirebird()
+{
+    QStringList ddl;
+    for (const TabelaDdl& tabela : esquemaDaLoja())
+        ddl << criaTabelaSql(tabela, Dialeto::Firebird);
+    const QByteArray hash = QCryptographicHash::hash(ddl.join(u';').toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    const QString modelo = QDir(variavel("QB_TEST_FB_DIR")).filePath(QStringLiteral("modelo-%1.fdb").arg(QLatin1String(hash)));
+    QLockFile trava(modelo + QStringLiteral(".lock"));
+    trava.setStaleLockTime(0);
+    if (!trava.lock())
+        throw std::runtime_error("cannot lock the Firebird model database");
+    if (QFileInfo::exists(modelo))
+        return modelo;
+    const QString provisorio = modelo + QStringLiteral(".criando.fdb");
+    QFile::remove(provisorio);
+    criaArquivoFirebird(provisorio);
+    {
+        const QString nome = QStringLiteral("teste-modelo-%1").arg(QCoreApplication::applicationPid());
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), nome);
+            db.setDatabaseName(provisorio);
+            db.setUserName(variavel("QB_TEST_FB_USER"));
+            db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+            if (!db.open())
+                throw std::runtime_error("cannot open the Firebird model database: " + db.lastError().text().toStdString());
+            for (const QString& comando : ddl) {
+                QSqlQuery consulta(db);
+                if (!consulta.exec(comando))
+                    throw std::runtime_error("model statement failed: " + comando.toStdString() + ": " +
+                                             consulta.lastError().text().toStdString());
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(nome);
+    }
+    if (!QFile::rename(provisorio, modelo))
+        throw std::runtime_error("cannot store the Firebird model database");
+    return modelo;
+}
+
+}  // namespace
+
+void BancoDeTeste::criaFirebird()
+{
+    const bool servidor = m_forma == FormaBanco::FirebirdServidor;
+    const QString pasta = servidor ? variavel("QB_TEST_FB_SERVER_DIR") : variavel("QB_TEST_FB_DIR");
+    m_nome = QDir(pasta).filePath(nomeUnico() + QStringLiteral(".fdb"));
+    const QString banco = servidor ? variavel("QB_TEST_FB_HOST") + u':' + m_nome : m_nome;
+
+    if (!QFile::copy(modeloFirebird(), m_nome))
+        throw std::runtime_error("cannot copy the Firebird model database to " + m_nome.toStdString());
+    QFile::setPermissions(m_nome, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                      QFileDevice::WriteGroup);
+    if (servidor) {
+        // The server runs as its own user and must own the file it opens.
+        const passwd* usuario = getpwnam("firebird");
+        if (!usuario || chown(m_nome.toLocal8Bit().constData(), usuario->pw_uid, usuario->pw_gid) != 0)
+            throw std::runtime_error("cannot give the test database to the firebird user");
+    }
 
     m_admin = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_conexaoAdmin);
     m_admin.setDatabaseName(banco);

@@ -1,0 +1,249 @@
+#include "importing/CicloImportacao.h"
+
+#include "connection/UDataModule.h"
+#include "importing/ImportaController.h"
+#include "importing/LogImportacaoController.h"
+#include "platform/CaminhoWindows.h"
+#include "platform/Erro.h"
+#include "platform/LogPrograma.h"
+#include "platform/PastaExecutavel.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+constexpr int kIntervaloMs = 5000;
+
+/// The handler of a kind, by the exact kind text; "txt" reads a file without importing it.
+std::function<bool(const QString&)> handlerDoTipo(const QString& tipo)
+{
+    if (tipo == u"txt")
+        return &TImportaController::ImportaDadosDoPDV;
+    if (tipo == u"Ped")
+        return &TImportaController::GravaCargaPedido;
+    if (tipo == u"Trf")
+        return &TImportaController::GravaCargaTransferencia;
+    if (tipo == u"Can")
+        return &TImportaController::GravaCargaPedidoCancelado;
+    if (tipo == u"Pro")
+        return &TImportaController::GravarCargaProdutos;
+    if (tipo == u"Cli")
+        return &TImportaController::GravarCargaPessoas;
+    return {};
+}
+
+/// The regular, non-hidden files of `pasta` whose name ends in "." + kind, without regard to
+/// case, sorted by name without regard to case. Links, folders, sockets and devices are never
+/// listed: only a plain file can be imported.
+QStringList listaArquivos(const QString& pasta, const QString& tipo)
+{
+    const QDir dir(pasta);
+    if (!dir.exists())
+        throw Erro(QStringLiteral("A pasta de troca %1 não existe").arg(QDir::toNativeSeparators(pasta)));
+    const QString sufixo = u'.' + tipo;
+    QStringList nomes;
+    for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::NoSymLinks | QDir::NoDotAndDotDot)) {
+        const QString nome = info.fileName();
+        if (nome.startsWith(u'.') || info.isSymLink() || !info.isFile())
+            continue;
+        if (nome.size() > sufixo.size() && nome.endsWith(sufixo, Qt::CaseInsensitive))
+            nomes << nome;
+    }
+    std::sort(nomes.begin(), nomes.end(), [](const QString& a, const QString& b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+    return nomes;
+}
+
+}  // namespace
+
+bool copiaArquivoEstavel(const QString& remoto, const QString& local)
+{
+    const QFileInfo antes(remoto);
+    if (!antes.exists() || !antes.isFile())
+        return false;
+    const qint64 tamanho = antes.size();
+    const QDateTime modificado = antes.lastModified();
+
+    QFile origem(remoto);
+    if (!origem.open(QIODevice::ReadOnly))
+        return false;
+    QSaveFile destino(local);
+    if (!destino.open(QIODevice::WriteOnly))
+        return false;
+    char bloco[64 * 1024];
+    for (;;) {
+        const qint64 lidos = origem.read(bloco, sizeof bloco);
+        if (lidos < 0)
+            return false;
+        if (lidos == 0)
+            break;
+        if (destino.write(bloco, lidos) != lidos)
+            return false;
+    }
+    origem.close();
+    // A till still writing the file: take it at a later pass, whole.
+    const QFileInfo depois(remoto);
+    if (!depois.exists() || depois.size() != tamanho || depois.lastModified() != modificado ||
+        destino.size() != tamanho) {
+        destino.cancelWriting();
+        return false;
+    }
+    return destino.commit();
+}
+
+TCicloImportacao::TCicloImportacao(TFDataModule& dataModule, ObservadorCiclo& observador, QObject* parent)
+    : QObject(parent), m_dm(dataModule), m_observador(observador), m_copia(&copiaArquivoEstavel)
+{
+    m_timeConexao.setInterval(kIntervaloMs);
+    m_timeIntegracao.setInterval(kIntervaloMs);
+    connect(&m_timeConexao, &QTimer::timeout, this, &TCicloImportacao::timeConexaoTimer);
+    connect(&m_timeIntegracao, &QTimer::timeout, this, &TCicloImportacao::TimeIntegracaoTimer);
+}
+
+void TCicloImportacao::inicia()
+{
+    m_timeConexao.start();
+}
+
+const std::vector<TCicloImportacao::TipoArquivo>& TCicloImportacao::tiposDaPassagem()
+{
+    static const std::vector<TipoArquivo> tipos = {
+        {QStringLiteral("Cli"), QStringLiteral("Aguarde.. Importando Clientes e Fornecedores."), handlerDoTipo(QStringLiteral("Cli"))},
+        {QStringLiteral("Pro"), QStringLiteral("Aguarde.. Importando Produtos."), handlerDoTipo(QStringLiteral("Pro"))},
+        {QStringLiteral("Trf"), QStringLiteral("Aguarde.. Importando Transferências."), handlerDoTipo(QStringLiteral("Trf"))},
+        {QStringLiteral("Ped"), QStringLiteral("Aguarde.. Importando Pedidos."), handlerDoTipo(QStringLiteral("Ped"))},
+        {QStringLiteral("Can"), QStringLiteral("Aguarde.. Importando Pedidos Cancelados."), handlerDoTipo(QStringLiteral("Can"))},
+    };
+    return tipos;
+}
+
+QString TCicloImportacao::pastaDeTroca() const
+{
+    return resolveCaminhoWindows(m_dm.RemoteAppPath + QStringLiteral("EMPRESA") + QString::number(m_dm.Empresa.Id()) +
+                                 QStringLiteral("\\"));
+}
+
+QString TCicloImportacao::pastaDeTrabalho()
+{
+    return PastaDoExecutavel() + QStringLiteral("Script");
+}
+
+void TCicloImportacao::defineCopia(std::function<bool(const QString&, const QString&)> copia)
+{
+    m_copia = copia ? std::move(copia) : std::function<bool(const QString&, const QString&)>(&copiaArquivoEstavel);
+}
+
+bool TCicloImportacao::garanteContextoDaEmpresa()
+{
+    if (m_dm.EmpresaCarregada)
+        return true;
+    // The company could not be loaded at start-up (server down, no server kind set): load it
+    // now that the connection answers; no file is imported for an unknown company.
+    m_dm.CarregaConfiguracoesEmpresa();
+    return m_dm.EmpresaCarregada;
+}
+
+void TCicloImportacao::timeConexaoTimer()
+{
+    if (m_passando)
+        return;
+    if (!m_dm.ConectaBalcao())
+        return;
+    m_observador.textoConexao(QStringLiteral("Banco Conectado!!!"));
+    m_posicao = 1;
+    m_observador.progresso(m_minimo, m_maximo, m_posicao);
+    if (garanteContextoDaEmpresa() && !m_timeIntegracao.isActive())
+        m_timeIntegracao.start();
+    m_observador.textoConexao(QStringLiteral("Localizando Movimentos e Cadastros..."));
+}
+
+void TCicloImportacao::TimeIntegracaoTimer()
+{
+    if (m_passando)
+        return;
+    if (ExecutarImportacao()) {
+        m_minimo = 0;
+        m_maximo = 30;
+        if (m_posicao >= 30)
+            m_posicao = 1;
+        avancaProgresso();
+    }
+    m_timeIntegracao.stop();
+    if (!m_timeConexao.isActive())
+        m_timeConexao.start();
+}
+
+void TCicloImportacao::avancaProgresso()
+{
+    ++m_posicao;
+    m_observador.progresso(m_minimo, m_maximo, m_posicao);
+}
+
+bool TCicloImportacao::ExecutarImportacao()
+{
+    m_passando = true;
+    try {
+        m_observador.passagemVisivel(true);
+        for (const TipoArquivo& tipo : tiposDaPassagem()) {
+            m_observador.textoStatus(tipo.status);
+            ImportaPDV(tipo.tipo);
+        }
+        m_observador.passagemVisivel(false);
+    } catch (const std::exception& erro) {
+        escreveLogPrograma(QStringLiteral("Passagem de importação interrompida: ") + QString::fromLocal8Bit(erro.what()));
+    }
+    m_passando = false;
+    return true;
+}
+
+bool TCicloImportacao::ImportaPDV(const QString& TipoArquivo)
+{
+    const bool jaPassando = m_passando;
+    m_passando = true;
+    QString copiaLocal;
+    try {
+        const QString trabalho = pastaDeTrabalho();
+        QDir().mkpath(trabalho);
+        const QString troca = pastaDeTroca();
+        if (m_dm.RemoteAppPath.isEmpty() || QDir::isRelativePath(troca))
+            throw Erro(QStringLiteral("A pasta de troca (VERSAO_BANCO.REMOTEAPP) não é um caminho absoluto: \"%1\"")
+                           .arg(m_dm.RemoteAppPath));
+        const QStringList nomes = listaArquivos(troca, TipoArquivo);
+        const QString semaforo = resolveCaminhoWindows(m_dm.RemoteAppPath + QStringLiteral("Semaforo"));
+        const auto handler = handlerDoTipo(TipoArquivo);
+        const qsizetype quantidade = nomes.size();
+        for (qsizetype i = 0; i < quantidade; ++i) {
+            m_maximo = static_cast<int>(quantidade);
+            m_posicao = 1;
+            m_observador.progresso(m_minimo, m_maximo, m_posicao);
+            // The listed name is used as it stands: never split, never resolved.
+            const QString remoto = QDir(troca).filePath(nomes[i]);
+            copiaLocal = trabalho + u'/' + nomes[i];
+            if (!QFileInfo::exists(semaforo) && QFileInfo::exists(remoto) && m_copia(remoto, copiaLocal) && handler) {
+                const bool importado = handler(copiaLocal);
+                if (importado && !QFile::remove(remoto))
+                    escreveLogPrograma(QStringLiteral("Arquivo importado mas não apagado da pasta de troca: ") +
+                                       QDir::toNativeSeparators(remoto));
+                m_observador.arquivoTratado(TipoArquivo, nomes[i], importado);
+            }
+            avancaProgresso();
+            QCoreApplication::processEvents();
+        }
+    } catch (const std::exception& erro) {
+        escreveLogPrograma(QStringLiteral("Coleta de arquivos \"%1\" interrompida: %2")
+                               .arg(TipoArquivo, QString::fromLocal8Bit(erro.what())));
+        TLogImportacaoController::GravaLogImportacao(copiaLocal);
+    }
+    m_passando = jaPassando;
+    return true;
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <vector>
+
+class TFDataModule;
+
+/// What the cycle has to show. The window implements it (labels, progress bar); without a
+/// display a program-log implementation stands in. Every method has a do-nothing default.
+class ObservadorCiclo {
+public:
+    virtual ~ObservadorCiclo() = default;
+    /// `pLabel`: "Banco Conectado!!!", then "Localizando Movimentos e Cadastros...".
+    virtual void textoConexao(const QString& /*texto*/) {}
+    /// `labelChaveAcesso` shown (true) at the start of a pass, hidden (false) at its end.
+    virtual void passagemVisivel(bool /*visivel*/) {}
+    /// `labelChaveAcesso` text: the status text of the kind being picked up.
+    virtual void textoStatus(const QString& /*texto*/) {}
+    /// `pBanco`: range and position.
+    virtual void progresso(int /*minimo*/, int /*maximo*/, int /*posicao*/) {}
+    /// One file of a kind was handled: `importado` when its handler accepted it (the remote
+    /// file is then deleted), false when it stays in the exchange folder.
+    virtual void arquivoTratado(const QString& /*tipo*/, const QString& /*nome*/, bool /*importado*/) {}
+};
+
+/// The working cycle of the program over its two 5-second timers: the connection tick
+/// re-opens the store connection and, when it succeeds, arms the integration timer, whose next
+/// tick runs one import pass over the five kinds and disarms it. Ticks that fall while a pass
+/// runs (the pass lets pending events run) are ignored: a pass never nests and the connection
+/// is never re-opened under it.
+class TCicloImportacao : public QObject {
+    Q_OBJECT
+public:
+    /// A kind of interchange file: its extension, its status text and its handler.
+    struct TipoArquivo {
+        QString tipo;
+        QString status;
+        std::function<bool(const QString& caminhoLocal)> handler;
+    };
+
+    TCicloImportacao(TFDataModule& dataModule, ObservadorCiclo& observador, QObject* parent = nullptr);
+
+    /// Starts the connection timer (the integration timer starts disabled).
+    void inicia();
+
+    /// The connection tick.
+    void timeConexaoTimer();
+    /// The integration tick: one pass, then back to waiting.
+    void TimeIntegracaoTimer();
+    /// One import pass over "Cli", "Pro", "Trf", "Ped", "Can", in that order.
+    bool ExecutarImportacao();
+    /// Picks up and imports every file of one kind; true in every case.
+    bool ImportaPDV(const QString& TipoArquivo);
+
+    bool passagemEmCurso() const { return m_passando; }
+    QTimer& timeConexao() { return m_timeConexao; }
+    QTimer& TimeIntegracao() { return m_timeIntegracao; }
+
+    /// The kinds of a pass, in order.
+    static const std::vector<TipoArquivo>& tiposDaPassagem();
+
+    /// The exchange folder of the served company: `RemoteAppPath` + "EMPRESA" + id + "\",
+    /// resolved on this machine.
+    QString pastaDeTroca() const;
+    /// The work folder: the executable folder + "Script".
+    static QString pastaDeTrabalho();
+
+    /// Replaces the copy step (tests: a file that vanishes or changes while copied). Given the
+    /// remote and local paths; false when the file is to be skipped in this pass.
+    void defineCopia(std::function<bool(const QString& remoto, const QString& local)> copia);
+
+private:
+    void avancaProgresso();
+    bool garanteContextoDaEmpresa();
+
+    TFDataModule& m_dm;
+    ObservadorCiclo& m_observador;
+    QTimer m_timeConexao;
+    QTimer m_timeIntegracao;
+    bool m_passando = false;
+    int m_minimo = 0;
+    int m_maximo = 30;
+    int m_posicao = 0;
+    std::function<bool(const QString&, const QString&)> m_copia;
+};
+
+/// Copies `remoto` over `local` so that a file still being written is never taken: the copy is
+/// refused (false) when the remote file's size or modification time differ before and after
+/// the copy, when it vanished, or when it cannot be read. The local copy is replaced whole.
+bool copiaArquivoEstavel(const QString& remoto, const QString& local);

@@ -1,0 +1,251 @@
+// The import cycle and the pickup of interchange files, on real folders and each database form.
+#include "connection/UDataModule.h"
+#include "importing/CicloImportacao.h"
+#include "support/GravadorLog.h"
+#include "support/LojaDeTeste.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+namespace {
+
+/// Records what the window would show.
+struct Registro : ObservadorCiclo {
+    void textoConexao(const QString& t) override { conexao << t; }
+    void passagemVisivel(bool v) override { passagens += v ? 1 : 0; visivel = v; }
+    void textoStatus(const QString& t) override { status << t; }
+    void progresso(int, int maximo, int posicao) override { ultimoMaximo = maximo; ultimaPosicao = posicao; }
+    void arquivoTratado(const QString& tipo, const QString& nome, bool importado) override
+    {
+        tratados << tipo + u':' + nome + (importado ? QString() : QStringLiteral("!"));
+    }
+    QStringList conexao, status, tratados;
+    int passagens = 0;
+    bool visivel = false;
+    int ultimoMaximo = 0, ultimaPosicao = 0;
+};
+
+class CicloImportacaoTest : public ::testing::TestWithParam<FormaBanco> {
+protected:
+    void SetUp() override
+    {
+        loja = std::make_unique<LojaDeTeste>(GetParam());
+        raiz = troca.path() + QStringLiteral("/pdv/");
+        pastaEmpresa = raiz + QStringLiteral("EMPRESA1/");
+        QDir().mkpath(pastaEmpresa);
+        loja->banco.executa(QStringLiteral("UPDATE VERSAO_BANCO SET REMOTEAPP = '%1' WHERE ID = 1").arg(raiz));
+        loja->banco.executa(QStringLiteral("INSERT INTO EMPRESA (ID, RAZAO_SOCIAL) VALUES (1, 'Loja Um')"));
+        loja->dm->CarregaConfiguracoesEmpresa();
+        ASSERT_TRUE(loja->dm->ConectaBalcao());
+        ciclo = std::make_unique<TCicloImportacao>(*loja->dm, registro);
+    }
+    void TearDown() override
+    {
+        ciclo.reset();
+        loja.reset();
+    }
+
+    QString escreve(const QString& nome, const QByteArray& conteudo = {}, const QString& pasta = {})
+    {
+        QFile f((pasta.isEmpty() ? pastaEmpresa : pasta) + nome);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << f.fileName().toStdString();
+        f.write(conteudo);
+        return f.fileName();
+    }
+    bool existe(const QString& nome) const { return QFileInfo::exists(pastaEmpresa + nome); }
+    QStringList logs()
+    {
+        QStringList textos;
+        QSqlQuery consulta(loja->conexao().banco());
+        consulta.exec(QStringLiteral("SELECT LOG_ERRO FROM LOG_IMPORTACAO ORDER BY ID"));
+        while (consulta.next())
+            textos << consulta.value(0).toString();
+        return textos;
+    }
+
+    std::unique_ptr<LojaDeTeste> loja;
+    QTemporaryDir troca;
+    QString raiz, pastaEmpresa;
+    Registro registro;
+    std::unique_ptr<TCicloImportacao> ciclo;
+};
+
+TEST_P(CicloImportacaoTest, PicksEveryKindInOrderAndOnlyPlainFiles)
+{
+    for (const char* nome : {"b.Ped", "A.PED", "c.ped", "z.Can", "m.Trf", "k.Pro", "j.cli"})
+        escreve(QString::fromLatin1(nome));
+    for (const char* nome : {"x.Ped.tmp", ".x.Ped", "Ped", "notas.txt"})
+        escreve(QString::fromLatin1(nome));
+    QDir().mkpath(pastaEmpresa + QStringLiteral("pasta.Ped"));
+    const QString fora = escreve(QStringLiteral("fora.Ped"), "PEDIDO|", troca.path() + u'/');
+    ASSERT_TRUE(QFile::link(fora, pastaEmpresa + QStringLiteral("link.Ped")));
+
+    EXPECT_TRUE(ciclo->ExecutarImportacao());
+    EXPECT_EQ(registro.tratados,
+              (QStringList{"Cli:j.cli", "Pro:k.Pro", "Trf:m.Trf", "Ped:A.PED", "Ped:b.Ped", "Ped:c.ped", "Can:z.Can"}));
+    EXPECT_EQ(registro.status,
+              (QStringList{"Aguarde.. Importando Clientes e Fornecedores.", "Aguarde.. Importando Produtos.",
+                           "Aguarde.. Importando Transferências.", "Aguarde.. Importando Pedidos.",
+                           "Aguarde.. Importando Pedidos Cancelados."}));
+    EXPECT_FALSE(registro.visivel);
+    for (const char* nome : {"b.Ped", "A.PED", "c.ped", "z.Can", "m.Trf", "k.Pro", "j.cli"})
+        EXPECT_FALSE(existe(QString::fromLatin1(nome))) << nome;
+    for (const char* nome : {"x.Ped.tmp", ".x.Ped", "Ped", "notas.txt", "pasta.Ped", "link.Ped"})
+        EXPECT_TRUE(existe(QString::fromLatin1(nome))) << nome;
+    EXPECT_TRUE(QFileInfo::exists(fora));
+    EXPECT_TRUE(QFileInfo::exists(TCicloImportacao::pastaDeTrabalho() + QStringLiteral("/A.PED")));
+    EXPECT_TRUE(logs().isEmpty());
+}
+
+TEST_P(CicloImportacaoTest, ListedNameIsNeverAPath)
+{
+    // A name starting with "." is a hidden file here and is never listed.
+    escreve(QStringLiteral("..\\..\\x.Ped"));
+    escreve(QStringLiteral("a\\..\\..\\x.Ped"));
+    const QString trabalho = TCicloImportacao::pastaDeTrabalho();
+    ciclo->ExecutarImportacao();
+    EXPECT_EQ(registro.tratados, QStringList{QStringLiteral("Ped:a\\..\\..\\x.Ped")});
+    EXPECT_TRUE(existe(QStringLiteral("..\\..\\x.Ped")));
+    EXPECT_TRUE(QFileInfo::exists(trabalho + QStringLiteral("/a\\..\\..\\x.Ped")));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(trabalho).path() + QStringLiteral("/x.Ped")));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(QFileInfo(trabalho).path()).path() + QStringLiteral("/x.Ped")));
+}
+
+TEST_P(CicloImportacaoTest, SemaphoreBlocksEveryKindUntilRemoved)
+{
+    escreve(QStringLiteral("a.Ped"));
+    escreve(QStringLiteral("a.Cli"));
+    escreve(QStringLiteral("Semaforo"), {}, raiz);
+    ciclo->ExecutarImportacao();
+    EXPECT_TRUE(registro.tratados.isEmpty());
+    EXPECT_TRUE(existe(QStringLiteral("a.Ped")));
+    EXPECT_FALSE(QFileInfo::exists(TCicloImportacao::pastaDeTrabalho() + QStringLiteral("/a.Ped")));
+    ASSERT_TRUE(QFile::remove(raiz + QStringLiteral("Semaforo")));
+    ciclo->ExecutarImportacao();
+    EXPECT_EQ(registro.tratados, (QStringList{QStringLiteral("Cli:a.Cli"), QStringLiteral("Ped:a.Ped")}));
+}
+
+TEST_P(CicloImportacaoTest, FailingFileStaysAndIsOfferedAtEveryPass)
+{
+    escreve(QStringLiteral("ruim.Ped"), "PEDIDO_ITEM|u|1|2|0|1,5|\r\n");
+    GravadorLog log;
+    ciclo->ExecutarImportacao();
+    ciclo->ExecutarImportacao();
+    EXPECT_EQ(registro.tratados, (QStringList{QStringLiteral("Ped:ruim.Ped!"), QStringLiteral("Ped:ruim.Ped!")}));
+    EXPECT_TRUE(existe(QStringLiteral("ruim.Ped")));
+    EXPECT_EQ(loja->banco.valor(QStringLiteral("SELECT COUNT(*) FROM ORCAMENTO_PEDIDO_VENDA_CAB")).toInt(), 0);
+}
+
+TEST_P(CicloImportacaoTest, MissingOrRelativeExchangeFolderLogsFiveEmptyRowsPerPass)
+{
+    QDir(pastaEmpresa).removeRecursively();
+    GravadorLog log;
+    ciclo->ExecutarImportacao();
+    EXPECT_EQ(logs(), QStringList(5, QString()));
+    loja->dm->RemoteAppPath = QStringLiteral("relativa/");
+    ciclo->ExecutarImportacao();
+    EXPECT_EQ(logs().size(), 10);
+}
+
+TEST_P(CicloImportacaoTest, TicksDuringAPassStartNothing)
+{
+    escreve(QStringLiteral("a.Ped"));
+    int copias = 0;
+    ciclo->defineCopia([&](const QString& remoto, const QString& local) {
+        ++copias;
+        loja->banco.executa(QStringLiteral("UPDATE VERSAO_BANCO SET ECFS_QUANTIDADE = '7' WHERE ID = 1"));
+        ciclo->timeConexaoTimer();    // would re-open the connection and refresh the context
+        ciclo->TimeIntegracaoTimer();  // would nest a pass
+        return copiaArquivoEstavel(remoto, local);
+    });
+    ciclo->ExecutarImportacao();
+    EXPECT_EQ(copias, 1);
+    EXPECT_EQ(registro.passagens, 1);
+    EXPECT_EQ(loja->dm->NumeroCaixa, 1);
+    EXPECT_TRUE(registro.conexao.isEmpty());
+    EXPECT_EQ(registro.tratados, QStringList{QStringLiteral("Ped:a.Ped")});
+}
+
+TEST_P(CicloImportacaoTest, ConnectionTickArmsOnePassThatDisarms)
+{
+    escreve(QStringLiteral("a.Ped"));
+    ciclo->timeConexaoTimer();
+    EXPECT_EQ(registro.conexao,
+              (QStringList{QStringLiteral("Banco Conectado!!!"), QStringLiteral("Localizando Movimentos e Cadastros...")}));
+    EXPECT_TRUE(ciclo->TimeIntegracao().isActive());
+    ciclo->TimeIntegracaoTimer();
+    EXPECT_FALSE(ciclo->TimeIntegracao().isActive());
+    EXPECT_TRUE(ciclo->timeConexao().isActive());
+    EXPECT_EQ(registro.tratados, QStringList{QStringLiteral("Ped:a.Ped")});
+
+    // a failed tick arms nothing
+    loja->banco.executa(QStringLiteral("UPDATE VERSAO_BANCO SET ECFS_QUANTIDADE = 'x' WHERE ID = 1"));
+    GravadorLog log;
+    ciclo->timeConexaoTimer();
+    EXPECT_FALSE(ciclo->TimeIntegracao().isActive());
+}
+
+TEST_P(CicloImportacaoTest, UpperCasedExchangeRootResolvesToTheFolderOnDisk)
+{
+    QString esperado = raiz;
+    for (QChar& c : esperado) {
+        if (c >= u'a' && c <= u'z')
+            c = c.toUpper();
+    }
+    EXPECT_EQ(loja->dm->RemoteAppPath, esperado);
+    EXPECT_NE(loja->dm->RemoteAppPath, raiz);
+    escreve(QStringLiteral("a.Ped"));
+    ciclo->ExecutarImportacao();
+    EXPECT_EQ(registro.tratados, QStringList{QStringLiteral("Ped:a.Ped")});
+}
+
+TEST_P(CicloImportacaoTest, VanishedFileIsSkippedSilently)
+{
+    escreve(QStringLiteral("a.Ped"));
+    ciclo->defineCopia([](const QString& remoto, const QString& local) {
+        QFile::remove(remoto);
+        return copiaArquivoEstavel(remoto, local);
+    });
+    ciclo->ExecutarImportacao();
+    EXPECT_TRUE(registro.tratados.isEmpty());
+    EXPECT_TRUE(logs().isEmpty());
+}
+
+TEST_P(CicloImportacaoTest, CompanyNotLoadedAtStartIsLoadedAtTheFirstGoodTick)
+{
+    loja->dm->EmpresaCarregada = false;
+    loja->dm->Empresa = TEmpresaVO();
+    ciclo->timeConexaoTimer();
+    EXPECT_TRUE(loja->dm->EmpresaCarregada);
+    EXPECT_EQ(loja->dm->Empresa.Id(), 1);
+    EXPECT_EQ(loja->dm->Empresa.RazaoSocial(), QStringLiteral("Loja Um"));
+    EXPECT_TRUE(ciclo->TimeIntegracao().isActive());
+}
+
+INSTANTIATE_TEST_SUITE_P(Bancos, CicloImportacaoTest, ::testing::ValuesIn(todasAsFormas()),
+                         [](const auto& info) { return nomeDaForma(info.param); });
+
+TEST(CopiaArquivoEstavelTest, CopiesWholeAndRefusesWhatIsGone)
+{
+    QTemporaryDir dir;
+    const QString remoto = dir.filePath(QStringLiteral("a.Ped"));
+    const QString local = dir.filePath(QStringLiteral("copia.Ped"));
+    QFile f(remoto);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(300000, 'x'));
+    f.close();
+    QFile antigo(local);
+    ASSERT_TRUE(antigo.open(QIODevice::WriteOnly));
+    antigo.write("antigo e maior que nada");
+    antigo.close();
+    EXPECT_TRUE(copiaArquivoEstavel(remoto, local));
+    EXPECT_EQ(QFileInfo(local).size(), 300000);
+    EXPECT_FALSE(copiaArquivoEstavel(dir.filePath(QStringLiteral("sumiu.Ped")), local));
+    EXPECT_EQ(QFileInfo(local).size(), 300000);
+}
+
+}  // namespace
