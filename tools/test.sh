@@ -30,3 +30,44 @@ inicia_firebird "$QB_ESTADO_TESTES"
 
 echo "== running the tests"
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" --timeout 600 "$@"
+
+# The real program on a virtual desktop with a tray host (tests/desktop/verifica-desktop.sh). A run
+# limited to some tests (arguments for ctest) leaves it out.
+if [ "$#" -eq 0 ]; then
+  echo "== desktop check"
+  if ! bash tests/desktop/verifica-desktop.sh "$BUILD_DIR" >"$BUILD_DIR/desktop-check.log" 2>&1; then
+    cat "$BUILD_DIR/desktop-check.log" >&2
+    echo "== desktop check FAILED (log above, also in $BUILD_DIR/desktop-check.log)" >&2
+    exit 1
+  fi
+  tail -n 1 "$BUILD_DIR/desktop-check.log"
+else
+  echo "== desktop check left out: ctest was given arguments"
+fi
+
+# The real program killed at random moments of its pass, and the store compared with a clean
+# run (tests/confiabilidade/roda.sh runs 50 trials when called alone).
+if [ "$#" -eq 0 ]; then
+  echo "== crash consistency"
+  bash tests/confiabilidade/roda.sh "$BUILD_DIR" "${QB_TENTATIVAS_QUEDA:-3}"
+fi
+
+# The tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer
+# (tools/test-sanitizers.sh), then a short run of every fuzz target (tools/fuzz.sh SECONDS
+# runs them longer). A run limited to some tests (arguments for ctest) leaves both out.
+if [ "$#" -eq 0 ]; then
+  echo "== sanitizers"
+  inicio=$SECONDS
+  if ! QB_ASAN_BUILD_DIR="${QB_ASAN_BUILD_DIR:-$BUILD_DIR-asan}" bash tools/test-sanitizers.sh; then
+    echo "== tests under the sanitizers FAILED (report above)" >&2
+    exit 1
+  fi
+  echo "== sanitizers: $((SECONDS - inicio)) s"
+  echo "== fuzzing"
+  inicio=$SECONDS
+  if ! QB_FUZZ_BUILD_DIR="${QB_FUZZ_BUILD_DIR:-$BUILD_DIR-fuzz}" bash tools/fuzz.sh "${QB_FUZZ_SEGUNDOS:-30}"; then
+    echo "== fuzzing FAILED (report above; reproducers in tests/fuzz/reproducers/)" >&2
+    exit 1
+  fi
+  echo "== fuzzing: $((SECONDS - inicio)) s"
+fi

@@ -1,6 +1,7 @@
 #include "importing/CicloImportacao.h"
 
 #include "connection/UDataModule.h"
+#include "importing/EstadoImportacao.h"
 #include "importing/ImportaController.h"
 #include "importing/LogImportacaoController.h"
 #include "platform/CaminhoWindows.h"
@@ -9,6 +10,7 @@
 #include "platform/PastaExecutavel.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -64,6 +66,24 @@ QStringList listaArquivos(const QString& pasta, const QString& tipo)
     return nomes;
 }
 
+/// One delivery of a file: its kind, name, size, modification time and content. The same
+/// delivery met again (the program stopped between its commit and its deletion) is recognised;
+/// the same content delivered again later is a new delivery and is imported as such.
+QString identidadeDaEntrega(const QString& tipo, const QString& remoto, const QString& local)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    const QFileInfo info(remoto);
+    hash.addData(QStringLiteral("%1|%2|%3|%4|")
+                     .arg(tipo, info.fileName())
+                     .arg(info.size())
+                     .arg(info.lastModified().toMSecsSinceEpoch())
+                     .toUtf8());
+    QFile copia(local);
+    if (copia.open(QIODevice::ReadOnly))
+        hash.addData(&copia);
+    return QStringLiteral("ARQ:") + QString::fromLatin1(hash.result().toHex());
+}
+
 }  // namespace
 
 bool copiaArquivoEstavel(const QString& remoto, const QString& local)
@@ -77,6 +97,12 @@ bool copiaArquivoEstavel(const QString& remoto, const QString& local)
     QFile origem(remoto);
     if (!origem.open(QIODevice::ReadOnly))
         return false;
+    // A link left in the work folder under this name would have the copy written through it,
+    // outside the work folder: the copy replaces the link itself.
+    if (QFileInfo(local).isSymLink() && !QFile::remove(local)) {
+        escreveLogPrograma(QStringLiteral("Link na pasta de trabalho não removido: ") + QDir::toNativeSeparators(local));
+        return false;
+    }
     QSaveFile destino(local);
     if (!destino.open(QIODevice::WriteOnly))
         return false;
@@ -230,7 +256,17 @@ bool TCicloImportacao::ImportaPDV(const QString& TipoArquivo)
             const QString remoto = QDir(troca).filePath(nomes[i]);
             copiaLocal = trabalho + u'/' + nomes[i];
             if (!QFileInfo::exists(semaforo) && QFileInfo::exists(remoto) && m_copia(remoto, copiaLocal) && handler) {
-                const bool importado = handler(copiaLocal);
+                const QString identidade = identidadeDaEntrega(TipoArquivo, remoto, copiaLocal);
+                bool importado = false;
+                if (TImportaController::ArquivoJaImportado(identidade)) {
+                    // Imported and committed, but the program stopped before deleting it.
+                    escreveLogPrograma(QStringLiteral("Arquivo já importado, apenas apagado: ") + nomes[i]);
+                    importado = true;
+                } else {
+                    TEstadoImportacao::instancia().IdentidadeArquivo = identidade;
+                    importado = handler(copiaLocal);
+                    TEstadoImportacao::instancia().IdentidadeArquivo.clear();
+                }
                 if (importado && !QFile::remove(remoto))
                     escreveLogPrograma(QStringLiteral("Arquivo importado mas não apagado da pasta de troca: ") +
                                        QDir::toNativeSeparators(remoto));

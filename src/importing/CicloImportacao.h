@@ -90,5 +90,6 @@ private:
 
 /// Copies `remoto` over `local` so that a file still being written is never taken: the copy is
 /// refused (false) when the remote file's size or modification time differ before and after
-/// the copy, when it vanished, or when it cannot be read. The local copy is replaced whole.
+/// the copy, when it vanished, or when it cannot be read. The local copy is replaced whole; a
+/// link found under its name is replaced too, never written through.
 bool copiaArquivoEstavel(const QString& remoto, const QString& local);

@@ -8,6 +8,9 @@
 struct TEstadoImportacao {
     QString LinhaAtual;
     QString TextoLog;
+    /// Set by the pickup for the file being handed to a handler: the mark that the reading loop
+    /// records in the file's own transaction (see `TImportaController::MarcaArquivoImportado`).
+    QString IdentidadeArquivo;
 
     static TEstadoImportacao& instancia();
 };

@@ -28,6 +28,12 @@ public:
     static bool ImportaDadosDoPDV(const QString& pathlocal);
     static bool ConsultaIntegracaoPDV(const QString& Identifica);
     static void GravaIntegracaoPDV(const QString& Identifica);
+    /// Records, in the running file's transaction, that the delivery `identidade` was imported:
+    /// a program killed after the commit and before the file's deletion then does not import
+    /// it again. False (with a program-log line) when the mark could not be written.
+    static bool MarcaArquivoImportado(const QString& identidade);
+    /// Whether the delivery `identidade` was already imported; false when unknown.
+    static bool ArquivoJaImportado(const QString& identidade);
 
     // ---- Sales orders ("Ped") and cancellations ("Can") ----
     static bool GravaCargaPedido(const QString& PathArquivo);

@@ -45,3 +45,31 @@ void TImportaController::GravaIntegracaoPDV(const QString& Identifica)
         TLogImportacaoController::GravaLogImportacao(TEstadoImportacao::instancia().TextoLog);
     }
 }
+
+bool TImportaController::MarcaArquivoImportado(const QString& identidade)
+{
+    try {
+        const QDateTime agora = QDateTime::currentDateTime();
+        ExecutaSql(QStringLiteral("insert into INTEGRACAO_PDV (IDENTIFICA, DATA_INTEGRACAO, HORA_INTEGRACAO) values "
+                                  "(:pIDENTIFICA, :pDATA_INTEGRACAO, :pHORA_INTEGRACAO)"),
+                   {{QStringLiteral(":pIDENTIFICA"), identidade},
+                    {QStringLiteral(":pDATA_INTEGRACAO"), agora.date()},
+                    {QStringLiteral(":pHORA_INTEGRACAO"), agora.time().toString(QStringLiteral("HH:mm:ss"))}})
+            ->finish();
+        return true;
+    } catch (const Erro& erro) {
+        escreveLogPrograma(QStringLiteral("Marca de arquivo importado não gravada: ") + erro.mensagem());
+        return false;
+    }
+}
+
+bool TImportaController::ArquivoJaImportado(const QString& identidade)
+{
+    try {
+        return ExisteLinha(QStringLiteral("select ID from INTEGRACAO_PDV where (IDENTIFICA = :pIdentifica)"),
+                           {{QStringLiteral(":pIdentifica"), identidade}});
+    } catch (const Erro& erro) {
+        escreveLogPrograma(QStringLiteral("Consulta de arquivo importado falhou: ") + erro.mensagem());
+        return false;
+    }
+}

@@ -83,12 +83,16 @@ bool TImportaController::GravaCargaPedido(const QString& PathArquivo)
 
     const auto grava = [&] {
         const int chave = gravaCabecalho(*cabecalho);
+        // The items take the stock of the company the stored header names, which is what a
+        // later give-back reads: a file that leaves the company out (0) keeps the stored one.
+        const int empresa = ConsultaValorInteiro(QStringLiteral("ID_EMPRESA"), QStringLiteral("ORCAMENTO_PEDIDO_VENDA_CAB"),
+                                                 QStringLiteral("ID"), QString::number(chave));
         for (const auto& item : itens) {
             if (!item)
                 throw Erro(QStringLiteral("Um item do pedido foi recusado"));
             item->setIdOrcamentoVendaCabecalho(chave);
             item->setId(TOrvikORM::Inserir(*item));
-            BaixarEstoque(cabecalho->IdEmpresa(), *item);
+            BaixarEstoque(empresa, *item);
         }
         for (const auto& pagamento : pagamentos) {
             if (!pagamento)

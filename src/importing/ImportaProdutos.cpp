@@ -30,23 +30,22 @@ void registraFalha()
     TLogImportacaoController::GravaLogImportacao(TEstadoImportacao::instancia().TextoLog);
 }
 
-/// GRUPO and GRUPO_TRIB: the key is looked up first; a malformed field or a failed lookup stops
-/// the file (the error leaves), a refused write is logged and the load goes on.
+/// GRUPO and GRUPO_TRIB: the key is checked and looked up first; a malformed field or a failed
+/// lookup stops the file (the error leaves), a refused write is logged and the load goes on.
 template <typename VO>
 void gravaComChaveExistente(QString& Tupla, const QString& tabela, const TLayout& layout)
 {
     TEstadoImportacao::instancia().TextoLog = Tupla;
     const QString campoId = ExtraiCampo(kBarra, Tupla);
+    // The key is a required whole number whether or not the row exists. Checked before the
+    // lookup, which compares the text: MySQL takes "3x" as equal to the key 3 (and the record
+    // would update that row) where Firebird refuses the comparison.
+    const std::optional<int> id = textoParaInteiro(campoId);
+    if (!id)
+        throw Erro(QStringLiteral("%1: \"%2\" não é um número inteiro").arg(tabela, campoId));
     const int encontrado = ConsultaValorInteiro(QStringLiteral("ID"), tabela, QStringLiteral("ID"), campoId);
     VO vo;
-    if (encontrado > 0) {
-        vo.setId(encontrado);
-    } else {
-        const std::optional<int> id = textoParaInteiro(campoId);
-        if (!id)
-            throw Erro(QStringLiteral("%1: \"%2\" não é um número inteiro").arg(tabela, campoId));
-        vo.setId(*id);
-    }
+    vo.setId(encontrado > 0 ? encontrado : *id);
     layout.preenche(vo, Tupla, 1);
     try {
         if (encontrado > 0)

@@ -27,12 +27,6 @@ void registraFalha(const QString& oque, const Erro& erro)
     TLogImportacaoController::GravaLogImportacao(TEstadoImportacao::instancia().TextoLog);
 }
 
-MovimentoEstoque movimentoDe(const TMovInternaVO& cabecalho)
-{
-    return {cabecalho.TipoMov(), cabecalho.IdEmpresa(), cabecalho.IdEmpresaDestino(), cabecalho.IdLocalOrigem(),
-            cabecalho.IdLocalDestino()};
-}
-
 }  // namespace
 
 bool TImportaController::GravaCargaTransferencia(const QString& PathArquivo)
@@ -45,7 +39,8 @@ bool TImportaController::GravaCargaTransferencia(const QString& PathArquivo)
             cabecalho->setId(TOrvikORM::Inserir(*cabecalho));
         else
             TOrvikORM::Alterar(*cabecalho);
-        const MovimentoEstoque movimento = movimentoDe(*cabecalho);
+        // The stock moves as the header is stored, which is what a later give-back reads.
+        const MovimentoEstoque movimento = movimentoGravado(cabecalho->Id());
         for (const auto& item : itens) {
             if (!item)
                 throw Erro(QStringLiteral("Um item da transferência foi recusado"));

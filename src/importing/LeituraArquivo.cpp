@@ -3,6 +3,7 @@
 #include "connection/ConexaoBD.h"
 #include "connection/TSQLConnection.h"
 #include "importing/EstadoImportacao.h"
+#include "importing/ImportaController.h"
 #include "importing/LogImportacaoController.h"
 #include "persistence/Biblioteca.h"
 #include "platform/Erro.h"
@@ -155,6 +156,8 @@ void leTudo(const QString& caminho, const std::vector<TTipoRegistro>& tipos, con
     }
     if (gravaAoFinal)
         gravaAoFinal();
+    if (!estado.IdentidadeArquivo.isEmpty())
+        TImportaController::MarcaArquivoImportado(estado.IdentidadeArquivo);
     transacao.confirma();
 }
 

@@ -31,7 +31,8 @@ void grava(const LinhaAdiada& linha)
                                   ":pDATA_IMPORTACAO, :pHORA_IMPORTACAO, :pLOG_ERRO)"),
                    {{QStringLiteral(":pDATA_IMPORTACAO"), linha.data},
                     {QStringLiteral(":pHORA_IMPORTACAO"), linha.hora},
-                    {QStringLiteral(":pLOG_ERRO"), linha.erro}})
+                    // an empty text, not a null, as the pass logs when it fails before any file
+                    {QStringLiteral(":pLOG_ERRO"), linha.erro.isNull() ? QStringLiteral("") : linha.erro}})
             ->finish();
     } catch (const Erro& erro) {
         escreveLogPrograma(QStringLiteral("Linha do log de importação perdida (%1): %2").arg(erro.mensagem(), linha.erro));
@@ -44,6 +45,15 @@ void TLogImportacaoController::GravaLogImportacao(const QString& Erro)
 {
     const QDateTime agora = QDateTime::currentDateTime();
     LinhaAdiada linha{agora.date(), agora.time().toString(QStringLiteral("HH:mm:ss")), Erro};
+    if (Erro.size() > kLarguraLogErro) {
+        // A longer text would make the database refuse the whole row; its start says which
+        // record failed, and the file itself stays in the exchange folder.
+        linha.erro = Erro.left(kLarguraLogErro);
+        escreveLogPrograma(QStringLiteral("Texto do log de importação cortado em %1 de %2 caracteres: %3")
+                               .arg(kLarguraLogErro)
+                               .arg(Erro.size())
+                               .arg(Erro.left(80)));
+    }
     if (adiando)
         adiadas().push_back(std::move(linha));
     else

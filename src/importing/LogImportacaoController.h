@@ -7,6 +7,10 @@ class TLogImportacaoController {
 public:
     TLogImportacaoController() = delete;
 
+    /// Width of LOG_ERRO in characters: a longer text is cut to it (and the cut noted in the
+    /// program log) so that the row is still written.
+    static constexpr int kLarguraLogErro = 1000;
+
     /// One row with today's date, the time as "hh:mm:ss" and `Erro`. While a file is being
     /// imported the row waits and is written once the file's transaction has ended (committed
     /// or rolled back), so that it always survives. A row that cannot be written goes to the

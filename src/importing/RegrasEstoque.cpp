@@ -51,8 +51,14 @@ std::vector<Linha> linhasDe(const QString& sql)
 {
     const auto consulta = ExecutaSql(sql);
     std::vector<Linha> linhas;
-    while (consulta->next())
-        linhas.push_back({consulta->record()});
+    // The columns once: the Firebird driver asks the catalogue each time the record is read.
+    const QSqlRecord colunas = consulta->record();
+    while (consulta->next()) {
+        QSqlRecord linha = colunas;
+        for (int i = 0; i < linha.count(); ++i)
+            linha.setValue(i, consulta->value(i));
+        linhas.push_back({linha});
+    }
     consulta->finish();
     return linhas;
 }
@@ -86,6 +92,18 @@ TProdutoLocalVO linhaLocal(int empresa, int local, int produto, int cor, int tam
 QString tipoDoErro(const std::exception& erro)
 {
     return dynamic_cast<const Erro*>(&erro) ? QStringLiteral("EDatabaseError") : QStringLiteral("Exception");
+}
+
+/// The header columns of a movement in a row of MOV_INTERNA (null reads as 0).
+MovimentoEstoque movimentoDaLinha(const Linha& linha)
+{
+    MovimentoEstoque movimento;
+    movimento.tipoMov = linha.valor("TIPO_MOV").toString();
+    movimento.idEmpresa = linha.valor("ID_EMPRESA").toInt();
+    movimento.idEmpresaDestino = linha.valor("ID_EMPRESA_DESTINO").toInt();
+    movimento.idLocalOrigem = linha.valor("ID_LOCAL_ORIGEM").toInt();
+    movimento.idLocalDestino = linha.valor("ID_LOCAL_DESTINO").toInt();
+    return movimento;
 }
 
 void registraFalhaDaDevolucao(const QString& oque, const Erro& erro)
@@ -222,19 +240,22 @@ void TImportaController::RetornaEstoque(int idPedido)
                            "itens_mov_interna Mit on (mi.id = mit.id_mov_interna) where mi.id = ") +
             numero(idPedido));
         for (const Linha& linha : itens) {
-            MovimentoEstoque movimento;
-            movimento.tipoMov = linha.valor("TIPO_MOV").toString();
-            movimento.idEmpresa = linha.valor("ID_EMPRESA").toInt();
-            movimento.idEmpresaDestino = linha.valor("ID_EMPRESA_DESTINO").toInt();
-            movimento.idLocalOrigem = linha.valor("ID_LOCAL_ORIGEM").toInt();
-            movimento.idLocalDestino = linha.valor("ID_LOCAL_DESTINO").toInt();
-            aplicaMovimento(movimento, linha.valor("ID_PRODUTO").toInt(), -linha.valor("QTD").toDouble(),
+            aplicaMovimento(movimentoDaLinha(linha), linha.valor("ID_PRODUTO").toInt(), -linha.valor("QTD").toDouble(),
                             SentidoVariacao::Devolucao);
             cede();
         }
     } catch (const Erro& erro) {
         registraFalhaDaDevolucao(QStringLiteral("Retorno do estoque do movimento %1 interrompido").arg(idPedido), erro);
     }
+}
+
+MovimentoEstoque movimentoGravado(int idMovimento)
+{
+    const std::vector<Linha> linhas =
+        linhasDe(QStringLiteral("select TIPO_MOV, ID_EMPRESA, ID_EMPRESA_DESTINO, ID_LOCAL_ORIGEM, ID_LOCAL_DESTINO "
+                                "from MOV_INTERNA where ID = ") +
+                 numero(idMovimento));
+    return linhas.empty() ? MovimentoEstoque{} : movimentoDaLinha(linhas.front());
 }
 
 void aplicaMovimento(const MovimentoEstoque& movimento, int idProduto, double quantidade, SentidoVariacao sentido)

@@ -21,6 +21,13 @@ struct MovimentoEstoque {
     int idLocalDestino = 0;
 };
 
+/// The companies and locations of movement `idMovimento` as MOV_INTERNA holds it. The import
+/// applies its stock effect with these, as the give-back of a later import reads them: a file
+/// that leaves a company or location out (0) does not change the stored header's (the mapper
+/// leaves zero keys out of an update), so the record's own values could differ from them.
+/// Raises `Erro` when the query fails; an empty movement when no row has that key.
+MovimentoEstoque movimentoGravado(int idMovimento);
+
 /// The stock effect of one movement item by the movement type: "E" takes it off the origin
 /// company at the destination location; "T" takes it off the origin company and location and
 /// puts it into the destination company at the destination location (location 1 for 0); "I",

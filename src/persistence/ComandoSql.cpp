@@ -7,6 +7,8 @@
 
 #include <QSqlError>
 
+#include <cmath>
+
 std::shared_ptr<QSqlQuery> ExecutaSql(const QString& sql, const std::vector<ParametroSql>& parametros)
 {
     TSQLConnection* conexao = TDBExpress::getConexao();
@@ -15,12 +17,44 @@ std::shared_ptr<QSqlQuery> ExecutaSql(const QString& sql, const std::vector<Para
     return ExecutaSql(*conexao, sql, parametros);
 }
 
+namespace {
+
+constexpr qsizetype kMaximoCaracteres = 1000000;
+constexpr double kMaiorDecimal = 1e12;
+
+}  // namespace
+
+void confereValoresParaGravar(const QVariantList& valores)
+{
+    qsizetype caracteres = 0;
+    for (const QVariant& valor : valores) {
+        switch (valor.typeId()) {
+        case QMetaType::QString:
+            caracteres += valor.toString().size();
+            break;
+        case QMetaType::QByteArray:
+            caracteres += valor.toByteArray().size();
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            if (!(std::fabs(valor.toDouble()) < kMaiorDecimal))
+                throw Erro(QStringLiteral("Valor decimal fora da faixa do banco: %1").arg(valor.toDouble(), 0, 'g', 17));
+            break;
+        default:
+            break;
+        }
+    }
+    if (caracteres > kMaximoCaracteres)
+        throw Erro(QStringLiteral("Textos de %1 caracteres numa só instrução: grandes demais para o banco").arg(caracteres));
+}
+
 std::shared_ptr<QSqlQuery> ExecutaSql(TSQLConnection& conexao, const QString& sql, const std::vector<ParametroSql>& parametros)
 {
     QVariantList valores;
     for (const ParametroSql& p : parametros)
         valores << p.second;
     TOrvikORM::rastreia(sql, valores);
+    confereValoresParaGravar(valores);
     std::shared_ptr<QSqlQuery> consulta;
     try {
         consulta = conexao.preparado(sql);

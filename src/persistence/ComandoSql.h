@@ -22,5 +22,13 @@ std::shared_ptr<QSqlQuery> ExecutaSql(const QString& sql, const std::vector<Para
 std::shared_ptr<QSqlQuery> ExecutaSql(TSQLConnection& conexao, const QString& sql,
                                       const std::vector<ParametroSql>& parametros = {});
 
+/// Refuses, raising `Erro`, the values of one statement that no store column can hold and
+/// that would cost more than the statement: texts of more than a million characters in all (a
+/// MySQL server drops the connection on a packet above its max_allowed_packet, and the rest of
+/// the pass would fail with it) and decimals of 1e12 or more in magnitude (Firebird's driver
+/// turns a bound decimal into a scaled 64-bit integer without a range check: an overflow would
+/// store garbage). Run by every statement before its values are bound.
+void confereValoresParaGravar(const QVariantList& valores);
+
 /// True when the statement gives at least one row.
 bool ExisteLinha(const QString& sql, const std::vector<ParametroSql>& parametros);

@@ -24,12 +24,12 @@ void carregaLinhas(TClientDataSet& tabela, const TProdutoLocalVO& chaves)
          {QStringLiteral(":pIdProduto"), chaves.IdProduto()},
          {QStringLiteral(":pIdTamanho"), chaves.IdTamanho()},
          {QStringLiteral(":pIdCor"), chaves.IdCor()}});
+    const QSqlRecord colunas = consulta->record();  // once: the Firebird driver asks the catalogue each time
     while (consulta->next()) {
-        const QSqlRecord linha = consulta->record();
         tabela.Append();
-        for (int i = 0; i < linha.count(); ++i) {
-            if (TField* campo = tabela.FindField(linha.fieldName(i).toUpper()))
-                campo->setValue(linha.value(i));
+        for (int i = 0; i < colunas.count(); ++i) {
+            if (TField* campo = tabela.FindField(colunas.fieldName(i).toUpper()))
+                campo->setValue(consulta->value(i));
         }
         tabela.Post();
     }

@@ -3,6 +3,7 @@
 #include "connection/ConexaoBD.h"
 #include "connection/TSQLConnection.h"
 #include "connection/UDataModule.h"
+#include "persistence/ComandoSql.h"
 #include "persistence/Dialeto.h"
 #include "persistence/VO.h"
 #include "platform/CanalAlertas.h"
@@ -100,6 +101,7 @@ QVariant valorDaChave(const TDialeto& dialeto, const TPropriedade& chave, const 
 std::shared_ptr<QSqlQuery> executa(const QString& sql, const QVariantList& valores)
 {
     TOrvikORM::rastreia(sql, valores);
+    confereValoresParaGravar(valores);
     std::shared_ptr<QSqlQuery> consulta;
     try {
         consulta = conexao().preparado(sql);
@@ -226,7 +228,12 @@ std::unique_ptr<TDBXReader> leitorOuNada(const QString& sql)
 
 // ---- Reader -------------------------------------------------------------------------------
 
-TDBXReader::TDBXReader(std::shared_ptr<QSqlQuery> consulta) : m_consulta(std::move(consulta)) {}
+TDBXReader::TDBXReader(std::shared_ptr<QSqlQuery> consulta) : m_consulta(std::move(consulta))
+{
+    const QSqlRecord registro = m_consulta->record();
+    for (int i = 0; i < registro.count(); ++i)
+        m_colunas.push_back(registro.fieldName(i));
+}
 
 TDBXReader::~TDBXReader()
 {
@@ -241,12 +248,12 @@ bool TDBXReader::Next()
 
 int TDBXReader::ColumnCount() const
 {
-    return m_consulta->record().count();
+    return static_cast<int>(m_colunas.size());
 }
 
 QString TDBXReader::ColumnName(int indice) const
 {
-    return m_consulta->record().fieldName(indice);
+    return indice >= 0 && indice < ColumnCount() ? m_colunas[static_cast<std::size_t>(indice)] : QString();
 }
 
 QVariant TDBXReader::Value(int indice) const
@@ -256,10 +263,9 @@ QVariant TDBXReader::Value(int indice) const
 
 QVariant TDBXReader::Value(const QString& nome) const
 {
-    const QSqlRecord registro = m_consulta->record();
-    for (int i = 0; i < registro.count(); ++i) {
-        if (registro.fieldName(i).compare(nome, Qt::CaseInsensitive) == 0)
-            return m_consulta->value(i);
+    for (std::size_t i = 0; i < m_colunas.size(); ++i) {
+        if (m_colunas[i].compare(nome, Qt::CaseInsensitive) == 0)
+            return m_consulta->value(static_cast<int>(i));
     }
     return {};
 }

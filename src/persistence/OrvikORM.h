@@ -4,6 +4,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <vector>
 
 class QSqlQuery;
 class TVO;
@@ -28,6 +29,9 @@ public:
 
 private:
     std::shared_ptr<QSqlQuery> m_consulta;
+    // The result's columns, read once: the Firebird driver looks each scaled column up in the
+    // system tables every time the record is asked for.
+    std::vector<QString> m_colunas;
 };
 
 /// The command behind a reader that `Consultar2` hands to its caller.

@@ -5,6 +5,11 @@
 #include <cstdio>
 
 namespace {
+
+// A line carries a record's text at most in part: a record can be megabytes long, and the
+// file it came from stays in the exchange folder for whoever needs the whole of it.
+constexpr qsizetype kTamanhoMaximoLinha = 4000;
+
 std::function<void(const QString&)>& destino()
 {
     static std::function<void(const QString&)> d;
@@ -12,8 +17,13 @@ std::function<void(const QString&)>& destino()
 }
 }  // namespace
 
-void escreveLogPrograma(const QString& linha)
+void escreveLogPrograma(const QString& linhaInteira)
 {
+    QString linha = linhaInteira;
+    if (linha.size() > kTamanhoMaximoLinha) {
+        linha = linhaInteira.left(kTamanhoMaximoLinha) +
+                QStringLiteral("… (linha cortada: %1 caracteres)").arg(linhaInteira.size());
+    }
     if (destino()) {
         destino()(linha);
         return;

@@ -1,31 +1,119 @@
-// Entry point of the store integrator. For now it starts the data module and runs the
-// connection tick every five seconds; the import cycle and the window build on it.
+// Entry point of the store integrator: one instance per user, the data module, the window and
+// tray when a display exists (the program log otherwise), and the import cycle.
+#include "connection/ConfigConexao.h"
 #include "connection/UDataModule.h"
-#include "platform/Erro.h"
+#include "importing/CicloImportacao.h"
+#include "importing/ObservadorLogPrograma.h"
+#include "platform/Autostart.h"
 #include "platform/LogPrograma.h"
+#include "platform/PastaExecutavel.h"
+#include "shell/Aplicacao.h"
+#include "shell/ConfiguracaoShell.h"
+#include "shell/Partida.h"
+#include "shell/RelatorioErro.h"
+#include "shell/UConfigConexao.h"
+#include "shell/UQuibral.h"
 
-#include <QCoreApplication>
-#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+
+namespace {
+
+/// Everything after the application object exists, the same with and without a display.
+int inicia(QCoreApplication& aplicacao, bool comTela)
+{
+    QCoreApplication::setApplicationName(ConfiguracaoShell::tituloAplicacao());
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUIBRAL_VERSAO));
+    if (comTela) {
+        // A tray program: closing the setup dialog or hiding the window never ends it. (No display
+        // name: Qt would append it to every caption.)
+        QApplication::setQuitOnLastWindowClosed(false);
+    }
+    escreveLogPrograma(comTela ? QStringLiteral("Início, com tela; pasta do programa: %1").arg(PastaDoExecutavel())
+                               : QStringLiteral("Início, sem tela: o que a janela mostraria vai para este log; "
+                                                "pasta do programa: %1")
+                                     .arg(PastaDoExecutavel()));
+    ConfigConexao::avisaArquivosExpostos();
+
+    TFDataModule dataModule;
+    if (comTela) {
+        dataModule.OfereceConfiguracaoConexao = [&dataModule] {
+            TFConfigConexao dialogo(dataModule.Conexao);
+            return dialogo.exec() == QDialog::Accepted ? RespostaConfiguracao::Confirmada
+                                                       : RespostaConfiguracao::Cancelada;
+        };
+    }
+    try {
+        dataModule.DataModuleCreate();
+    } catch (const std::exception& erro) {
+        // The program goes on without the company; the cycle keeps trying to connect.
+        relataErro(textoDoErro(erro));
+    }
+
+    QString motivo;
+    if (!Autostart::registra(PastaDoExecutavel(), Autostart::caminhoPadrao(), &motivo) && !motivo.isEmpty())
+        escreveLogPrograma(QStringLiteral("Início automático não registrado: ") + motivo);
+
+    ObservadorLogPrograma observadorLog;
+    std::unique_ptr<TFQuibral> janela;
+    ObservadorCiclo* observador = &observadorLog;
+    if (comTela) {
+        janela = std::make_unique<TFQuibral>(dataModule);
+        observador = janela.get();
+    }
+    if (dataModule.EncerrarAplicacao) {
+        escreveLogPrograma(QStringLiteral("Configuração de conexão cancelada: o programa termina"));
+        return 0;
+    }
+
+    TCicloImportacao ciclo(dataModule, *observador);
+    terminaComSinais(aplicacao);
+    ciclo.inicia();
+    const int codigo = aplicacao.exec();
+    escreveLogPrograma(QStringLiteral("Fim"));
+    // The event loop only ends between passes, so every file's transaction has ended. Leave
+    // without detaching from the database: the embedded Firebird engine can hang in its detach
+    // at exit, and a program that does not end on SIGTERM is killed by its service manager anyway.
+    std::fflush(nullptr);
+    std::_Exit(codigo);
+}
+
+/// An error that escapes start-up reaches the default error report while the application
+/// object still exists (a box with a display).
+int executa(QCoreApplication& aplicacao, bool comTela)
+{
+    try {
+        return inicia(aplicacao, comTela);
+    } catch (const std::exception& erro) {
+        relataErro(textoDoErro(erro));
+    }
+    return 1;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Integração Entre Lojas"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(QUIBRAL_VERSAO));
+    Partida::fixaFusoHorario();
 
-    TFDataModule dataModule;
-    try {
-        dataModule.DataModuleCreate();
-    } catch (const Erro& erro) {
-        escreveLogPrograma(erro.mensagem());
-    }
-    if (dataModule.EncerrarAplicacao)
+    InstanciaUnica instancia;
+    switch (instancia.trava()) {
+    case InstanciaUnica::Resultado::OutraRodando:
         return 0;
+    case InstanciaUnica::Resultado::SemTrava:
+        escreveLogPrograma(QStringLiteral("Sem controle de instância única (%1): o programa segue").arg(instancia.motivo()));
+        break;
+    case InstanciaUnica::Resultado::Unica:
+        break;
+    }
 
-    QTimer timerConexao;
-    timerConexao.setInterval(5000);
-    QObject::connect(&timerConexao, &QTimer::timeout, &dataModule, [&dataModule] { dataModule.ConectaBalcao(); });
-    timerConexao.start();
-
-    return app.exec();
+    // Without a display a QApplication would abort: decide before creating one.
+    if (Partida::haTela()) {
+        AplicacaoComTela aplicacao(argc, argv);
+        return executa(aplicacao, true);
+    }
+    AplicacaoSemTela aplicacao(argc, argv);
+    return executa(aplicacao, false);
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
@@ -224,6 +225,38 @@ TEST_P(CicloImportacaoTest, CompanyNotLoadedAtStartIsLoadedAtTheFirstGoodTick)
     EXPECT_EQ(loja->dm->Empresa.Id(), 1);
     EXPECT_EQ(loja->dm->Empresa.RazaoSocial(), QStringLiteral("Loja Um"));
     EXPECT_TRUE(ciclo->TimeIntegracao().isActive());
+}
+
+TEST_P(CicloImportacaoTest, DeliveryImportedButNotDeletedIsNotImportedAgain)
+{
+    const QByteArray conteudo = "sem registros: um cabeçalho vazio\r\n";
+    const QString caminho = escreve(QStringLiteral("a.Ped"), conteudo);
+    const QDateTime quando = QFileInfo(caminho).lastModified();
+    ciclo->ExecutarImportacao();
+    ASSERT_FALSE(existe(QStringLiteral("a.Ped")));
+    const auto cabecalhos = [&] {
+        return loja->banco.valor(QStringLiteral("SELECT COUNT(*) FROM ORCAMENTO_PEDIDO_VENDA_CAB")).toInt();
+    };
+    ASSERT_EQ(cabecalhos(), 1);
+
+    // the program was stopped after the commit and before the deletion: the same delivery is back
+    const auto entrega = [&](const QDateTime& data) {
+        QFile f(escreve(QStringLiteral("a.Ped"), conteudo));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(data, QFileDevice::FileModificationTime));
+    };
+    entrega(quando);
+    GravadorLog log;
+    loja->banco.executa(QStringLiteral("DELETE FROM ORCAMENTO_PEDIDO_VENDA_CAB"));
+    ciclo->ExecutarImportacao();
+    EXPECT_FALSE(existe(QStringLiteral("a.Ped")));
+    EXPECT_EQ(cabecalhos(), 0) << "the same delivery was imported twice";
+    EXPECT_TRUE(log.tudo().contains(QStringLiteral("já importado")));
+
+    // the same content delivered again later is a new delivery
+    entrega(quando.addSecs(60));
+    ciclo->ExecutarImportacao();
+    EXPECT_EQ(cabecalhos(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bancos, CicloImportacaoTest, ::testing::ValuesIn(todasAsFormas()),

@@ -79,13 +79,13 @@ BancoDeTeste::BancoDeTeste(FormaBanco forma) : m_forma(forma)
 
 BancoDeTeste::~BancoDeTeste()
 {
-    if (m_forma == FormaBanco::MySQL && m_admin.isOpen()) {
+    if (m_forma == FormaBanco::MySQL && m_admin.isOpen() && !m_preservar) {
         QSqlQuery(m_admin).exec(QStringLiteral("DROP DATABASE IF EXISTS ") + m_nome);
     }
     m_admin.close();
     m_admin = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_conexaoAdmin);
-    if (m_forma != FormaBanco::MySQL)
+    if (m_forma != FormaBanco::MySQL && !m_preservar)
         QFile::remove(m_nome);
 }
 

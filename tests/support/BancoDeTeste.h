@@ -48,6 +48,11 @@ public:
     /// The password of the test account (to check it never shows).
     QString senha() const;
 
+    /// Keeps the database when the object goes (a tool that hands it to a running program).
+    void preserva() { m_preservar = true; }
+    /// Database name (MySQL) or file path (Firebird).
+    const QString& nome() const { return m_nome; }
+
     /// Runs statements on a connection of the test's own (not the program's).
     void executa(const QString& sql);
     /// First column of the first row, or an invalid QVariant when none.
@@ -62,4 +67,5 @@ private:
     QString m_nome;        // database name (MySQL) or file path (Firebird)
     QString m_conexaoAdmin;
     QSqlDatabase m_admin;
+    bool m_preservar = false;
 };

@@ -8,6 +8,8 @@ PACOTES_QUIBRAL=(
   mariadb-server mariadb-client libmariadb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  trayer xdotool imagemagick x11-utils
+  clang libclang-rt-14-dev llvm-14
 )
 
 garante_pacotes() {

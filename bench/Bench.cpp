@@ -1,0 +1,676 @@
+// The benchmarks of the import, on the three ways the program reaches a store database (MariaDB,
+// Firebird embedded, Firebird through the server). Run through bench/run.sh, which starts the
+// servers; `--rapido` runs every measurement at small sizes (tools/test.sh does, so that the
+// benchmark cannot rot; nothing is judged then).
+//
+//   quibral-bench [--rapido] [--formas MySQL,FirebirdEmbarcado,FirebirdServidor] [--saida RESULTS.md]
+//
+// What it measures:
+//   - import throughput: a generated store and exchange tree, picked up and imported kind by kind
+//     exactly as a pass does (TCicloImportacao::ImportaPDV), in records/s and files/s;
+//   - the floor: the statements that import sent (the mapper's trace), replayed on one connection
+//     through the same driver on an identical store, prepared once, in the same transactions,
+//     with no import logic; and the ratio import / floor;
+//   - the autocommit baseline: a smaller tree imported with and without the per-file transaction;
+//   - memory: peak resident memory of a process importing a "Pro" file of N and 10 N lines;
+//   - idle cost: CPU time of a pass over an exchange tree with no files, and with many files all
+//     skipped because of the semaphore.
+#include "Gerador.h"
+#include "Rastro.h"
+
+#include "connection/ConexaoBD.h"
+#include "connection/UDataModule.h"
+#include "importing/CicloImportacao.h"
+#include "importing/ImportaController.h"
+#include "importing/LeituraArquivo.h"
+#include "importing/ObservadorLogPrograma.h"
+#include "persistence/OrvikORM.h"
+#include "platform/LogPrograma.h"
+#include "schema/Esquema.h"
+#include "support/BancoDeTeste.h"
+#include "support/PastaDePrograma.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+QTextStream saida(stdout);
+
+[[noreturn]] void falha(const QString& texto)
+{
+    throw std::runtime_error(texto.toStdString());
+}
+
+void progresso(const QString& texto)
+{
+    saida << QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss")) << "  " << texto << Qt::endl;
+}
+
+double cpuSegundos()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+QString nomeDaFormaQ(FormaBanco forma)
+{
+    return QString::fromStdString(nomeDaForma(forma));
+}
+
+QString rotulo(FormaBanco forma)
+{
+    switch (forma) {
+    case FormaBanco::MySQL:
+        return QStringLiteral("MariaDB");
+    case FormaBanco::FirebirdEmbarcado:
+        return QStringLiteral("Firebird embedded");
+    case FormaBanco::FirebirdServidor:
+        return QStringLiteral("Firebird server");
+    }
+    return {};
+}
+
+/// The program log, kept in memory while the benchmark runs (a failure shows it).
+QStringList& logPrograma()
+{
+    static QStringList linhas;
+    return linhas;
+}
+
+// ---- A store for the program -------------------------------------------------------------------
+
+/// A connection of the benchmark's own to a store database, like the program's: same driver,
+/// same parameters, same character set.
+QSqlDatabase abreConexao(const BancoDeTeste& banco, const QString& nome)
+{
+    QMap<QString, QString> p;
+    for (const QString& linha : banco.parametros())
+        p.insert(linha.section(u'=', 0, 0).toLower(), linha.section(u'=', 1));
+    QSqlDatabase db;
+    if (banco.forma() == FormaBanco::MySQL) {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), nome);
+        db.setHostName(p.value(QStringLiteral("hostname")));
+        db.setPort(p.value(QStringLiteral("port")).toInt());
+        db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=5"));
+    } else {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), nome);
+        db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+    }
+    db.setDatabaseName(p.value(QStringLiteral("database")));
+    db.setUserName(p.value(QStringLiteral("user_name")));
+    db.setPassword(p.value(QStringLiteral("password")));
+    if (!db.open())
+        falha(QStringLiteral("cannot open the store database: ") + db.lastError().text());
+    return db;
+}
+
+/// A connection that goes away with its name.
+class Conexao {
+public:
+    Conexao(const BancoDeTeste& banco, const QString& nome) : m_nome(nome) { m_db = abreConexao(banco, nome); }
+    ~Conexao()
+    {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_nome);
+    }
+    QSqlDatabase& db() { return m_db; }
+
+private:
+    QString m_nome;
+    QSqlDatabase m_db;
+};
+
+/// A fresh store database filled with the generated catalogue, its exchange tree root, and (when
+/// asked) the program's folder and data module connected to it.
+struct Loja {
+    Loja(FormaBanco forma, const Tamanhos& t, bool comPrograma) : banco(forma)
+    {
+        if (!raiz.isValid())
+            falha(QStringLiteral("cannot create a temporary folder"));
+        {
+            Conexao c(banco, QStringLiteral("bench-preenche"));
+            preencheLoja(c.db(), banco.dialeto(), raiz.path() + u'/', t);
+        }
+        if (!comPrograma)
+            return;
+        pasta = std::make_unique<PastaDePrograma>();
+        pasta->escreve(banco.arquivoParametros(), banco.parametros());
+        pasta->escreveConexaoIni(banco.sgbd());
+        dm = std::make_unique<TFDataModule>();
+        dm->DataModuleCreate();
+        if (!dm->EmpresaCarregada || !dm->ConectaBalcao())
+            falha(QStringLiteral("the program could not connect to the store: ") + logPrograma().join(u'\n'));
+    }
+    ~Loja()
+    {
+        dm.reset();
+        pasta.reset();
+    }
+
+    QString pastaTroca() const { return raiz.path() + QStringLiteral("/EMPRESA1"); }
+
+    /// Table contents in short: rows per table and the stock totals.
+    QStringList resumo()
+    {
+        QStringList linhas;
+        for (const TabelaDdl& tabela : esquemaDaLoja())
+            linhas << tabela.nome + u' ' + banco.valor(QStringLiteral("SELECT COUNT(*) FROM ") + tabela.nome).toString();
+        for (const char* tabela : {"PRODUTO_EMPRESA", "PRODUTO_LOCAL"})
+            linhas << QStringLiteral("%1 stock %2")
+                          .arg(QLatin1String(tabela))
+                          .arg(banco.valor(QStringLiteral("SELECT SUM(PONTO_PEDIDO) FROM ") + QLatin1String(tabela)).toDouble(),
+                               0, 'f', 3);
+        return linhas;
+    }
+
+    BancoDeTeste banco;
+    QTemporaryDir raiz;
+    std::unique_ptr<PastaDePrograma> pasta;
+    std::unique_ptr<TFDataModule> dm;
+};
+
+// ---- Import ------------------------------------------------------------------------------------
+
+/// Marks the file boundaries in the trace.
+class ObservadorBench : public ObservadorCiclo {
+public:
+    explicit ObservadorBench(Rastro* rastro) : m_rastro(rastro) {}
+    void arquivoTratado(const QString&, const QString& nome, bool importado) override
+    {
+        if (!importado)
+            recusados << nome;
+        if (m_rastro)
+            m_rastro->proximoArquivo();
+    }
+    QStringList recusados;
+
+private:
+    Rastro* m_rastro;
+};
+
+struct Medida {
+    double segundos = 0;
+    std::size_t de = 0, ate = 0;  // the kind's statements in the trace
+};
+
+struct Importacao {
+    std::map<QString, Medida> porTipo;
+    double total = 0;
+    std::size_t comandos = 0;
+};
+
+/// Picks up and imports the tree kind by kind, as a pass does; checks that every file imported.
+Importacao importa(Loja& loja, const QString& modelo, Rastro* rastro)
+{
+    copiaPasta(modelo, loja.pastaTroca());
+    ObservadorBench observador(rastro);
+    TCicloImportacao ciclo(*loja.dm, observador);
+    Importacao r;
+    for (const TCicloImportacao::TipoArquivo& tipo : TCicloImportacao::tiposDaPassagem()) {
+        Medida m;
+        m.de = rastro ? rastro->comandos().size() : 0;
+        QElapsedTimer relogio;
+        relogio.start();
+        ciclo.ImportaPDV(tipo.tipo);
+        m.segundos = static_cast<double>(relogio.nsecsElapsed()) / 1e9;
+        m.ate = rastro ? rastro->comandos().size() : 0;
+        r.total += m.segundos;
+        r.porTipo[tipo.tipo] = m;
+    }
+    r.comandos = rastro ? rastro->comandos().size() : 0;
+    const QStringList restam = QDir(loja.pastaTroca()).entryList(QDir::Files);
+    const int log = loja.banco.valor(QStringLiteral("SELECT COUNT(*) FROM LOG_IMPORTACAO")).toInt();
+    if (!restam.isEmpty() || log != 0 || !observador.recusados.isEmpty())
+        falha(QStringLiteral("the import did not take every file (%1 left, %2 import-log rows): %3\n%4")
+                  .arg(restam.size())
+                  .arg(log)
+                  .arg(restam.mid(0, 5).join(u' '), logPrograma().mid(0, 20).join(u'\n')));
+    return r;
+}
+
+// ---- Results -----------------------------------------------------------------------------------
+
+struct ResultadoForma {
+    FormaBanco forma;
+    QString versao;
+    Importacao importacao;
+    std::map<QString, double> piso;
+    double pisoTotal = 0;
+    std::size_t textos = 0;
+    double comTransacao = 0;
+    double autocommit = 0;
+};
+
+struct ResultadoMemoria {
+    int linhas = 0;
+    long rssAntesKb = 0;
+    long picoKb = 0;
+    double segundos = 0;
+};
+
+struct ResultadoOcioso {
+    QString arvore;
+    int passagens = 0;
+    double mediaMs = 0;
+    double minimoMs = 0;
+};
+
+QString versaoDoServidor(BancoDeTeste& banco)
+{
+    if (banco.forma() == FormaBanco::MySQL)
+        return QStringLiteral("MariaDB ") + banco.valor(QStringLiteral("SELECT VERSION()")).toString();
+    return QStringLiteral("Firebird ") +
+           banco.valor(QStringLiteral("SELECT rdb$get_context('SYSTEM', 'ENGINE_VERSION') FROM rdb$database")).toString();
+}
+
+ResultadoForma medeForma(FormaBanco forma, const Tamanhos& t, const Tamanhos& reduzido, const QString& modelo,
+                         const QString& modeloReduzido, const ConteudoArvore& conteudo)
+{
+    ResultadoForma r{forma, {}, {}, {}, 0, 0, 0, 0};
+    const QString nome = rotulo(forma);
+    Rastro rastro;
+    std::unique_ptr<Loja> loja;
+    {
+        progresso(nome + QStringLiteral(": store and program"));
+        loja = std::make_unique<Loja>(forma, t, true);
+        r.versao = versaoDoServidor(loja->banco);
+        progresso(nome + QStringLiteral(": import of %1 files, %2 records").arg(conteudo.arquivos()).arg(conteudo.registros()));
+        r.importacao = importa(*loja, modelo, &rastro);
+        r.textos = static_cast<std::size_t>(rastro.textos().size());
+        TOrvikORM::defineRastreio(nullptr, nullptr);
+    }
+    {
+        progresso(nome + QStringLiteral(": floor (%1 statements, %2 distinct texts)").arg(r.importacao.comandos).arg(r.textos));
+        Loja piso(forma, t, false);
+        {
+            Conexao c(piso.banco, QStringLiteral("bench-piso"));
+            Reproducao reproducao(c.db(), forma != FormaBanco::MySQL, rastro);
+            for (const TCicloImportacao::TipoArquivo& tipo : TCicloImportacao::tiposDaPassagem()) {
+                const Medida& m = r.importacao.porTipo.at(tipo.tipo);
+                QElapsedTimer relogio;
+                relogio.start();
+                reproducao.executa(m.de, m.ate);
+                r.piso[tipo.tipo] = static_cast<double>(relogio.nsecsElapsed()) / 1e9;
+                r.pisoTotal += r.piso[tipo.tipo];
+            }
+        }
+        // The replay must have done what the import did.
+        const QStringList importado = loja->resumo();
+        const QStringList reproduzido = piso.resumo();
+        if (importado != reproduzido)
+            falha(QStringLiteral("the replay left the store unlike the import:\nimport: %1\nreplay: %2")
+                      .arg(importado.join(QStringLiteral(", ")), reproduzido.join(QStringLiteral(", "))));
+    }
+    loja.reset();
+    {
+        progresso(nome + QStringLiteral(": smaller tree with the per-file transaction"));
+        Loja comTransacao(forma, reduzido, true);
+        r.comTransacao = importa(comTransacao, modeloReduzido, nullptr).total;
+    }
+    {
+        progresso(nome + QStringLiteral(": smaller tree in autocommit"));
+        Loja semTransacao(forma, reduzido, true);
+        DefineTransacaoPorArquivo(false);
+        try {
+            r.autocommit = importa(semTransacao, modeloReduzido, nullptr).total;
+        } catch (...) {
+            DefineTransacaoPorArquivo(true);
+            throw;
+        }
+        DefineTransacaoPorArquivo(true);
+    }
+    return r;
+}
+
+// ---- Memory: a process of its own per file size -------------------------------------------------
+
+long campoStatus(const char* nome)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
+        falha(QStringLiteral("cannot read /proc/self/status"));
+    for (const QByteArray& linha : status.readAll().split('\n')) {
+        if (linha.startsWith(nome))
+            return linha.mid(static_cast<int>(qstrlen(nome))).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+int medeMemoriaFilho(FormaBanco forma, int linhas)
+{
+    Tamanhos t;
+    t.produtosLoja = 100;
+    t.clientesLoja = 10;
+    Loja loja(forma, t, true);
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.path() + QStringLiteral("/P000001.Pro");
+    escreveArquivoProdutos(arquivo, linhas);
+    // Peak resident memory from here on (the high-water mark is reset; Linux 4.0 and later).
+    QFile limpa(QStringLiteral("/proc/self/clear_refs"));
+    if (!limpa.open(QIODevice::WriteOnly) || limpa.write("5") != 1)
+        falha(QStringLiteral("cannot reset the peak resident memory (/proc/self/clear_refs)"));
+    limpa.close();
+    const long antes = campoStatus("VmRSS:");
+    QElapsedTimer relogio;
+    relogio.start();
+    if (!TImportaController::GravarCargaProdutos(arquivo))
+        falha(QStringLiteral("the products file did not import: ") + logPrograma().mid(0, 20).join(u'\n'));
+    const double segundos = static_cast<double>(relogio.nsecsElapsed()) / 1e9;
+    const long pico = campoStatus("VmHWM:");
+    saida << "memoria " << linhas << ' ' << antes << ' ' << pico << ' ' << segundos << Qt::endl;
+    return 0;
+}
+
+ResultadoMemoria medeMemoria(FormaBanco forma, int linhas)
+{
+    progresso(rotulo(forma) + QStringLiteral(": memory, \"Pro\" file of %1 lines (process of its own)").arg(linhas));
+    QProcess filho;
+    filho.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    filho.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--memoria"), nomeDaFormaQ(forma), QString::number(linhas)});
+    if (!filho.waitForFinished(-1) || filho.exitStatus() != QProcess::NormalExit || filho.exitCode() != 0)
+        falha(QStringLiteral("the memory measurement failed: ") + QString::fromUtf8(filho.readAllStandardOutput()));
+    for (const QString& linha : QString::fromUtf8(filho.readAllStandardOutput()).split(u'\n')) {
+        const QStringList p = linha.split(u' ');
+        if (p.size() == 5 && p[0] == u"memoria")
+            return {p[1].toInt(), p[2].toLong(), p[3].toLong(), p[4].toDouble()};
+    }
+    falha(QStringLiteral("the memory measurement gave no result"));
+}
+
+// ---- Idle passes -------------------------------------------------------------------------------
+
+ResultadoOcioso medePassagens(TCicloImportacao& ciclo, const QString& arvore, int passagens)
+{
+    for (int i = 0; i < 3; ++i)
+        ciclo.ExecutarImportacao();  // warm-up: first listing, first allocations
+    std::vector<double> tempos;
+    for (int i = 0; i < passagens; ++i) {
+        const double antes = cpuSegundos();
+        ciclo.ExecutarImportacao();
+        tempos.push_back((cpuSegundos() - antes) * 1000);
+    }
+    double soma = 0;
+    for (double v : tempos)
+        soma += v;
+    return {arvore, passagens, soma / passagens, *std::min_element(tempos.begin(), tempos.end())};
+}
+
+std::vector<ResultadoOcioso> medeOcioso(FormaBanco forma, int arquivos, int passagensVazias, int passagensCheias)
+{
+    progresso(rotulo(forma) + QStringLiteral(": idle passes"));
+    Tamanhos t;
+    t.produtosLoja = 10;
+    t.clientesLoja = 1;
+    Loja loja(forma, t, true);
+    QDir().mkpath(loja.pastaTroca());
+    ObservadorLogPrograma observador;
+    TCicloImportacao ciclo(*loja.dm, observador);
+    std::vector<ResultadoOcioso> r;
+    r.push_back(medePassagens(ciclo, QStringLiteral("no files"), passagensVazias));
+    escreveArquivosOciosos(loja.pastaTroca(), arquivos);
+    QFile semaforo(loja.raiz.path() + QStringLiteral("/Semaforo"));
+    if (!semaforo.open(QIODevice::WriteOnly))
+        falha(QStringLiteral("cannot create the semaphore"));
+    semaforo.close();
+    r.push_back(medePassagens(ciclo, QStringLiteral("%1 files, semaphore present").arg(arquivos), passagensCheias));
+    if (QDir(loja.pastaTroca()).entryList(QDir::Files).size() != arquivos)
+        falha(QStringLiteral("a file was taken although the semaphore was present"));
+    return r;
+}
+
+// ---- Report ------------------------------------------------------------------------------------
+
+QString numero(double v, int casas = 0)
+{
+    QString texto = QString::number(v, 'f', casas);
+    const qsizetype ponto = texto.indexOf(u'.');
+    for (qsizetype i = (ponto < 0 ? texto.size() : ponto) - 3; i > (texto.startsWith(u'-') ? 1 : 0); i -= 3)
+        texto.insert(i, u',');
+    return texto;
+}
+
+QString modeloCpu()
+{
+    QFile cpuinfo(QStringLiteral("/proc/cpuinfo"));
+    if (cpuinfo.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        for (const QByteArray& linha : cpuinfo.readAll().split('\n')) {
+            if (linha.startsWith("model name"))
+                return QString::fromUtf8(linha).section(u':', 1).trimmed();
+        }
+    }
+    return QStringLiteral("unknown");
+}
+
+QString relatorio(const Tamanhos& t, const Tamanhos& reduzido, const ConteudoArvore& conteudo,
+                  const ConteudoArvore& conteudoReduzido, const std::vector<ResultadoForma>& formas,
+                  const std::vector<ResultadoMemoria>& memoria, FormaBanco formaMemoria,
+                  const std::vector<ResultadoOcioso>& ocioso, const QString& carga, bool rapido)
+{
+    QString md;
+    QTextStream o(&md);
+    o << "Measured " << QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")) << " on "
+      << QThread::idealThreadCount() << " CPUs (`nproc`), " << modeloCpu() << "; Qt " << qVersion();
+    for (const ResultadoForma& f : formas)
+        o << ", " << f.versao;
+    o << ". Load average when the run started: " << carga << (rapido ? ". **Quick mode: small sizes, times not meaningful.**" : ".")
+      << "\n\n";
+
+    o << "Store: " << numero(t.produtosLoja) << " products (composites with technical sheets among them), stock per company "
+      << "and per location, " << numero(t.clientesLoja) << " customers; option \"stock per location\" on.\n";
+    o << "Exchange tree: ";
+    QStringList partes;
+    for (const auto& [tipo, c] : conteudo.tipos)
+        partes << QStringLiteral("%1 \"%2\" (%3 records)").arg(numero(c.arquivos), tipo, numero(static_cast<double>(c.registros)));
+    o << partes.join(QStringLiteral(", ")) << "; " << numero(conteudo.arquivos()) << " files, "
+      << numero(static_cast<double>(conteudo.registros())) << " records. The \"Pro\" file holds " << numero(t.produtosArquivo)
+      << " products and " << numero(t.produtosEmpresaArquivo) << " per-company product records.\n\n";
+
+    o << "### Import throughput and the floor\n\n";
+    o << "| setup | kind | files | records | import s | records/s | files/s | floor s | import / floor |\n";
+    o << "|---|---|---:|---:|---:|---:|---:|---:|---:|\n";
+    for (const ResultadoForma& f : formas) {
+        for (const TCicloImportacao::TipoArquivo& tipo : TCicloImportacao::tiposDaPassagem()) {
+            const auto c = conteudo.tipos.find(tipo.tipo);
+            if (c == conteudo.tipos.end())
+                continue;
+            const double s = f.importacao.porTipo.at(tipo.tipo).segundos;
+            const double piso = f.piso.at(tipo.tipo);
+            o << "| " << rotulo(f.forma) << " | " << tipo.tipo << " | " << numero(c->second.arquivos) << " | "
+              << numero(static_cast<double>(c->second.registros)) << " | " << numero(s, 2) << " | "
+              << numero(static_cast<double>(c->second.registros) / s) << " | " << numero(c->second.arquivos / s, 1) << " | "
+              << numero(piso, 2) << " | " << numero(s / piso, 2) << " |\n";
+        }
+        o << "| **" << rotulo(f.forma) << "** | **all** | " << numero(conteudo.arquivos()) << " | "
+          << numero(static_cast<double>(conteudo.registros())) << " | **" << numero(f.importacao.total, 2) << "** | **"
+          << numero(static_cast<double>(conteudo.registros()) / f.importacao.total) << "** | "
+          << numero(conteudo.arquivos() / f.importacao.total, 1) << " | **" << numero(f.pisoTotal, 2) << "** | **"
+          << numero(f.importacao.total / f.pisoTotal, 2) << "** |\n";
+    }
+    o << "\nStatements replayed for the floor: ";
+    QStringList comandos;
+    for (const ResultadoForma& f : formas)
+        comandos << QStringLiteral("%1 %2 (%3 distinct texts)")
+                        .arg(rotulo(f.forma), numero(static_cast<double>(f.importacao.comandos)), numero(static_cast<double>(f.textos)));
+    o << comandos.join(QStringLiteral(", ")) << ".\n\n";
+
+    o << "### Autocommit baseline\n\n";
+    o << "A smaller tree (" << numero(conteudoReduzido.arquivos()) << " files, "
+      << numero(static_cast<double>(conteudoReduzido.registros())) << " records: " << reduzido.pedidos << " \"Ped\", "
+      << reduzido.transferencias << " \"Trf\", " << reduzido.pessoas << " \"Cli\", " << reduzido.cancelamentos
+      << " \"Can\", a \"Pro\" of " << numero(reduzido.produtosArquivo) << " products), imported with the per-file "
+      << "transaction and with it switched off (every statement commits by itself).\n\n";
+    o << "| setup | per-file transaction s | records/s | autocommit s | records/s | autocommit / transaction |\n";
+    o << "|---|---:|---:|---:|---:|---:|\n";
+    for (const ResultadoForma& f : formas) {
+        const double registros = static_cast<double>(conteudoReduzido.registros());
+        o << "| " << rotulo(f.forma) << " | " << numero(f.comTransacao, 2) << " | " << numero(registros / f.comTransacao) << " | "
+          << numero(f.autocommit, 2) << " | " << numero(registros / f.autocommit) << " | "
+          << numero(f.autocommit / f.comTransacao, 2) << " |\n";
+    }
+
+    o << "\n### Memory\n\n";
+    o << "Peak resident memory of a process importing one \"Pro\" file of PRODUTO records (" << rotulo(formaMemoria)
+      << "; the peak is reset after the store and the file are ready, so it covers the import alone).\n\n";
+    o << "| \"Pro\" lines | resident before the import | peak during the import | import s |\n";
+    o << "|---:|---:|---:|---:|\n";
+    for (const ResultadoMemoria& m : memoria)
+        o << "| " << numero(m.linhas) << " | " << numero(m.rssAntesKb / 1024.0, 1) << " MiB | " << numero(m.picoKb / 1024.0, 1)
+          << " MiB | " << numero(m.segundos, 1) << " |\n";
+
+    o << "\n### Idle pass\n\n";
+    o << "CPU time (user + system, this process) of one `TCicloImportacao::ExecutarImportacao` over the exchange tree.\n\n";
+    o << "| exchange tree | passes | CPU per pass, mean | CPU per pass, best |\n";
+    o << "|---|---:|---:|---:|\n";
+    for (const ResultadoOcioso& r : ocioso)
+        o << "| " << r.arvore << " | " << r.passagens << " | " << numero(r.mediaMs, 3) << " ms | " << numero(r.minimoMs, 3)
+          << " ms |\n";
+    return md;
+}
+
+void gravaResultados(const QString& caminho, const QString& medidas)
+{
+    const QString inicio = QStringLiteral("<!-- measurements: start (bench/run.sh rewrites this part) -->");
+    const QString fim = QStringLiteral("<!-- measurements: end -->");
+    QString texto;
+    QFile arquivo(caminho);
+    if (arquivo.open(QIODevice::ReadOnly | QIODevice::Text))
+        texto = QString::fromUtf8(arquivo.readAll());
+    arquivo.close();
+    const qsizetype a = texto.indexOf(inicio);
+    const qsizetype b = texto.indexOf(fim);
+    const QString bloco = inicio + u'\n' + medidas + u'\n' + fim;
+    if (a >= 0 && b > a)
+        texto.replace(a, b + fim.size() - a, bloco);
+    else
+        texto = QStringLiteral("# Benchmark results\n\nReproduce with `bash bench/run.sh` (as root).\n\n") + bloco + u'\n';
+    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text) || arquivo.write(texto.toUtf8()) < 0)
+        falha(QStringLiteral("cannot write ") + caminho);
+}
+
+std::optional<FormaBanco> formaDoNome(const QString& nome)
+{
+    for (FormaBanco f : todasAsFormas()) {
+        if (nomeDaFormaQ(f).compare(nome, Qt::CaseInsensitive) == 0)
+            return f;
+    }
+    return std::nullopt;
+}
+
+int executa(const QStringList& args)
+{
+    bool rapido = false;
+    QString arquivoSaida;
+    std::vector<FormaBanco> formas = todasAsFormas();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == u"--rapido") {
+            rapido = true;
+        } else if (args[i] == u"--saida" && i + 1 < args.size()) {
+            arquivoSaida = args[++i];
+        } else if (args[i] == u"--formas" && i + 1 < args.size()) {
+            formas.clear();
+            for (const QString& nome : args[++i].split(u',')) {
+                const auto f = formaDoNome(nome);
+                if (!f)
+                    falha(QStringLiteral("unknown database setup: ") + nome);
+                formas.push_back(*f);
+            }
+        } else if (args[i] == u"--memoria" && i + 2 < args.size()) {
+            const auto f = formaDoNome(args[i + 1]);
+            if (!f)
+                falha(QStringLiteral("unknown database setup: ") + args[i + 1]);
+            return medeMemoriaFilho(*f, args[i + 2].toInt());
+        } else {
+            falha(QStringLiteral("unknown argument: ") + args[i]);
+        }
+    }
+
+    QString carga = QStringLiteral("unknown");
+    {
+        QFile loadavg(QStringLiteral("/proc/loadavg"));
+        if (loadavg.open(QIODevice::ReadOnly))
+            carga = QString::fromLatin1(loadavg.readAll()).section(u' ', 0, 2);
+    }
+
+    Tamanhos t;
+    Tamanhos reduzido;
+    int linhasMemoria = 100000;
+    int arquivosOciosos = 10000;
+    if (rapido) {
+        t = {100, 50, 20, 4, 2, 10, 300, 100};
+        reduzido = t;
+        linhasMemoria = 2000;
+        arquivosOciosos = 200;
+    } else {
+        reduzido = {t.produtosLoja, t.clientesLoja, t.pedidos / 10, t.transferencias / 10, t.cancelamentos / 10,
+                    t.pessoas / 10, t.produtosArquivo / 10, t.produtosEmpresaArquivo / 10};
+    }
+
+    QTemporaryDir modelos;
+    if (!modelos.isValid())
+        falha(QStringLiteral("cannot create a temporary folder"));
+    progresso(QStringLiteral("writing the exchange trees"));
+    const QString modelo = modelos.path() + QStringLiteral("/completa");
+    const QString modeloReduzido = modelos.path() + QStringLiteral("/reduzida");
+    const ConteudoArvore conteudo = escreveArvore(modelo, t);
+    const ConteudoArvore conteudoReduzido = escreveArvore(modeloReduzido, reduzido);
+
+    std::vector<ResultadoForma> resultados;
+    for (FormaBanco forma : formas)
+        resultados.push_back(medeForma(forma, t, reduzido, modelo, modeloReduzido, conteudo));
+
+    // The importer's own memory: on MariaDB the database engine lives in another process.
+    const FormaBanco formaMemoria =
+        std::find(formas.begin(), formas.end(), FormaBanco::MySQL) != formas.end() ? FormaBanco::MySQL : formas.front();
+    std::vector<ResultadoMemoria> memoria{medeMemoria(formaMemoria, linhasMemoria), medeMemoria(formaMemoria, linhasMemoria * 10)};
+    const std::vector<ResultadoOcioso> ocioso =
+        medeOcioso(formas.front(), arquivosOciosos, rapido ? 20 : 200, rapido ? 3 : 20);
+
+    const QString medidas = relatorio(t, reduzido, conteudo, conteudoReduzido, resultados, memoria, formaMemoria, ocioso, carga, rapido);
+    if (arquivoSaida.isEmpty())
+        saida << '\n' << medidas << Qt::endl;
+    else
+        gravaResultados(arquivoSaida, medidas);
+    progresso(QStringLiteral("done") + (arquivoSaida.isEmpty() ? QString() : QStringLiteral(": ") + arquivoSaida));
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    // The program's own log stays out of the measurements and out of the way; a failure shows it.
+    redirecionaLogPrograma([](const QString& linha) {
+        if (logPrograma().size() < 1000)
+            logPrograma() << linha;
+    });
+    try {
+        return executa(app.arguments());
+    } catch (const std::exception& erro) {
+        saida.flush();
+        std::fprintf(stderr, "quibral-bench: %s\n", erro.what());
+        return 1;
+    }
+}

@@ -1,0 +1,118 @@
+#include "Rastro.h"
+
+#include "connection/ConexaoBD.h"
+#include "connection/TSQLConnection.h"
+#include "persistence/OrvikORM.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <climits>
+#include <stdexcept>
+
+Rastro::Rastro()
+{
+    TOrvikORM::defineRastreio(&Rastro::anota, this);
+}
+
+Rastro::~Rastro()
+{
+    TOrvikORM::defineRastreio(nullptr, nullptr);
+}
+
+void Rastro::anota(const QString& sql, const QVariantList& valores, void* eu)
+{
+    auto* r = static_cast<Rastro*>(eu);
+    auto achado = r->m_indice.constFind(sql);
+    if (achado == r->m_indice.constEnd()) {
+        achado = r->m_indice.insert(sql, static_cast<int>(r->m_textos.size()));
+        r->m_textos << sql;
+    }
+    const TSQLConnection* conexao = TDBExpress::getConexao();
+    r->m_comandos.push_back({*achado, valores, conexao && conexao->InTransaction(), r->m_arquivo});
+}
+
+Reproducao::Reproducao(QSqlDatabase& db, bool firebird, const Rastro& rastro)
+    : m_db(db), m_firebird(firebird), m_rastro(rastro)
+{
+    // Where a prepared statement lives: on Firebird the transaction, on MySQL the connection.
+    const auto& comandos = rastro.comandos();
+    m_repete.assign(comandos.size(), false);
+    std::vector<long long> ultimoEscopo(static_cast<std::size_t>(rastro.textos().size()), LLONG_MIN);
+    for (std::size_t i = comandos.size(); i-- > 0;) {
+        const Rastro::Comando& c = comandos[i];
+        const long long escopo = !m_firebird ? 0 : c.transacao ? c.arquivo : -1 - static_cast<long long>(i);
+        m_repete[i] = ultimoEscopo[static_cast<std::size_t>(c.texto)] == escopo;
+        ultimoEscopo[static_cast<std::size_t>(c.texto)] = escopo;
+    }
+    m_preparadas.resize(static_cast<std::size_t>(rastro.textos().size()));
+}
+
+Reproducao::~Reproducao()
+{
+    m_preparadas.clear();
+    if (m_emTransacao)
+        m_db.rollback();
+}
+
+void Reproducao::inicia()
+{
+    if (m_firebird)
+        for (auto& q : m_preparadas)
+            q.reset();
+    if (!m_db.transaction())
+        throw std::runtime_error("replay: cannot start a transaction: " + m_db.lastError().text().toStdString());
+    m_emTransacao = true;
+}
+
+void Reproducao::confirma()
+{
+    if (m_firebird)
+        for (auto& q : m_preparadas)
+            q.reset();
+    m_emTransacao = false;
+    if (!m_db.commit())
+        throw std::runtime_error("replay: cannot commit: " + m_db.lastError().text().toStdString());
+}
+
+void Reproducao::executa(std::size_t de, std::size_t ate)
+{
+    const auto& comandos = m_rastro.comandos();
+    for (std::size_t i = de; i < ate; ++i) {
+        const Rastro::Comando& c = comandos[i];
+        if (c.transacao && (!m_emTransacao || c.arquivo != m_arquivoTransacao)) {
+            if (m_emTransacao)
+                confirma();
+            inicia();
+            m_arquivoTransacao = c.arquivo;
+        } else if (!c.transacao && m_emTransacao) {
+            confirma();
+        }
+        const QString& sql = m_rastro.textos()[c.texto];
+        auto& preparada = m_preparadas[static_cast<std::size_t>(c.texto)];
+        if (!preparada && c.valores.isEmpty() && !m_repete[i]) {
+            QSqlQuery direta(m_db);
+            direta.setForwardOnly(true);
+            if (!direta.exec(sql))
+                throw std::runtime_error("replay: " + sql.toStdString() + ": " + direta.lastError().text().toStdString());
+            while (direta.next()) {
+            }
+            continue;
+        }
+        if (!preparada) {
+            preparada = std::make_unique<QSqlQuery>(m_db);
+            preparada->setForwardOnly(true);
+            if (!preparada->prepare(sql))
+                throw std::runtime_error("replay: " + sql.toStdString() + ": " + preparada->lastError().text().toStdString());
+        }
+        for (qsizetype v = 0; v < c.valores.size(); ++v)
+            preparada->bindValue(static_cast<int>(v), c.valores[v]);
+        if (!preparada->exec())
+            throw std::runtime_error("replay: " + sql.toStdString() + ": " + preparada->lastError().text().toStdString());
+        while (preparada->next()) {
+        }
+        preparada->finish();
+    }
+    if (m_emTransacao)
+        confirma();
+}

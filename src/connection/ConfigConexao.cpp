@@ -1,0 +1,307 @@
+#include "connection/ConfigConexao.h"
+
+#include "connection/ConfiguracaoConexao.h"
+#include "connection/TSQLConnection.h"
+#include "connection/TabelaDrivers.h"
+#include "platform/ArquivoTexto.h"
+#include "platform/Erro.h"
+#include "platform/LogPrograma.h"
+#include "platform/PastaExecutavel.h"
+#include "platform/Windows1252.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringEncoder>
+
+namespace {
+
+const QString kHostName = QStringLiteral("HostName=");
+const QString kDatabase = QStringLiteral("Database=");
+
+/// The driver table's database name of a kind; empty for a kind the dialog does not offer.
+QString nomeBanco(const QString& sgbd)
+{
+    if (sgbd == u"MYSQL")
+        return QStringLiteral("MySQL");
+    if (sgbd == u"FIREBIRD")
+        return QStringLiteral("Firebird");
+    return {};
+}
+
+/// Everything after the first '=' (the whole text when there is none).
+QString depoisDoIgual(const QString& linha)
+{
+    return linha.mid(linha.indexOf(u'=') + 1);
+}
+
+enum class Codificacao { Windows1252, Utf8, Utf16LE, Utf16BE };
+
+/// A parameter file as read: its encoding, its byte-order mark and every line with the line end
+/// that followed it (empty for a last line without one), so that it can be written back as it was.
+struct TextoLido {
+    Codificacao codificacao = Codificacao::Windows1252;
+    QByteArray marca;
+    QStringList linhas;
+    QStringList finais;
+};
+
+TextoLido leTexto(const QString& caminho)
+{
+    QFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::ReadOnly))
+        throw Erro(QStringLiteral("Não foi possível ler o arquivo %1: %2")
+                       .arg(QDir::toNativeSeparators(caminho), arquivo.errorString()));
+    const QByteArray bytes = arquivo.readAll();
+    TextoLido lido;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        lido.codificacao = Codificacao::Utf8;
+        lido.marca = bytes.left(3);
+    } else if (bytes.startsWith("\xFF\xFE")) {
+        lido.codificacao = Codificacao::Utf16LE;
+        lido.marca = bytes.left(2);
+    } else if (bytes.startsWith("\xFE\xFF")) {
+        lido.codificacao = Codificacao::Utf16BE;
+        lido.marca = bytes.left(2);
+    }
+    // The same decoding and line splitting as every other reader of these files.
+    const QString texto = decodificaTextoDeConfiguracao(bytes);
+    qsizetype inicio = 0;
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto[i];
+        if (c != u'\r' && c != u'\n')
+            continue;
+        lido.linhas.append(texto.mid(inicio, i - inicio));
+        const qsizetype tamanhoFinal = (c == u'\r' && i + 1 < texto.size() && texto[i + 1] == u'\n') ? 2 : 1;
+        lido.finais.append(texto.mid(i, tamanhoFinal));
+        i += tamanhoFinal - 1;
+        inicio = i + 1;
+    }
+    if (inicio < texto.size()) {
+        lido.linhas.append(texto.mid(inicio));
+        lido.finais.append(QString());
+    }
+    return lido;
+}
+
+QByteArray codifica(const QString& texto, Codificacao codificacao)
+{
+    switch (codificacao) {
+    case Codificacao::Utf8:
+        return texto.toUtf8();
+    case Codificacao::Utf16LE:
+        return QStringEncoder(QStringConverter::Utf16LE).encode(texto);
+    case Codificacao::Utf16BE:
+        return QStringEncoder(QStringConverter::Utf16BE).encode(texto);
+    case Codificacao::Windows1252:
+        break;
+    }
+    return codificaWindows1252(texto);
+}
+
+/// Replaces the lines that hold a key (`contem`: anywhere in the line; otherwise at its start).
+QStringList substitui(QStringList linhas, const QString& sgbd, const QString& servidor, const QString& caminho,
+                      bool contem)
+{
+    auto temChave = [contem](const QString& linha, const QString& chave) {
+        return contem ? linha.contains(chave) : linha.startsWith(chave);
+    };
+    for (QString& linha : linhas) {
+        if (sgbd == u"MYSQL") {
+            if (temChave(linha, kHostName))
+                linha = kHostName + servidor;
+            else if (temChave(linha, kDatabase))
+                linha = kDatabase + caminho;
+        } else if (sgbd == u"FIREBIRD") {
+            if (temChave(linha, kDatabase))
+                linha = kDatabase + servidor + u':' + caminho;
+        }
+    }
+    return linhas;
+}
+
+}  // namespace
+
+const QStringList& ConfigConexao::bancos()
+{
+    static const QStringList lista{QStringLiteral("MYSQL"), QStringLiteral("FIREBIRD")};
+    return lista;
+}
+
+QString ConfigConexao::sgbdConfigurado()
+{
+    const QString sgbd = ConfiguracaoConexao::bdBalcao();
+    ConfiguracaoConexao::bd();  // read as the back office reads it; nothing depends on it
+    return sgbd;
+}
+
+QString ConfigConexao::arquivoParametros(const QString& sgbd)
+{
+    const QString banco = nomeBanco(sgbd);
+    if (banco.isEmpty())
+        return {};
+    return PastaDoExecutavel() + procuraDriver(banco)->fileStem + QStringLiteral("_DBExpress_conn.txt");
+}
+
+namespace {
+
+/// The colons of a Firebird "Database" value that separate a server from its path: the colon of
+/// a drive letter ("C:\\", "C:/") is part of the path, so "C:\\LOJA.FDB" is local, while
+/// "servidor:C:\\LOJA.FDB" and, on this system's paths, "servidor:/srv/loja.fdb" name a server.
+int separadoresDeServidor(const QString& valor)
+{
+    int separadores = 0;
+    for (qsizetype i = 0; i < valor.size(); ++i) {
+        if (valor[i] != u':')
+            continue;
+        const bool letraDeUnidade = i >= 1 && valor[i - 1].isLetter() && (i == 1 || valor[i - 2] == u':') &&
+                                    i + 1 < valor.size() && (valor[i + 1] == u'\\' || valor[i + 1] == u'/');
+        if (!letraDeUnidade)
+            ++separadores;
+    }
+    return separadores;
+}
+
+}  // namespace
+
+ConfigConexao::ServidorEBanco ConfigConexao::separa(const QStringList& linhas, const QString& sgbd)
+{
+    QString database;
+    QString hostName;
+    for (const QString& linha : linhas) {
+        if (linha.startsWith(kDatabase))
+            database = linha;
+        if (sgbd == u"MYSQL" && linha.startsWith(kHostName))
+            hostName = linha;
+    }
+    ServidorEBanco valores;
+    if (sgbd == u"FIREBIRD") {
+        if (separadoresDeServidor(depoisDoIgual(database)) == 0) {
+            valores.servidor = QStringLiteral("localhost");
+            valores.caminho = depoisDoIgual(database);
+        } else {
+            const qsizetype igual = database.indexOf(u'=');
+            const qsizetype doisPontos = database.indexOf(u':');
+            valores.servidor = database.mid(igual + 1, doisPontos - igual - 1);
+            valores.caminho = database.mid(doisPontos + 1);
+        }
+    } else if (sgbd == u"MYSQL") {
+        valores.servidor = depoisDoIgual(hostName);
+        valores.caminho = depoisDoIgual(database);
+    }
+    return valores;
+}
+
+ConfigConexao::ServidorEBanco ConfigConexao::leParametros(const QString& sgbd)
+{
+    const QString arquivo = arquivoParametros(sgbd);
+    if (arquivo.isEmpty())
+        throw Erro(QStringLiteral("O banco \"%1\" não tem arquivo de parâmetros de conexão").arg(sgbd));
+    return separa(leLinhasDeTexto(arquivo), sgbd);
+}
+
+QStringList ConfigConexao::linhasDoTeste(QStringList linhas, const QString& sgbd, const QString& servidor,
+                                         const QString& caminho)
+{
+    return substitui(std::move(linhas), sgbd, servidor, caminho, true);
+}
+
+QStringList ConfigConexao::linhasConfirmadas(QStringList linhas, const QString& sgbd, const QString& servidor,
+                                             const QString& caminho)
+{
+    return substitui(std::move(linhas), sgbd, servidor, caminho, false);
+}
+
+void ConfigConexao::testa(TSQLConnection& conexao, const QString& sgbd, const QString& servidor,
+                          const QString& caminho)
+{
+    conexao.Close();
+    const QString banco = nomeBanco(sgbd);
+    if (banco.isEmpty())
+        throw Erro(QStringLiteral("O banco \"%1\" não tem arquivo de parâmetros de conexão").arg(sgbd));
+    conexao.configuraDriver(*procuraDriver(banco));
+    const QStringList linhas = leLinhasDeTexto(arquivoParametros(sgbd));
+    conexao.defineParametros(linhasDoTeste(linhas, sgbd, servidor, caminho));
+    try {
+        conexao.Open();
+    } catch (const Erro& erro) {
+        // The operator sees only the short text; the reason is kept for whoever reads the log.
+        escreveLogPrograma(QStringLiteral("Teste de conexão sem sucesso: ") + erro.mensagem());
+        throw Erro(QStringLiteral("Falha na Conexão!"));
+    }
+}
+
+ConfigConexao::Falta ConfigConexao::confere(const QString& servidor, const QString& caminho)
+{
+    if (servidor.trimmed().isEmpty())
+        return Falta::Servidor;
+    if (caminho.trimmed().isEmpty())
+        return Falta::Caminho;
+    return Falta::Nada;
+}
+
+void ConfigConexao::grava(const QString& sgbd, const QString& servidor, const QString& caminho)
+{
+    const QString caminhoArquivo = arquivoParametros(sgbd);
+    if (caminhoArquivo.isEmpty())
+        throw Erro(QStringLiteral("O banco \"%1\" não tem arquivo de parâmetros de conexão").arg(sgbd));
+    TextoLido texto = leTexto(caminhoArquivo);
+    texto.linhas = linhasConfirmadas(texto.linhas, sgbd, servidor, caminho);
+
+    QByteArray bytes = texto.marca;
+    for (qsizetype i = 0; i < texto.linhas.size(); ++i)
+        bytes += codifica(texto.linhas[i] + texto.finais[i], texto.codificacao);
+
+    // The file holds the database password: it keeps exactly the permissions it had, and a file
+    // that vanished meanwhile comes back readable by its owner only.
+    const QFileInfo antes(caminhoArquivo);
+    const QFileDevice::Permissions permissoes =
+        antes.exists() ? antes.permissions() : (QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QSaveFile arquivo(caminhoArquivo);
+    auto falha = [&](const QString& razao) {
+        return Erro(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                        .arg(QDir::toNativeSeparators(caminhoArquivo), razao));
+    };
+    if (!arquivo.open(QIODevice::WriteOnly))
+        throw falha(arquivo.errorString());
+    if (!arquivo.setPermissions(permissoes)) {
+        const QString razao = arquivo.errorString();
+        arquivo.cancelWriting();
+        throw falha(razao);
+    }
+    if (arquivo.write(bytes) != bytes.size()) {
+        const QString razao = arquivo.errorString();
+        arquivo.cancelWriting();
+        throw falha(razao);
+    }
+    if (!arquivo.commit())
+        throw falha(arquivo.errorString());
+}
+
+QStringList ConfigConexao::arquivosExpostos()
+{
+    QStringList expostos;
+    int quantidade = 0;
+    const TDriverInfo* linhas = tabelaDrivers(&quantidade);
+    for (int i = 0; i < quantidade; ++i) {
+        for (const QString& sufixo : {QStringLiteral("_DBExpress_conn.txt"), QStringLiteral("_DBExpress2_conn.txt")}) {
+            const QFileInfo info(PastaDoExecutavel() + linhas[i].fileStem + sufixo);
+            if (!info.exists())
+                continue;
+            if (info.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther))
+                expostos << info.filePath();
+        }
+    }
+    return expostos;
+}
+
+void ConfigConexao::avisaArquivosExpostos()
+{
+    for (const QString& arquivo : arquivosExpostos()) {
+        escreveLogPrograma(QStringLiteral("Atenção: o arquivo %1 guarda a senha do banco e pode ser lido por outros "
+                                          "usuários desta máquina (permissões de grupo ou de outros); "
+                                          "deixe-o legível só pelo dono (chmod 600)")
+                               .arg(QDir::toNativeSeparators(arquivo)));
+    }
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class TSQLConnection;
+
+/// The rules of the connection setup dialog (`TFConfigConexao`), which only shows them: what it
+/// reads at creation, how a test configures the store connection and how a confirmation
+/// rewrites the parameter file of the chosen server kind. Server kinds are those of
+/// "Conexao.ini": "MYSQL" and "FIREBIRD".
+class ConfigConexao {
+public:
+    ConfigConexao() = delete;
+
+    /// Server and database as the dialog's boxes show them.
+    struct ServidorEBanco {
+        QString servidor;
+        QString caminho;
+    };
+
+    /// Why a confirmation stops before writing anything.
+    enum class Falta { Nada, Servidor, Caminho };
+
+    /// The entries of the kind list, in order: "MYSQL", "FIREBIRD".
+    static const QStringList& bancos();
+
+    /// [SGBD] BDBalcao of "Conexao.ini", upper-cased (the key "BD" is read too, unused).
+    static QString sgbdConfigurado();
+
+    /// The main parameter file of a kind: the executable folder + "MySQL_DBExpress_conn.txt" or
+    /// "Firebird_DBExpress_conn.txt"; empty for any other kind.
+    static QString arquivoParametros(const QString& sgbd);
+
+    /// Server and database from the lines of a parameter file. The last line that begins with
+    /// "Database=" counts and, for MySQL, the last that begins with "HostName=". Firebird: with
+    /// fewer than two colons in that line the server is "localhost" and the database everything
+    /// after the first '='; with two or more, the server is the text between the first '=' and
+    /// the first colon and the database everything after that colon.
+    static ServidorEBanco separa(const QStringList& linhas, const QString& sgbd);
+
+    /// Reads the parameter file of `sgbd` and separates it. Raises `Erro` when it cannot be read
+    /// or the kind has no parameter file.
+    static ServidorEBanco leParametros(const QString& sgbd);
+
+    /// The lines a test hands to the driver: a line that CONTAINS "HostName=" anywhere becomes
+    /// "HostName=" + servidor (MySQL), one that contains "Database=" becomes "Database=" +
+    /// caminho (MySQL) or "Database=" + servidor + ":" + caminho (Firebird). Nothing is added.
+    static QStringList linhasDoTeste(QStringList linhas, const QString& sgbd, const QString& servidor,
+                                     const QString& caminho);
+
+    /// The lines a confirmation writes: as `linhasDoTeste`, but only lines that BEGIN with the
+    /// key are replaced.
+    static QStringList linhasConfirmadas(QStringList linhas, const QString& sgbd, const QString& servidor,
+                                         const QString& caminho);
+
+    /// Configures `conexao` from the driver table row of the kind and the kind's parameter file
+    /// with the boxes' values (the file itself is not changed), and opens it. Raises `Erro` with
+    /// the file's error when the file cannot be read, and `Erro("Falha na Conexão!")` when the
+    /// connection does not open (the driver's reason goes to the program log only). On success
+    /// the connection stays open with these parameters.
+    static void testa(TSQLConnection& conexao, const QString& sgbd, const QString& servidor,
+                      const QString& caminho);
+
+    /// The boxes are checked after trimming blanks: server first, then database.
+    static Falta confere(const QString& servidor, const QString& caminho);
+
+    /// Rewrites the kind's parameter file with the boxes' values (untrimmed), in the encoding
+    /// and with the line ends it was read with, replaced whole (never half-written) and with
+    /// its permissions kept. Raises `Erro` when it cannot be read or written.
+    static void grava(const QString& sgbd, const QString& servidor, const QString& caminho);
+
+    /// The parameter files in the executable folder (every stem of the driver table, main and
+    /// secondary) that users other than the owner may read. They hold the database password.
+    static QStringList arquivosExpostos();
+
+    /// Writes one program-log line per parameter file that others may read.
+    static void avisaArquivosExpostos();
+};

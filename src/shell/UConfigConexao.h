@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QDialog>
+#include <QMessageBox>
+#include <QString>
+
+#include <functional>
+
+class QButtonGroup;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QToolButton;
+class TSQLConnection;
+
+/// The connection setup dialog that start-up offers when the store database cannot be reached:
+/// the server and database of the configured kind, a test, and the rewrite of the kind's
+/// parameter file. Its rules live in `ConfigConexao`; this window only shows them.
+class TFConfigConexao : public QDialog {
+    Q_OBJECT
+public:
+    /// Shows one message box: icon, caption, text.
+    using Mensagem = std::function<void(QMessageBox::Icon icone, const QString& titulo, const QString& texto)>;
+    /// The file chooser of the database box: gives the chosen file, or an empty text.
+    using EscolheArquivo = std::function<QString(QWidget* pai, const QString& filtro, const QString& inicial)>;
+
+    /// Creates the dialog and fills it from "Conexao.ini" and the parameter file (`FormCreate`).
+    /// `conexao` is the store connection a test configures and opens. Messages go through
+    /// `mensagem` (modal boxes when empty).
+    explicit TFConfigConexao(TSQLConnection& conexao, Mensagem mensagem = {}, QWidget* parent = nullptr);
+
+    /// The filter the file chooser offers.
+    static QString filtroArquivo() { return QStringLiteral("Fdb (*.FDB)"); }
+
+    void rdgTpConexaoBalcaoClick();
+    void cbxBancoBalcaoSelect();
+    void botaoTestarBalcaoClick();
+    void botaoConfirmaClick();
+    void botaoCancelaClick();
+    void botaoProcuraCaminhoClick();
+
+    /// The chosen entry of the radio group: 0 "Local", 1 "Remota".
+    int tipoConexao() const;
+
+    /// Replaces the file chooser (tests).
+    EscolheArquivo escolheArquivo;
+
+    QLabel* imgLogo = nullptr;
+    QTabWidget* pgcConexao = nullptr;
+    QGroupBox* grpBalcao = nullptr;
+    QComboBox* cbxBancoBalcao = nullptr;
+    QGroupBox* rdgTpConexaoBalcao = nullptr;
+    QRadioButton* rbLocal = nullptr;
+    QRadioButton* rbRemota = nullptr;
+    QLineEdit* edtServidorBalcao = nullptr;
+    QLineEdit* edtCaminhoBalcao = nullptr;
+    QToolButton* botaoProcuraCaminho = nullptr;
+    QLabel* imgMySQLBalcao = nullptr;
+    QLabel* imgFireBirdBalcao = nullptr;
+    QPushButton* botaoTestarBalcao = nullptr;
+    QPushButton* botaoConfirma = nullptr;
+    QPushButton* botaoCancela = nullptr;
+
+protected:
+    /// Enter in any control moves on to the next one, as Tab does.
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    void montaTela();
+    void FormCreate();
+    void mostraImagemDoBanco(const QString& sgbd);
+    void relataErro(const QString& texto);
+    void informa(QMessageBox::Icon icone, const QString& texto);
+
+    TSQLConnection& m_conexao;
+    Mensagem m_mensagem;
+    QButtonGroup* m_grupoTipo = nullptr;
+};

@@ -1,0 +1,317 @@
+// The stock rules on each database form: which stock rows an item takes by product kind and
+// option flags, the statements' exact text, failures inside the rule, and the give-back of an
+// earlier order or movement as the exact mirror of its import.
+#include "importing/ImportaController.h"
+#include "persistence/OrvikORM.h"
+#include "schema/OrcamentoPedidoVendaDetVO.h"
+#include "schema/ProdutoLocalVO.h"
+#include "support/EstoqueDeTeste.h"
+#include "support/GravadorLog.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace estoque;
+
+class RegrasEstoqueTest : public ::testing::TestWithParam<FormaBanco> {
+protected:
+    void SetUp() override
+    {
+        loja = std::make_unique<LojaDeTeste>(GetParam());
+        criaLoja(*loja);
+    }
+    void TearDown() override { loja.reset(); }
+
+    /// Takes one item off company `empresa` and gives what changed.
+    Estoque baixa(int empresa, int produto, double quantidade, int local, int chaveItem = kItemSemVariacao)
+    {
+        const Estoque antes = leEstoque(*loja);
+        TImportaController::BaixarEstoque(empresa, item(chaveItem, produto, quantidade, local));
+        return mudancas(antes, leEstoque(*loja));
+    }
+
+    static TOrcamentoPedidoVendaDetVO item(int chave, int produto, double quantidade, int local)
+    {
+        TOrcamentoPedidoVendaDetVO vo;
+        vo.setId(chave);
+        vo.setIdProduto(produto);
+        vo.setQuantidade(quantidade);
+        vo.setIdLocal(local);
+        return vo;
+    }
+
+    std::unique_ptr<LojaDeTeste> loja;
+    GravadorLog log;
+};
+
+TEST_P(RegrasEstoqueTest, CompanyStockByProductKind)
+{
+    OpcoesEstoque opcoes("");  // no location stock: only PRODUTO_EMPRESA moves
+    const struct {
+        const char* caso;
+        int produto;
+        double quantidade;
+        Estoque esperado;
+    } casos[] = {
+        {"TIPO_BAIXA 1 takes the components only", kCompostoBaixa1, 3,
+         {{pe(1, kComponenteA), -6}, {pe(1, kComponenteB), -1.5}}},
+        {"TIPO_BAIXA 2 takes itself, then the components", kCompostoBaixa2, 3,
+         {{pe(1, kCompostoBaixa2), -3}, {pe(1, kComponenteA), -6}, {pe(1, kComponenteB), -1.5}}},
+        {"TIPO_BAIXA 3 takes nothing", kBaixa3, 3, {}},
+        {"TIPO_PRODUTO 2 takes itself only, sheet or not", kTipo2, 3, {{pe(1, kTipo2), -3}}},
+        {"an empty TIPO_PRODUTO counts as 1", kTipoVazio, 3, {{pe(1, kComponenteA), -6}, {pe(1, kComponenteB), -1.5}}},
+        {"an empty TIPO_BAIXA counts as 0", kBaixaVazia, 3, {{pe(1, kBaixaVazia), -3}}},
+        {"a plain product takes itself", kSimples, 3, {{pe(1, kSimples), -3}}},
+        {"a fractional quantity: 1.5 x 2 gives 3", kCompostoBaixa1, 1.5,
+         {{pe(1, kComponenteA), -3}, {pe(1, kComponenteB), -0.75}}},
+        {"a negative quantity puts stock back", kCompostoBaixa2, -2,
+         {{pe(1, kCompostoBaixa2), 2}, {pe(1, kComponenteA), 4}, {pe(1, kComponenteB), 1}}},
+        {"a product without stock rows changes nothing", 77, 3, {}},
+    };
+    for (const auto& caso : casos)
+        EXPECT_EQ(baixa(1, caso.produto, caso.quantidade, 2), caso.esperado) << caso.caso;
+}
+
+TEST_P(RegrasEstoqueTest, LocationStockByOptionFlags)
+{
+    const struct {
+        const char* caso;
+        const char* pos9;
+        const char* pos10;
+        const char* pos11;
+        int chaveItem;
+        int local;
+        Estoque esperado;
+    } casos[] = {
+        {"9 alone: the plain row of the item's location, once", "S", "", "", kItemComVariacao, 2,
+         {{pl(1, 2, kSimples), -3}}},
+        {"10 with breakdown rows: each row at its colour and size", "", "S", "", kItemComVariacao, 2,
+         {{pl(1, 2, kSimples, kCor, kTamanhoP), -2}, {pl(1, 2, kSimples, kCor, kTamanhoM), -1}}},
+        {"11 works as 10", "", "", "S", kItemComVariacao, 2,
+         {{pl(1, 2, kSimples, kCor, kTamanhoP), -2}, {pl(1, 2, kSimples, kCor, kTamanhoM), -1}}},
+        {"10 without breakdown rows: no location stock", "", "S", "", kItemSemVariacao, 2, {}},
+        {"9 and 10 with breakdown rows: the rows, not the plain row", "S", "S", "", kItemComVariacao, 2,
+         {{pl(1, 2, kSimples, kCor, kTamanhoP), -2}, {pl(1, 2, kSimples, kCor, kTamanhoM), -1}}},
+        {"9 and 10 without breakdown rows: the plain row", "S", "S", "", kItemSemVariacao, 2,
+         {{pl(1, 2, kSimples), -3}}},
+        {"no option: no location stock", "", "", "", kItemComVariacao, 2, {}},
+        {"a location without rows changes nothing", "S", "", "", kItemSemVariacao, 3, {}},
+    };
+    for (const auto& caso : casos) {
+        OpcoesEstoque opcoes(caso.pos9, caso.pos10, caso.pos11);
+        Estoque esperado = caso.esperado;
+        esperado[pe(1, kSimples)] = -3;
+        EXPECT_EQ(baixa(1, kSimples, 3, caso.local, caso.chaveItem), esperado) << caso.caso;
+    }
+}
+
+TEST_P(RegrasEstoqueTest, UnknownSizeCodeTakesNothingButEnsuresThePlainRow)
+{
+    OpcoesEstoque opcoes("S", "S");
+    // Location 3 has no rows: the breakdown makes its plain row (at 0), the unknown size takes
+    // nothing, and the plain row is not taken since a breakdown row applied.
+    const Estoque mudou = baixa(1, kSimples, 3, 3, kItemTamanhoDesconhecido);
+    EXPECT_EQ(mudou, (Estoque{{pe(1, kSimples), -3}}));
+    const Estoque depois = leEstoque(*loja);
+    ASSERT_TRUE(depois.count(pl(1, 3, kSimples)));
+    EXPECT_EQ(depois.at(pl(1, 3, kSimples)), 0.0);
+    EXPECT_FALSE(depois.count(pl(1, 3, kSimples, kCor, 0)));
+}
+
+TEST_P(RegrasEstoqueTest, StatementTexts)
+{
+    OpcoesEstoque opcoes("S", "S");
+    {
+        RastroSql rastro;
+        TImportaController::BaixarEstoque(1, item(kItemSemVariacao, kCompostoBaixa2, 1.5, 2));
+        EXPECT_EQ(rastro.estoque(),
+                  (QStringList{
+                      QStringLiteral(" Update produto_empresa \r  Set PONTO_PEDIDO = PONTO_PEDIDO - 1.5\r Where ID_PRODUTO = 12 and ID_EMPRESA = 1"),
+                      QStringLiteral("select * from FICHA_TECNICA where ID_PRODUTO = 12"),
+                      QStringLiteral(" Update produto_empresa \r  Set PONTO_PEDIDO = PONTO_PEDIDO - 3\r Where ID_PRODUTO = 20 and ID_EMPRESA = 1"),
+                      QStringLiteral(" Update produto_empresa \r  Set PONTO_PEDIDO = PONTO_PEDIDO - 0.75\r Where ID_PRODUTO = 21 and ID_EMPRESA = 1"),
+                      QStringLiteral(" Select * from OPVD_VARIACAO Where ID_OPVD = 999"),
+                      QStringLiteral(" Update produto_Local \r  Set PONTO_PEDIDO = PONTO_PEDIDO - 1.5\r Where ID_PRODUTO = 12 and ID_EMPRESA = 1\r and ID_COR = 1 and ID_TAMANHO = 1 and ID_LOCAL = 2"),
+                  }));
+    }
+    {
+        RastroSql rastro;
+        TImportaController::BaixarEstoque(1, item(kItemComVariacao, kSimples, -2, 2));
+        EXPECT_EQ(rastro.estoque(),
+                  (QStringList{
+                      QStringLiteral(" Update produto_empresa \r  Set PONTO_PEDIDO = PONTO_PEDIDO - -2\r Where ID_PRODUTO = 10 and ID_EMPRESA = 1"),
+                      QStringLiteral(" Select * from OPVD_VARIACAO Where ID_OPVD = 1000"),
+                      QStringLiteral(" Update produto_Local \r  Set PONTO_PEDIDO = PONTO_PEDIDO - 2\r Where ID_PRODUTO = 10 and ID_EMPRESA = 1\r and ID_COR = 7 and ID_TAMANHO = 31 and ID_LOCAL = 2"),
+                      QStringLiteral(" Update produto_Local \r  Set PONTO_PEDIDO = PONTO_PEDIDO - 1\r Where ID_PRODUTO = 10 and ID_EMPRESA = 1\r and ID_COR = 7 and ID_TAMANHO = 32 and ID_LOCAL = 2"),
+                  }));
+    }
+    {
+        RastroSql rastro;
+        TProdutoLocalVO linha;
+        linha.setIdEmpresa(3);
+        linha.setIdLocal(4);
+        linha.setIdProduto(10);
+        linha.setIdCor(1);
+        linha.setIdTamanho(1);
+        linha.setPontoPedido(1e-7);
+        TImportaController::SomaLocalEstoque(linha);
+        linha.setPontoPedido(2.25);
+        TImportaController::BaixaLocalEstoque(linha);
+        EXPECT_EQ(rastro.estoque(),
+                  (QStringList{
+                      QStringLiteral(" Update produto_Local \r  Set PONTO_PEDIDO = PONTO_PEDIDO + 1E-7\r Where ID_PRODUTO = 10 and ID_EMPRESA = 3\r and ID_COR = 1 and ID_TAMANHO = 1 and ID_LOCAL = 4"),
+                      QStringLiteral(" Update produto_Local \r  Set PONTO_PEDIDO = PONTO_PEDIDO - 2.25\r Where ID_PRODUTO = 10 and ID_EMPRESA = 3\r and ID_COR = 1 and ID_TAMANHO = 1 and ID_LOCAL = 4"),
+                  }));
+    }
+    // The negative text really adds on both servers ("- -2" is no comment); the breakdown rows
+    // take their own quantities whatever the item's sign; the exponent form runs.
+    const Estoque atual = leEstoque(*loja);
+    EXPECT_EQ(atual.at(pe(1, kSimples)), 102.0);
+    EXPECT_EQ(atual.at(pl(1, 2, kSimples, kCor, kTamanhoP)), 48.0);
+    EXPECT_EQ(atual.at(pl(3, 4, kSimples)), 47.75);
+}
+
+TEST_P(RegrasEstoqueTest, FailingStatementAlertsTwiceAndTheCallerGoesOn)
+{
+    loja->banco.executa(QStringLiteral("DROP TABLE PRODUTO"));
+    OpcoesEstoque opcoes("S");
+    GravadorAlertas alertas;
+    const Estoque antes = leEstoque(*loja);
+    TImportaController::BaixarEstoque(1, item(kItemSemVariacao, kSimples, 3, 2));
+    TImportaController::BaixarEstoque(1, item(kItemSemVariacao, kCompostoBaixa2, 1, 2));
+    ASSERT_EQ(alertas.textos.size(), 4) << alertas.textos.join(u'\n').toStdString();
+    for (int i : {0, 2}) {
+        EXPECT_EQ(alertas.textos[i], QStringLiteral("Erro na Baixa do Estoque = EDatabaseError"));
+        EXPECT_TRUE(alertas.textos[i + 1].startsWith(QStringLiteral("Erro  = "))) << alertas.textos[i + 1].toStdString();
+        EXPECT_TRUE(alertas.textos[i + 1].contains(QStringLiteral("PRODUTO"), Qt::CaseInsensitive));
+    }
+    EXPECT_EQ(leEstoque(*loja), antes) << "the rule stops at its first step";
+}
+
+TEST_P(RegrasEstoqueTest, MissingSheetIsSilentAndTheRestOfTheItemIsTaken)
+{
+    loja->banco.executa(QStringLiteral("DROP TABLE FICHA_TECNICA"));
+    OpcoesEstoque opcoes("S");
+    GravadorAlertas alertas;
+    const Estoque mudou = baixa(1, kCompostoBaixa2, 3, 2);
+    EXPECT_TRUE(alertas.textos.isEmpty()) << alertas.textos.join(u'\n').toStdString();
+    EXPECT_EQ(mudou, (Estoque{{pe(1, kCompostoBaixa2), -3}, {pl(1, 2, kCompostoBaixa2), -3}}));
+    EXPECT_TRUE(log.tudo().contains(QStringLiteral("FICHA_TECNICA"), Qt::CaseInsensitive)) << log.tudo().toStdString();
+}
+
+/// An order stored by hand: header 1000 of company 1 with the items of the fixture's keys.
+void gravaPedido(BancoDeTeste& banco)
+{
+    banco.executa(QStringLiteral("INSERT INTO ORCAMENTO_PEDIDO_VENDA_CAB (ID, ID_EMPRESA, UID) VALUES (1000, 1, 'A')"));
+    const struct {
+        int chave;
+        int produto;
+        const char* quantidade;
+        int local;
+    } itens[] = {{kItemComVariacao, kSimples, "3", 2}, {kItemSemVariacao, kCompostoBaixa2, "1.5", 2}, {1002, kTipo2, "2", 4}};
+    for (const auto& i : itens)
+        banco.executa(QStringLiteral("INSERT INTO ORCAMENTO_PEDIDO_VENDA_DET (ID, ID_ORCAMENTO_VENDA_CABECALHO, ID_PRODUTO, "
+                                     "QUANTIDADE, ID_LOCAL) VALUES (%1, 1000, %2, %3, %4)")
+                          .arg(i.chave)
+                          .arg(i.produto)
+                          .arg(QLatin1String(i.quantidade))
+                          .arg(i.local));
+}
+
+TEST_P(RegrasEstoqueTest, OrderGiveBackMirrorsItsImport)
+{
+    gravaPedido(loja->banco);
+    const Estoque inicial = leEstoque(*loja);
+    const struct {
+        const char* pos9;
+        const char* pos10;
+    } opcoes[] = {{"", ""}, {"S", ""}, {"", "S"}, {"S", "S"}};
+    for (const auto& o : opcoes) {
+        SCOPED_TRACE(std::string("options 9='") + o.pos9 + "' 10='" + o.pos10 + "'");
+        OpcoesEstoque flags(o.pos9, o.pos10);
+        // what the import takes: each stored item, with its own key, for the header's company
+        TImportaController::BaixarEstoque(1, item(kItemComVariacao, kSimples, 3, 2));
+        TImportaController::BaixarEstoque(1, item(kItemSemVariacao, kCompostoBaixa2, 1.5, 2));
+        TImportaController::BaixarEstoque(1, item(1002, kTipo2, 2, 4));
+        const Estoque tomado = mudancas(inicial, leEstoque(*loja));
+        EXPECT_FALSE(tomado.empty());
+
+        TImportaController::DevolveEstoque(QStringLiteral("1000"));
+        EXPECT_EQ(leEstoque(*loja), inicial);
+    }
+    // An order not stored gives nothing back.
+    OpcoesEstoque flags("S", "S");
+    TImportaController::DevolveEstoque(QStringLiteral("0"));
+    TImportaController::DevolveEstoque(QStringLiteral("4242"));
+    EXPECT_EQ(leEstoque(*loja), inicial);
+}
+
+TEST_P(RegrasEstoqueTest, OrderGiveBackPutsTheItemsBack)
+{
+    gravaPedido(loja->banco);
+    OpcoesEstoque opcoes("S");
+    const Estoque antes = leEstoque(*loja);
+    TImportaController::DevolveEstoque(QStringLiteral("1000"));
+    EXPECT_EQ(mudancas(antes, leEstoque(*loja)),
+              (Estoque{{pe(1, kSimples), 3},
+                       {pl(1, 2, kSimples), 3},
+                       {pe(1, kCompostoBaixa2), 1.5},
+                       {pe(1, kComponenteA), 3},
+                       {pe(1, kComponenteB), 0.75},
+                       {pl(1, 2, kCompostoBaixa2), 1.5},
+                       {pe(1, kTipo2), 2},
+                       {pl(1, 4, kTipo2), 2}}));
+}
+
+TEST_P(RegrasEstoqueTest, MovementGiveBackByType)
+{
+    const struct {
+        const char* caso;
+        const char* tipo;
+        int localDestino;
+        int produto;
+        const char* pos9;
+        Estoque esperado;
+    } casos[] = {
+        {"T: back to the origin, off the destination", "T", 4, kSimples, "S",
+         {{pe(1, kSimples), 5}, {pe(2, kSimples), -5}, {pl(1, 2, kSimples), 5}, {pl(2, 4, kSimples), -5}}},
+        {"T without location stock", "T", 4, kSimples, "", {{pe(1, kSimples), 5}, {pe(2, kSimples), -5}}},
+        {"T to location 0 gives back at location 1", "T", 0, kSimples, "S",
+         {{pe(1, kSimples), 5}, {pe(2, kSimples), -5}, {pl(1, 2, kSimples), 5}, {pl(2, 1, kSimples), -5}}},
+        {"T of a composite gives its components back", "T", 4, kCompostoBaixa1, "S",
+         {{pe(1, kComponenteA), 10},
+          {pe(1, kComponenteB), 2.5},
+          {pe(2, kComponenteA), -10},
+          {pe(2, kComponenteB), -2.5},
+          {pl(1, 2, kCompostoBaixa1), 5},
+          {pl(2, 4, kCompostoBaixa1), -5}}},
+        {"E: back to the origin company at the destination location", "E", 4, kSimples, "S",
+         {{pe(1, kSimples), 5}, {pl(1, 4, kSimples), 5}}},
+        {"I: between the plain rows", "I", 4, kSimples, "S", {{pl(2, 4, kSimples), -5}, {pl(1, 2, kSimples), 5}}},
+        {"I without location stock: nothing", "I", 4, kSimples, "", {}},
+        {"a type the import does not move: nothing", "t", 4, kSimples, "S", {}},
+    };
+    int chave = 1000;
+    for (const auto& caso : casos) {
+        ++chave;
+        loja->banco.executa(QStringLiteral("INSERT INTO MOV_INTERNA (ID, TIPO_MOV, ID_EMPRESA, ID_EMPRESA_DESTINO, "
+                                           "ID_LOCAL_ORIGEM, ID_LOCAL_DESTINO, UID) VALUES (%1, '%2', 1, 2, 2, %3, 'M%1')")
+                                .arg(chave)
+                                .arg(QLatin1String(caso.tipo))
+                                .arg(caso.localDestino));
+        loja->banco.executa(QStringLiteral("INSERT INTO ITENS_MOV_INTERNA (ID, ID_MOV_INTERNA, ID_PRODUTO, QTD, ID_LOCAL) "
+                                           "VALUES (%1, %1, %2, 5, 9)")
+                                .arg(chave)
+                                .arg(caso.produto));
+        OpcoesEstoque opcoes(caso.pos9);
+        const Estoque antes = leEstoque(*loja);
+        TImportaController::RetornaEstoque(chave);
+        EXPECT_EQ(mudancas(antes, leEstoque(*loja)), caso.esperado) << caso.caso;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bancos, RegrasEstoqueTest, ::testing::ValuesIn(todasAsFormas()),
+                         [](const auto& info) { return nomeDaForma(info.param); });
+
+}  // namespace

@@ -1,0 +1,234 @@
+// The main window: caption, labels through the cycle, progress, alerts, tray behaviour.
+#include "shell/UQuibral.h"
+
+#include "connection/UDataModule.h"
+#include "importing/CicloImportacao.h"
+#include "platform/CanalAlertas.h"
+#include "support/GravadorLog.h"
+#include "support/Impressao.h"
+#include "support/LojaDeTeste.h"
+#include "support/PastaDePrograma.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <vector>
+
+namespace {
+
+const QColor kMarinho(0, 0, 128);
+
+class JanelaTest : public ::testing::Test {
+protected:
+    PastaDePrograma pasta;
+    GravadorLog log;
+    TFDataModule dm;
+};
+
+TEST_F(JanelaTest, TheCaptionNamesTheVendorAndTheVersionOfTheExecutable)
+{
+    const QString esperada = QStringLiteral("Quibrals   -   www.quibrals.example   -   Versão: ") +
+                             QStringLiteral(QUIBRAL_VERSAO);
+    EXPECT_EQ(TFQuibral::legenda(), esperada);
+    TFQuibral janela(dm);
+    janela.show();
+    EXPECT_EQ(janela.windowTitle(), esperada);
+}
+
+TEST_F(JanelaTest, CreationLaysOutThePictureLabelsAndProgressBarAndStaysHidden)
+{
+    TFQuibral janela(dm);
+    EXPECT_FALSE(janela.isVisible());
+    EXPECT_EQ(janela.size(), QSize(580, 296));
+    EXPECT_TRUE(janela.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(janela.windowFlags() & Qt::WindowSystemMenuHint);
+    EXPECT_FALSE(janela.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(janela.Contador, 0);
+
+    EXPECT_EQ(janela.Image1->geometry(), QRect(0, 0, 580, 280));
+    EXPECT_EQ(janela.Image1->pixmap().size(), QSize(580, 280));
+    EXPECT_EQ(janela.pBanco->geometry(), QRect(0, 280, 580, 16));
+    EXPECT_EQ(janela.pBanco->minimum(), 0);
+    EXPECT_EQ(janela.pBanco->maximum(), 30);
+
+    EXPECT_EQ(janela.pLabel->text(), QString()) << "emptied at creation";
+    EXPECT_EQ(janela.labelChaveAcesso->text(), QString());
+    EXPECT_TRUE(janela.labelChaveAcesso->isHidden());
+    for (const QLabel* label : {janela.pLabel, janela.labelChaveAcesso}) {
+        EXPECT_EQ(label->font().pixelSize(), 16);
+        EXPECT_EQ(label->font().families().value(0), QStringLiteral("Tahoma"));
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), kMarinho);
+        EXPECT_FALSE(label->autoFillBackground());
+    }
+
+    ASSERT_EQ(janela.PopupMenu1->actions().size(), 1);
+    EXPECT_EQ(janela.PopupMenu1->actions()[0]->text(), QStringLiteral("Sair"));
+    EXPECT_EQ(janela.JvTrayIcon1->contextMenu(), janela.PopupMenu1);
+    EXPECT_TRUE(janela.JvTrayIcon1->isVisible()) << "the tray icon is active from creation";
+    EXPECT_FALSE(janela.JvTrayIcon1->icon().isNull());
+}
+
+TEST_F(JanelaTest, ShowingTheWindowPutsTheCompanyNameEveryTime)
+{
+    dm.Empresa.setRazaoSocial(QStringLiteral("Comércio de Calçados Centro Ltda"));
+    TFQuibral janela(dm);
+    janela.alternaVisibilidade();
+    EXPECT_TRUE(janela.isVisible());
+    EXPECT_EQ(janela.pLabel->text(), QStringLiteral("Comércio de Calçados Centro Ltda"));
+    janela.textoConexao(QStringLiteral("Localizando Movimentos e Cadastros..."));
+    EXPECT_EQ(janela.pLabel->text(), QStringLiteral("Localizando Movimentos e Cadastros..."));
+    janela.alternaVisibilidade();
+    EXPECT_FALSE(janela.isVisible());
+    janela.alternaVisibilidade();
+    EXPECT_EQ(janela.pLabel->text(), QStringLiteral("Comércio de Calçados Centro Ltda"));
+}
+
+TEST_F(JanelaTest, MinimisingHidesTheWindowIntoTheTray)
+{
+    TFQuibral janela(dm);
+    janela.show();
+    ASSERT_TRUE(janela.isVisible());
+    janela.setWindowState(Qt::WindowMinimized);
+    EXPECT_FALSE(janela.isVisible());
+    EXPECT_FALSE(janela.windowState() & Qt::WindowMinimized) << "the next show is a normal window";
+    janela.alternaVisibilidade();
+    EXPECT_TRUE(janela.isVisible());
+    EXPECT_FALSE(janela.isMinimized());
+}
+
+TEST_F(JanelaTest, TheProgressBarShowsRangeAndPositionWithinTheRange)
+{
+    TFQuibral janela(dm);
+    const struct {
+        int minimo, maximo, posicao, mostrada;
+    } casos[] = {{0, 30, 1, 1}, {0, 30, 17, 17}, {0, 3, 1, 1}, {0, 1, 2, 1}, {0, 30, 31, 30}, {0, 30, 0, 0}};
+    for (const auto& caso : casos) {
+        janela.progresso(caso.minimo, caso.maximo, caso.posicao);
+        EXPECT_EQ(janela.pBanco->minimum(), caso.minimo);
+        EXPECT_EQ(janela.pBanco->maximum(), caso.maximo);
+        EXPECT_EQ(janela.pBanco->value(), caso.mostrada) << caso.maximo << " " << caso.posicao;
+    }
+}
+
+TEST_F(JanelaTest, ThePassStatusLabelIsVisibleOnlyDuringAPass)
+{
+    // A real pass over an exchange folder with one file of each kind; the copy step looks at the
+    // window while the pass runs and then skips the file.
+    QTemporaryDir troca;
+    dm.RemoteAppPath = troca.path() + u'/';
+    dm.Empresa.setId(7);
+    ASSERT_TRUE(QDir(troca.path()).mkpath(QStringLiteral("EMPRESA7")));
+    for (const char* nome : {"1.Cli", "1.Pro", "1.Trf", "1.Ped", "1.Can"}) {
+        QFile arquivo(troca.filePath(QStringLiteral("EMPRESA7/") + QLatin1String(nome)));
+        ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    }
+    TFQuibral janela(dm);
+    janela.show();
+    TCicloImportacao ciclo(dm, janela);
+    struct Visto {
+        QString arquivo;
+        bool visivel;
+        QString status;
+    };
+    std::vector<Visto> vistos;
+    ciclo.defineCopia([&](const QString& remoto, const QString&) {
+        vistos.push_back({QFileInfo(remoto).fileName(), janela.labelChaveAcesso->isVisible(),
+                          janela.labelChaveAcesso->text()});
+        return false;
+    });
+    EXPECT_FALSE(janela.labelChaveAcesso->isVisible());
+    ciclo.TimeIntegracaoTimer();
+    EXPECT_FALSE(janela.labelChaveAcesso->isVisible());
+    const std::vector<std::pair<QString, QString>> esperados{
+        {QStringLiteral("1.Cli"), QStringLiteral("Aguarde.. Importando Clientes e Fornecedores.")},
+        {QStringLiteral("1.Pro"), QStringLiteral("Aguarde.. Importando Produtos.")},
+        {QStringLiteral("1.Trf"), QStringLiteral("Aguarde.. Importando Transferências.")},
+        {QStringLiteral("1.Ped"), QStringLiteral("Aguarde.. Importando Pedidos.")},
+        {QStringLiteral("1.Can"), QStringLiteral("Aguarde.. Importando Pedidos Cancelados.")},
+    };
+    ASSERT_EQ(vistos.size(), esperados.size());
+    for (std::size_t i = 0; i < esperados.size(); ++i) {
+        EXPECT_EQ(vistos[i].arquivo, esperados[i].first);
+        EXPECT_TRUE(vistos[i].visivel) << esperados[i].first.toStdString();
+        EXPECT_EQ(vistos[i].status, esperados[i].second);
+    }
+    // After the pass the bar is back on its 0..30 scale.
+    EXPECT_EQ(janela.pBanco->minimum(), 0);
+    EXPECT_EQ(janela.pBanco->maximum(), 30);
+    EXPECT_GE(janela.pBanco->value(), 1);
+}
+
+TEST_F(JanelaTest, AlertsGoToTheRecentListNewestFirst)
+{
+    TFQuibral janela(dm);
+    for (int i = 1; i <= 7; ++i)
+        CanalAlertas::envia(QStringLiteral("Aviso número %1\nsegunda linha").arg(i));
+    ASSERT_EQ(janela.listaAlertas->count(), 5);
+    EXPECT_TRUE(janela.listaAlertas->item(0)->text().endsWith(QStringLiteral("Aviso número 7 segunda linha")))
+        << janela.listaAlertas->item(0)->text().toStdString();
+    EXPECT_EQ(janela.listaAlertas->item(0)->toolTip(), QStringLiteral("Aviso número 7\nsegunda linha"));
+    EXPECT_TRUE(janela.listaAlertas->item(4)->text().endsWith(QStringLiteral("Aviso número 3 segunda linha")));
+    // Each alert is in the program log too, in order.
+    EXPECT_TRUE(log.tudo().contains(QStringLiteral("Aviso número 1")));
+}
+
+TEST_F(JanelaTest, SairEndsTheEventLoop)
+{
+    TFQuibral janela(dm);
+    bool saiu = false;
+    QTimer::singleShot(0, &janela, [&] {
+        saiu = true;
+        janela.Sair1->trigger();
+    });
+    // Only a guard against a hang: the loop is expected to end at the first event.
+    QTimer guarda;
+    guarda.setSingleShot(true);
+    QObject::connect(&guarda, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    guarda.start(60000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_TRUE(saiu);
+}
+
+// ---- With a real store: the company name and the connection tick ----
+
+class JanelaLojaTest : public ::testing::TestWithParam<FormaBanco> {};
+
+TEST_P(JanelaLojaTest, TheWindowShowsTheCompanyThenTheConnectionTickText)
+{
+    BancoDeTeste banco(GetParam());
+    banco.executa(QStringLiteral("INSERT INTO VERSAO_BANCO (ID, REMOTEAPP, ECFS_QUANTIDADE) VALUES (1, '/tmp/', '1')"));
+    banco.executa(QStringLiteral("INSERT INTO EMPRESA (ID, RAZAO_SOCIAL) VALUES (1, 'Calçados Avenida Ltda')"));
+    PastaDePrograma pasta;
+    pasta.escreve(banco.arquivoParametros(), banco.parametros());
+    pasta.escreveConexaoIni(banco.sgbd());
+    GravadorLog log;
+    TFDataModule dm;
+    dm.DataModuleCreate();
+    ASSERT_TRUE(dm.Conexao.Connected());
+
+    TFQuibral janela(dm);
+    TCicloImportacao ciclo(dm, janela);
+    EXPECT_EQ(janela.pLabel->text(), QString());
+    janela.alternaVisibilidade();
+    EXPECT_EQ(janela.pLabel->text(), QStringLiteral("Calçados Avenida Ltda"));
+    ciclo.timeConexaoTimer();
+    EXPECT_EQ(janela.pLabel->text(), QStringLiteral("Localizando Movimentos e Cadastros..."));
+    EXPECT_EQ(janela.pBanco->value(), 1);
+    EXPECT_TRUE(ciclo.TimeIntegracao().isActive());
+}
+
+INSTANTIATE_TEST_SUITE_P(Bancos, JanelaLojaTest, ::testing::ValuesIn(todasAsFormas()),
+                         [](const auto& info) { return nomeDaForma(info.param); });
+
+}  // namespace
