@@ -89,28 +89,37 @@ void Reproducao::executa(std::size_t de, std::size_t ate)
             confirma();
         }
         const QString& sql = m_rastro.textos()[c.texto];
+        if (qEnvironmentVariableIsSet("QB_DEPURA"))
+            fprintf(stderr, "%zu f%d t%d v%d r%d p%d %s\n", i, c.arquivo, int(c.transacao), int(c.valores.size()), int(m_repete[i]), int(bool(m_preparadas[c.texto])), qPrintable(sql.left(90)));
         auto& preparada = m_preparadas[static_cast<std::size_t>(c.texto)];
         if (!preparada && c.valores.isEmpty() && !m_repete[i]) {
             QSqlQuery direta(m_db);
             direta.setForwardOnly(true);
             if (!direta.exec(sql))
                 throw std::runtime_error("replay: " + sql.toStdString() + ": " + direta.lastError().text().toStdString());
-            while (direta.next()) {
-            }
+            // The rows are read as the import reads them (a statement without a result has none).
+            if (direta.isSelect())
+                while (direta.next()) {
+                }
             continue;
         }
         if (!preparada) {
             preparada = std::make_unique<QSqlQuery>(m_db);
             preparada->setForwardOnly(true);
             if (!preparada->prepare(sql))
-                throw std::runtime_error("replay: " + sql.toStdString() + ": " + preparada->lastError().text().toStdString());
+                throw std::runtime_error("replay: statement " + std::to_string(i) + " of file " + std::to_string(c.arquivo) +
+                                         (c.transacao ? " (in transaction)" : "") + ", prepare: " + sql.toStdString() + ": " +
+                                         preparada->lastError().text().toStdString());
         }
         for (qsizetype v = 0; v < c.valores.size(); ++v)
             preparada->bindValue(static_cast<int>(v), c.valores[v]);
         if (!preparada->exec())
-            throw std::runtime_error("replay: " + sql.toStdString() + ": " + preparada->lastError().text().toStdString());
-        while (preparada->next()) {
-        }
+            throw std::runtime_error("replay: statement " + std::to_string(i) + " of file " + std::to_string(c.arquivo) +
+                                     (c.transacao ? " (in transaction)" : "") + ": " + sql.toStdString() + ": " +
+                                     preparada->lastError().text().toStdString());
+        if (preparada->isSelect())
+            while (preparada->next()) {
+            }
         preparada->finish();
     }
     if (m_emTransacao)

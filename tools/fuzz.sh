@@ -25,8 +25,8 @@ declare -A TAMANHO_MAXIMO=([fuzz_leitura]=16384 [fuzz_layouts]=8192 [fuzz_conver
 declare -A OPCOES=([fuzz_carga]="-detect_leaks=0")
 
 echo "== building the fuzz targets in $BUILD_DIR"
-cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DQB_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
+cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+  -DCMAKE_CXX_COMPILER=clang++ -DQB_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$BUILD_DIR" --target fuzz_alvos -j "$(nproc)"
 
 TRABALHO=$(mktemp -d /tmp/quibral-fuzz.XXXXXX)

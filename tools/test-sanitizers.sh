@@ -23,7 +23,9 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_strin
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 echo "== building the tests with AddressSanitizer and UndefinedBehaviorSanitizer in $BUILD_DIR"
-cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# -O1 and line tables only: a build about a third cheaper than -O2 -g, reports still name
+# every file and line.
+cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
   -DCMAKE_CXX_FLAGS="$SANITIZADORES" -DCMAKE_EXE_LINKER_FLAGS="$SANITIZADORES" >/dev/null
 cmake --build "$BUILD_DIR" -j "$(nproc)"
 

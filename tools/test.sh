@@ -29,7 +29,7 @@ inicia_mariadb "$QB_ESTADO_TESTES"
 inicia_firebird "$QB_ESTADO_TESTES"
 
 echo "== running the tests"
-ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" --timeout 600 "$@"
+ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" --timeout 600 "$@" 2>&1 | tee "$BUILD_DIR/ctest.log"
 
 # The real program on a virtual desktop with a tray host (tests/desktop/verifica-desktop.sh). A run
 # limited to some tests (arguments for ctest) leaves it out.
@@ -71,3 +71,9 @@ if [ "$#" -eq 0 ]; then
   fi
   echo "== fuzzing: $((SECONDS - inicio)) s"
 fi
+
+# The closing line: ctest's count, reached only when every stage above passed.
+resumo=$(grep -E '[0-9]+ tests failed out of [0-9]+' "$BUILD_DIR/ctest.log" | tail -n 1)
+falhos=$(echo "$resumo" | sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/')
+total=$(echo "$resumo" | sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\2/')
+echo "ctest: $((total - falhos)) passed, $falhos failed"

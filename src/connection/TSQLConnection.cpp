@@ -10,6 +10,7 @@ namespace {
 QAtomicInt contadorConexoes;
 
 constexpr int kEsperaConexaoPadrao = 5;
+constexpr int kEsperaRespostaSegundos = 60;
 }  // namespace
 
 TSQLConnection::TSQLConnection(const QString& nome)
@@ -60,6 +61,10 @@ void TSQLConnection::aplicaParametros(QSqlDatabase& db) const
         const int espera = parametro(QStringLiteral("ConnectTimeout")).trimmed().toInt(&esperaValida);
         opcoes << QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1")
                       .arg(esperaValida && espera > 0 ? espera : kEsperaConexaoPadrao);
+        // A server that vanishes without closing its connections (a machine switched off, a
+        // cable pulled) must not hold a pass forever: a statement waits at most this long.
+        opcoes << QStringLiteral("MYSQL_OPT_READ_TIMEOUT=%1").arg(kEsperaRespostaSegundos)
+               << QStringLiteral("MYSQL_OPT_WRITE_TIMEOUT=%1").arg(kEsperaRespostaSegundos);
     } else {
         opcoes << QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
         const QString papel = parametro(QStringLiteral("RoleName")).trimmed();

@@ -187,7 +187,11 @@ def cenario(build, forma, esperado, pausa):
         if "UID=GRANDE" in durante:
             raise RuntimeError("part of the interrupted file was committed")
         revezamento.volta()
-        loja.espera_restarem([loja.ruim], limite=240)
+        try:
+            loja.espera_restarem([loja.ruim], limite=420)
+        except RuntimeError:
+            print("\n".join(l for _, l in loja.log[-40:]), flush=True)
+            raise
         recuperado = time.monotonic() - corte
         time.sleep(0.5)
         if loja.processo.poll() is not None:

@@ -164,6 +164,22 @@ TEST_P(RegrasEstoqueTest, StatementTexts)
                       QStringLiteral(" Update produto_Local \r  Set PONTO_PEDIDO = PONTO_PEDIDO - 2.25\r Where ID_PRODUTO = 10 and ID_EMPRESA = 3\r and ID_COR = 1 and ID_TAMANHO = 1 and ID_LOCAL = 4"),
                   }));
     }
+    {
+        // The give-backs read the stored items (an order's with each item's own key).
+        RastroSql rastro;
+        TImportaController::DevolveEstoque(QStringLiteral("42"));
+        TImportaController::RetornaEstoque(43);
+        EXPECT_EQ(rastro.sqls,
+                  (QStringList{
+                      QStringLiteral("select ID_PRODUTO, QUANTIDADE, OPVD.ID_LOCAL, OPVC.ID_EMPRESA, OPVD.ID from ORCAMENTO_PEDIDO_VENDA_DET OPVD   "
+                                     "inner join ORCAMENTO_PEDIDO_VENDA_CAB OPVC on (OPVC.ID = OPVD.ID_ORCAMENTO_VENDA_CABECALHO) "
+                                     "where ID_ORCAMENTO_VENDA_CABECALHO = 42"),
+                      QStringLiteral("select  mi.id,  mi.doc,   mi.tipo_mov,  mi.id_empresa,  mi.id_empresa_Destino,  mi.id_local_origem, "
+                                     "mi.id_local_destino,  mi.uid,  mit.id_produto,  mit.qtd,     mit.custo_medio, mit.preco_compra, "
+                                     "mit.id_local,    mit.id_local_destino as id_local_destino2 from mov_interna mi   inner join "
+                                     "itens_mov_interna Mit on (mi.id = mit.id_mov_interna) where mi.id = 43"),
+                  }));
+    }
     // The negative text really adds on both servers ("- -2" is no comment); the breakdown rows
     // take their own quantities whatever the item's sign; the exponent form runs.
     const Estoque atual = leEstoque(*loja);
