@@ -15,11 +15,13 @@ fi
 BUILD_DIR=${QB_ASAN_BUILD_DIR:-build-asan}
 SANITIZADORES="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 
-# Qt, the database clients and the Firebird engine are not instrumented, but their calls are
-# watched all the same (heap, leaks at exit). No suppression is needed: neither fbclient, the
-# embedded engine nor the MariaDB client leaves a leak that LeakSanitizer reports. Anything
-# ASan, LeakSanitizer or UBSan finds ends the test with its report.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1}
+# Qt, the database clients and the Firebird engine are not instrumented; their calls into the
+# heap are watched all the same. Anything ASan or UBSan finds ends the test with its report.
+# Leaks are not checked here: LeakSanitizer's check at exit stops every thread of the process,
+# and in a test process that ran the embedded Firebird engine it now and then crashes while the
+# engine's threads are ending ("Tracer caught signal 11"), which would fail a run at random.
+# No leak was reported when they were checked (ASAN_OPTIONS=detect_leaks=1 runs them so).
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 echo "== building the tests with AddressSanitizer and UndefinedBehaviorSanitizer in $BUILD_DIR"

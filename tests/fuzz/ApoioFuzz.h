@@ -22,6 +22,14 @@
     std::abort();
 }
 
+/// Ends the run before any input when what the target needs cannot be had (no temporary
+/// folder, no database): an exit, not a crash, so that no reproducer is written for it.
+[[noreturn]] inline void abandonaFuzz(const char* oque, const QString& detalhe)
+{
+    std::fprintf(stderr, "fuzz: cannot start: %s\n  %s\n", oque, detalhe.left(600).toUtf8().constData());
+    std::exit(2);
+}
+
 #define EXIGE(condicao, detalhe)                 \
     do {                                         \
         if (!(condicao))                         \

@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         loja = new LojaDeTeste(FormaBanco::FirebirdEmbarcado);
         estoque::criaLoja(*loja);
     } catch (const std::exception& erro) {
-        falhaFuzz("the test store could not be built", QString::fromLocal8Bit(erro.what()));
+        abandonaFuzz("the test store could not be built", QString::fromLocal8Bit(erro.what()));
     }
     DiversosPos9 = QStringLiteral("S");  // stock per location on: the longest road
     return 0;

@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
                 ? std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/quibral-fuzz-XXXXXX"))
                 : std::make_unique<QTemporaryDir>();
     if (!pasta->isValid())
-        falhaFuzz("temporary folder", pasta->errorString());
+        abandonaFuzz("temporary folder", pasta->errorString());
     return 0;
 }
 
