@@ -1,6 +1,7 @@
 #include "connection/TSQLConnection.h"
 
 #include "platform/Erro.h"
+#include "platform/LogPrograma.h"
 
 #include <QAtomicInt>
 #include <QSqlError>
@@ -106,11 +107,57 @@ void TSQLConnection::Open()
         throw Erro(QStringLiteral("Não foi possível conectar ao banco %1 (%2): %3")
                        .arg(m_driver.databaseName, db.databaseName(), motivo));
     }
+    m_sessao = 0;
+    if (m_sessaoSuspeita != 0)
+        encerraSessaoSuspeita();
+}
+
+qint64 TSQLConnection::leSessao()
+{
+    QSqlQuery consulta(banco());
+    consulta.setForwardOnly(true);
+    const QString sql = m_driver.qtDriver == u"QMYSQL" ? QStringLiteral("SELECT CONNECTION_ID()")
+                                                       : QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE");
+    if (!consulta.exec(sql) || !consulta.next())
+        return 0;  // only the clean-up after a broken transaction depends on it
+    return consulta.value(0).toLongLong();
+}
+
+void TSQLConnection::marcaSessaoSuspeita()
+{
+    if (m_sessao != 0)
+        m_sessaoSuspeita = m_sessao;
+}
+
+void TSQLConnection::encerraSessaoSuspeita()
+{
+    const qint64 sessao = m_sessaoSuspeita;
+    m_sessaoSuspeita = 0;
+    QSqlQuery consulta(banco());
+    consulta.setForwardOnly(true);
+    bool encerrada = false;
+    if (m_driver.qtDriver == u"QMYSQL") {
+        // A session of the same user may always be ended by it; one already gone answers
+        // "Unknown thread id".
+        encerrada = consulta.exec(QStringLiteral("KILL CONNECTION %1").arg(sessao));
+    } else {
+        encerrada = consulta.prepare(QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?"));
+        if (encerrada) {
+            consulta.addBindValue(sessao);
+            encerrada = consulta.exec() && consulta.numRowsAffected() > 0;
+        }
+    }
+    if (encerrada)
+        escreveLogPrograma(QStringLiteral("Sessão %1 do servidor, deixada com uma transação aberta por uma conexão "
+                                          "perdida, foi encerrada")
+                               .arg(sessao));
 }
 
 void TSQLConnection::Close()
 {
     esvaziaCache();
+    if (m_emTransacao)
+        marcaSessaoSuspeita();
     m_emTransacao = false;
     if (m_driverQtCriado.isEmpty())
         return;
@@ -145,6 +192,8 @@ void TSQLConnection::StartTransaction()
     // Under Firebird a statement prepared before the transaction would run outside it.
     if (m_driver.qtDriver == u"QIBASE")
         esvaziaCache();
+    if (m_sessao == 0)
+        m_sessao = leSessao();
     QSqlDatabase db = banco();
     if (!db.transaction())
         throw Erro(QStringLiteral("Não foi possível iniciar a transação: ") + db.lastError().text());
@@ -159,8 +208,10 @@ void TSQLConnection::Commit()
         esvaziaCache();
     m_emTransacao = false;
     QSqlDatabase db = banco();
-    if (!db.commit())
+    if (!db.commit()) {
+        marcaSessaoSuspeita();
         throw Erro(QStringLiteral("Não foi possível confirmar a transação: ") + db.lastError().text());
+    }
 }
 
 void TSQLConnection::Rollback()
@@ -171,8 +222,23 @@ void TSQLConnection::Rollback()
         esvaziaCache();
     m_emTransacao = false;
     QSqlDatabase db = banco();
-    if (!db.rollback())
+    if (!db.rollback()) {
+        marcaSessaoSuspeita();
         throw Erro(QStringLiteral("Não foi possível desfazer a transação: ") + db.lastError().text());
+    }
+    // The Firebird client reports a rollback on a broken connection as done: whether the
+    // server heard it is told by the connection still answering.
+    if (!respondendo())
+        marcaSessaoSuspeita();
+}
+
+bool TSQLConnection::respondendo()
+{
+    QSqlQuery consulta(banco());
+    consulta.setForwardOnly(true);
+    return consulta.exec(m_driver.qtDriver == u"QMYSQL" ? QStringLiteral("SELECT 1")
+                                                        : QStringLiteral("SELECT 1 FROM RDB$DATABASE")) &&
+           consulta.next();
 }
 
 std::shared_ptr<QSqlQuery> TSQLConnection::preparado(const QString& sql)

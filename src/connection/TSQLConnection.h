@@ -79,6 +79,14 @@ public:
 
 private:
     void esvaziaCache();
+    /// The server's number for this connection's session (MySQL thread, Firebird attachment).
+    qint64 leSessao();
+    /// A transaction that could not be ended (the connection broke under it) may live on at the
+    /// server, holding its row locks until the server notices the client is gone, which on a
+    /// half-open connection takes hours. The next connection ends that session itself.
+    void marcaSessaoSuspeita();
+    void encerraSessaoSuspeita();
+    bool respondendo();
 
     void aplicaParametros(QSqlDatabase& db) const;
     QString semSenha(QString texto) const;
@@ -90,6 +98,8 @@ private:
     QStringList m_parametros;
     bool m_emTransacao = false;
     int m_preparacoes = 0;
+    qint64 m_sessao = 0;          // read when the connection first starts a transaction
+    qint64 m_sessaoSuspeita = 0;  // a session left with an unfinished transaction
 
     // Most recently used statements first; literal statements with values pasted in by their
     // callers would otherwise grow the cache without bound.
