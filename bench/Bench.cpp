@@ -3,7 +3,10 @@
 // servers; `--rapido` runs every measurement at small sizes (tools/test.sh does, so that the
 // benchmark cannot rot; nothing is judged then).
 //
-//   quibral-bench [--rapido] [--formas MySQL,FirebirdEmbarcado,FirebirdServidor] [--saida RESULTS.md]
+//   quibral-bench [--rapido] [--escala F] [--formas MySQL,FirebirdEmbarcado,FirebirdServidor] [--saida RESULTS.md]
+//
+// `--escala` multiplies the full sizes (0.1: a tenth of every tree, store and file); `--ocioso N`
+// runs only the idle passes, over N files (to profile them).
 //
 // What it measures:
 //   - import throughput: a generated store and exchange tree, picked up and imported kind by kind
@@ -101,7 +104,7 @@ QStringList& logPrograma()
 
 /// A connection of the benchmark's own to a store database, like the program's: same driver,
 /// same parameters, same character set.
-QSqlDatabase abreConexao(const BancoDeTeste& banco, const QString& nome)
+QSqlDatabase abreConexao(const BancoDeTeste& banco, const QString& nome, const QString& opcoes = {})
 {
     QMap<QString, QString> p;
     for (const QString& linha : banco.parametros())
@@ -119,6 +122,8 @@ QSqlDatabase abreConexao(const BancoDeTeste& banco, const QString& nome)
     db.setDatabaseName(p.value(QStringLiteral("database")));
     db.setUserName(p.value(QStringLiteral("user_name")));
     db.setPassword(p.value(QStringLiteral("password")));
+    if (!opcoes.isEmpty())
+        db.setConnectOptions(opcoes);
     if (!db.open())
         falha(QStringLiteral("cannot open the store database: ") + db.lastError().text());
     return db;
@@ -127,7 +132,10 @@ QSqlDatabase abreConexao(const BancoDeTeste& banco, const QString& nome)
 /// A connection that goes away with its name.
 class Conexao {
 public:
-    Conexao(const BancoDeTeste& banco, const QString& nome) : m_nome(nome) { m_db = abreConexao(banco, nome); }
+    Conexao(const BancoDeTeste& banco, const QString& nome, const QString& opcoes = {}) : m_nome(nome)
+    {
+        m_db = abreConexao(banco, nome, opcoes);
+    }
     ~Conexao()
     {
         m_db.close();
@@ -291,6 +299,7 @@ ResultadoForma medeForma(FormaBanco forma, const Tamanhos& t, const Tamanhos& re
     const QString nome = rotulo(forma);
     Rastro rastro;
     std::unique_ptr<Loja> loja;
+    QString opcoesDoPrograma;  // the floor talks to the server with the program's own settings
     {
         progresso(nome + QStringLiteral(": store and program"));
         loja = std::make_unique<Loja>(forma, t, true);
@@ -298,13 +307,14 @@ ResultadoForma medeForma(FormaBanco forma, const Tamanhos& t, const Tamanhos& re
         progresso(nome + QStringLiteral(": import of %1 files, %2 records").arg(conteudo.arquivos()).arg(conteudo.registros()));
         r.importacao = importa(*loja, modelo, &rastro);
         r.textos = static_cast<std::size_t>(rastro.textos().size());
+        opcoesDoPrograma = loja->dm->Conexao.banco().connectOptions();
         TOrvikORM::defineRastreio(nullptr, nullptr);
     }
     {
         progresso(nome + QStringLiteral(": floor (%1 statements, %2 distinct texts)").arg(r.importacao.comandos).arg(r.textos));
         Loja piso(forma, t, false);
         {
-            Conexao c(piso.banco, QStringLiteral("bench-piso"));
+            Conexao c(piso.banco, QStringLiteral("bench-piso"), opcoesDoPrograma);
             Reproducao reproducao(c.db(), forma != FormaBanco::MySQL, rastro);
             for (const TCicloImportacao::TipoArquivo& tipo : TCicloImportacao::tiposDaPassagem()) {
                 const Medida& m = r.importacao.porTipo.at(tipo.tipo);
@@ -581,6 +591,7 @@ std::optional<FormaBanco> formaDoNome(const QString& nome)
 int executa(const QStringList& args)
 {
     bool rapido = false;
+    double escala = 1;
     QString arquivoSaida;
     std::vector<FormaBanco> formas = todasAsFormas();
     for (int i = 1; i < args.size(); ++i) {
@@ -596,6 +607,15 @@ int executa(const QStringList& args)
                     falha(QStringLiteral("unknown database setup: ") + nome);
                 formas.push_back(*f);
             }
+        } else if (args[i] == u"--escala" && i + 1 < args.size()) {
+            escala = args[++i].toDouble();
+            if (escala <= 0)
+                falha(QStringLiteral("--escala takes a positive factor"));
+        } else if (args[i] == u"--ocioso" && i + 1 < args.size()) {
+            // Only the idle passes, over this many files (to profile them).
+            for (const ResultadoOcioso& r : medeOcioso(formas.front(), args[++i].toInt(), 50, 5))
+                saida << r.arvore << ": " << numero(r.mediaMs, 3) << " ms mean, " << numero(r.minimoMs, 3) << " ms best\n";
+            return 0;
         } else if (args[i] == u"--memoria" && i + 2 < args.size()) {
             const auto f = formaDoNome(args[i + 1]);
             if (!f)
@@ -623,6 +643,10 @@ int executa(const QStringList& args)
         linhasMemoria = 2000;
         arquivosOciosos = 200;
     } else {
+        const auto escalado = [escala](int n) { return std::max(1, static_cast<int>(n * escala)); };
+        t = {escalado(t.produtosLoja), escalado(t.clientesLoja), escalado(t.pedidos), escalado(t.transferencias),
+             escalado(t.cancelamentos), escalado(t.pessoas), escalado(t.produtosArquivo), escalado(t.produtosEmpresaArquivo)};
+        linhasMemoria = escalado(linhasMemoria);
         reduzido = {t.produtosLoja, t.clientesLoja, t.pedidos / 10, t.transferencias / 10, t.cancelamentos / 10,
                     t.pessoas / 10, t.produtosArquivo / 10, t.produtosEmpresaArquivo / 10};
     }

@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 
 #include <climits>
+#include <cstring>
 #include <stdexcept>
 
 Rastro::Rastro()
@@ -32,6 +33,49 @@ void Rastro::anota(const QString& sql, const QVariantList& valores, void* eu)
     r->m_comandos.push_back({*achado, valores, conexao && conexao->InTransaction(), r->m_arquivo});
 }
 
+namespace {
+
+/// Reads the rows as the import reads them. A statement without a result has none; an insert
+/// that returns its key gives one row, and Firebird's driver must not be asked for a second
+/// (a fetch past a singleton result leaves its statement handles unusable).
+void leLinhas(QSqlQuery& consulta, bool devolveChave)
+{
+    if (!consulta.isSelect())
+        return;
+    if (devolveChave) {
+        consulta.next();
+        return;
+    }
+    while (consulta.next()) {
+    }
+}
+
+/// A value still bound from the statement's last run is not bound again (as the mapper does).
+bool mesmoValor(const QVariant& anterior, const QVariant& novo)
+{
+    if (anterior.metaType() != novo.metaType() || anterior.isNull() != novo.isNull())
+        return false;
+    if (novo.isNull())
+        return true;
+    switch (novo.typeId()) {
+    case QMetaType::QString: {
+        const auto& a = *static_cast<const QString*>(anterior.constData());
+        const auto& b = *static_cast<const QString*>(novo.constData());
+        return a.isNull() == b.isNull() && a == b;
+    }
+    case QMetaType::Int:
+        return *static_cast<const int*>(anterior.constData()) == *static_cast<const int*>(novo.constData());
+    case QMetaType::LongLong:
+        return *static_cast<const qlonglong*>(anterior.constData()) == *static_cast<const qlonglong*>(novo.constData());
+    case QMetaType::Double:
+        return std::memcmp(anterior.constData(), novo.constData(), sizeof(double)) == 0;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
 Reproducao::Reproducao(QSqlDatabase& db, bool firebird, const Rastro& rastro)
     : m_db(db), m_firebird(firebird), m_rastro(rastro)
 {
@@ -46,6 +90,9 @@ Reproducao::Reproducao(QSqlDatabase& db, bool firebird, const Rastro& rastro)
         ultimoEscopo[static_cast<std::size_t>(c.texto)] = escopo;
     }
     m_preparadas.resize(static_cast<std::size_t>(rastro.textos().size()));
+    for (const QString& texto : rastro.textos())
+        m_devolveChave.push_back(texto.startsWith(QStringLiteral("INSERT"), Qt::CaseInsensitive) &&
+                                 texto.contains(QStringLiteral(" RETURNING "), Qt::CaseInsensitive));
 }
 
 Reproducao::~Reproducao()
@@ -89,18 +136,13 @@ void Reproducao::executa(std::size_t de, std::size_t ate)
             confirma();
         }
         const QString& sql = m_rastro.textos()[c.texto];
-        if (qEnvironmentVariableIsSet("QB_DEPURA"))
-            fprintf(stderr, "%zu f%d t%d v%d r%d p%d %s\n", i, c.arquivo, int(c.transacao), int(c.valores.size()), int(m_repete[i]), int(bool(m_preparadas[c.texto])), qPrintable(sql.left(90)));
         auto& preparada = m_preparadas[static_cast<std::size_t>(c.texto)];
         if (!preparada && c.valores.isEmpty() && !m_repete[i]) {
             QSqlQuery direta(m_db);
             direta.setForwardOnly(true);
             if (!direta.exec(sql))
                 throw std::runtime_error("replay: " + sql.toStdString() + ": " + direta.lastError().text().toStdString());
-            // The rows are read as the import reads them (a statement without a result has none).
-            if (direta.isSelect())
-                while (direta.next()) {
-                }
+            leLinhas(direta, m_devolveChave[static_cast<std::size_t>(c.texto)]);
             continue;
         }
         if (!preparada) {
@@ -111,15 +153,15 @@ void Reproducao::executa(std::size_t de, std::size_t ate)
                                          (c.transacao ? " (in transaction)" : "") + ", prepare: " + sql.toStdString() + ": " +
                                          preparada->lastError().text().toStdString());
         }
-        for (qsizetype v = 0; v < c.valores.size(); ++v)
-            preparada->bindValue(static_cast<int>(v), c.valores[v]);
+        for (qsizetype v = 0; v < c.valores.size(); ++v) {
+            if (!mesmoValor(preparada->boundValue(static_cast<int>(v)), c.valores[v]))
+                preparada->bindValue(static_cast<int>(v), c.valores[v]);
+        }
         if (!preparada->exec())
             throw std::runtime_error("replay: statement " + std::to_string(i) + " of file " + std::to_string(c.arquivo) +
                                      (c.transacao ? " (in transaction)" : "") + ": " + sql.toStdString() + ": " +
                                      preparada->lastError().text().toStdString());
-        if (preparada->isSelect())
-            while (preparada->next()) {
-            }
+        leLinhas(*preparada, m_devolveChave[static_cast<std::size_t>(c.texto)]);
         preparada->finish();
     }
     if (m_emTransacao)

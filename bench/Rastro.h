@@ -64,7 +64,8 @@ private:
     QSqlDatabase& m_db;
     bool m_firebird;
     const Rastro& m_rastro;
-    std::vector<bool> m_repete;  // the same text comes again in the same preparation scope
+    std::vector<bool> m_repete;        // the same text comes again in the same preparation scope
+    std::vector<bool> m_devolveChave;  // by text: an insert that returns its key
     std::vector<std::unique_ptr<QSqlQuery>> m_preparadas;  // by text
     bool m_emTransacao = false;
     int m_arquivoTransacao = -1;
