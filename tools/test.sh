@@ -52,6 +52,18 @@ if [ "$#" -eq 0 ]; then
   bash tests/confiabilidade/roda.sh "$BUILD_DIR" "${QB_TENTATIVAS_QUEDA:-3}"
 fi
 
+# The benchmark at small sizes, so that it cannot rot (times are printed, never judged; the full
+# run is bash bench/run.sh).
+if [ "$#" -eq 0 ]; then
+  echo "== benchmark, quick mode"
+  if ! QB_BUILD_DIR="$BUILD_DIR" bash bench/run.sh --rapido >"$BUILD_DIR/bench-rapido.log" 2>&1; then
+    cat "$BUILD_DIR/bench-rapido.log" >&2
+    echo "== benchmark quick mode FAILED (log above)" >&2
+    exit 1
+  fi
+  grep -E '^\| \*\*' "$BUILD_DIR/bench-rapido.log" || true
+fi
+
 # The tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer
 # (tools/test-sanitizers.sh), then a short run of every fuzz target (tools/fuzz.sh SECONDS
 # runs them longer). A run limited to some tests (arguments for ctest) leaves both out.
