@@ -228,11 +228,17 @@ std::unique_ptr<TDBXReader> leitorOuNada(const QString& sql)
 
 // ---- Reader -------------------------------------------------------------------------------
 
-TDBXReader::TDBXReader(std::shared_ptr<QSqlQuery> consulta) : m_consulta(std::move(consulta))
+TDBXReader::TDBXReader(std::shared_ptr<QSqlQuery> consulta) : m_consulta(std::move(consulta)) {}
+
+const std::vector<QString>& TDBXReader::colunas() const
 {
-    const QSqlRecord registro = m_consulta->record();
-    for (int i = 0; i < registro.count(); ++i)
-        m_colunas.push_back(registro.fieldName(i));
+    if (!m_colunasLidas) {
+        const QSqlRecord registro = m_consulta->record();
+        for (int i = 0; i < registro.count(); ++i)
+            m_colunas.push_back(registro.fieldName(i));
+        m_colunasLidas = true;
+    }
+    return m_colunas;
 }
 
 TDBXReader::~TDBXReader()
@@ -248,12 +254,12 @@ bool TDBXReader::Next()
 
 int TDBXReader::ColumnCount() const
 {
-    return static_cast<int>(m_colunas.size());
+    return static_cast<int>(colunas().size());
 }
 
 QString TDBXReader::ColumnName(int indice) const
 {
-    return indice >= 0 && indice < ColumnCount() ? m_colunas[static_cast<std::size_t>(indice)] : QString();
+    return indice >= 0 && indice < ColumnCount() ? colunas()[static_cast<std::size_t>(indice)] : QString();
 }
 
 QVariant TDBXReader::Value(int indice) const
@@ -263,8 +269,9 @@ QVariant TDBXReader::Value(int indice) const
 
 QVariant TDBXReader::Value(const QString& nome) const
 {
-    for (std::size_t i = 0; i < m_colunas.size(); ++i) {
-        if (m_colunas[i].compare(nome, Qt::CaseInsensitive) == 0)
+    const std::vector<QString>& nomes = colunas();
+    for (std::size_t i = 0; i < nomes.size(); ++i) {
+        if (nomes[i].compare(nome, Qt::CaseInsensitive) == 0)
             return m_consulta->value(static_cast<int>(i));
     }
     return {};

@@ -28,10 +28,14 @@ public:
     QVariant Value(const QString& nome) const;
 
 private:
+    const std::vector<QString>& colunas() const;
+
     std::shared_ptr<QSqlQuery> m_consulta;
-    // The result's columns, read once: the Firebird driver looks each scaled column up in the
-    // system tables every time the record is asked for.
-    std::vector<QString> m_colunas;
+    // The result's columns, read once and only when a caller asks for names: the Firebird
+    // driver looks each scaled column up in the system tables every time the record is asked
+    // for, and most readers are only read by position.
+    mutable std::vector<QString> m_colunas;
+    mutable bool m_colunasLidas = false;
 };
 
 /// The command behind a reader that `Consultar2` hands to its caller.
