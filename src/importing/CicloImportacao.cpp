@@ -13,9 +13,11 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <exception>
@@ -23,6 +25,7 @@
 namespace {
 
 constexpr int kIntervaloMs = 5000;
+constexpr qint64 kIntervaloCessaoMs = 20;
 
 /// The handler of a kind, by the exact kind text; "txt" reads a file without importing it.
 std::function<bool(const QString&)> handlerDoTipo(const QString& tipo)
@@ -52,17 +55,47 @@ QStringList listaArquivos(const QString& pasta, const QString& tipo)
         throw Erro(QStringLiteral("A pasta de troca %1 não existe").arg(QDir::toNativeSeparators(pasta)));
     const QString sufixo = u'.' + tipo;
     QStringList nomes;
-    for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::NoSymLinks | QDir::NoDotAndDotDot)) {
+    // Unsorted: the names of the kind are sorted below, the rest of the folder never is.
+    QDirIterator entradas(pasta, QDir::Files | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+    while (entradas.hasNext()) {
+        const QFileInfo info = entradas.nextFileInfo();
         const QString nome = info.fileName();
         if (nome.startsWith(u'.') || info.isSymLink() || !info.isFile())
             continue;
         if (nome.size() > sufixo.size() && nome.endsWith(sufixo, Qt::CaseInsensitive))
             nomes << nome;
     }
-    std::sort(nomes.begin(), nomes.end(), [](const QString& a, const QString& b) {
-        const int c = a.compare(b, Qt::CaseInsensitive);
-        return c != 0 ? c < 0 : a < b;
+    // By name without regard to case, then exactly. Names of letters, digits and signs of the
+    // ASCII table (all the tills write) compare by a key made once per name.
+    struct Nome {
+        QString nome;
+        QByteArray chave;  // lower-case ASCII; empty when the name has any other character
+    };
+    std::vector<Nome> ordem;
+    ordem.reserve(static_cast<std::size_t>(nomes.size()));
+    for (const QString& nome : nomes) {
+        QByteArray chave;
+        chave.reserve(nome.size());
+        for (const QChar c : nome) {
+            if (c.unicode() == 0 || c.unicode() > 0x7F) {
+                chave.clear();
+                break;
+            }
+            const char ascii = static_cast<char>(c.unicode());
+            chave += ascii >= 'A' && ascii <= 'Z' ? static_cast<char>(ascii - 'A' + 'a') : ascii;
+        }
+        ordem.push_back({nome, chave});
+    }
+    std::sort(ordem.begin(), ordem.end(), [](const Nome& a, const Nome& b) {
+        int c = 0;
+        if (!a.chave.isEmpty() && !b.chave.isEmpty())
+            c = a.chave.compare(b.chave);
+        else
+            c = a.nome.compare(b.nome, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a.nome < b.nome;
     });
+    for (qsizetype i = 0; i < nomes.size(); ++i)
+        nomes[i] = ordem[static_cast<std::size_t>(i)].nome;
     return nomes;
 }
 
@@ -103,10 +136,15 @@ bool copiaArquivoEstavel(const QString& remoto, const QString& local)
         escreveLogPrograma(QStringLiteral("Link na pasta de trabalho não removido: ") + QDir::toNativeSeparators(local));
         return false;
     }
-    QSaveFile destino(local);
-    if (!destino.open(QIODevice::WriteOnly))
+    // Written under a fresh name beside it (created, never opened through a link) and put in
+    // its place once whole, so the local copy is never half a file. It is a working copy (the
+    // file stays in the exchange folder until it is imported), so it is not forced to disk:
+    // that would cost a disk flush per file picked up.
+    QTemporaryFile destino(local + QStringLiteral(".XXXXXX"));
+    if (!destino.open())
         return false;
     char bloco[64 * 1024];
+    qint64 copiados = 0;
     for (;;) {
         const qint64 lidos = origem.read(bloco, sizeof bloco);
         if (lidos < 0)
@@ -115,16 +153,22 @@ bool copiaArquivoEstavel(const QString& remoto, const QString& local)
             break;
         if (destino.write(bloco, lidos) != lidos)
             return false;
+        copiados += lidos;
     }
     origem.close();
+    if (!destino.flush())
+        return false;
     // A till still writing the file: take it at a later pass, whole.
     const QFileInfo depois(remoto);
-    if (!depois.exists() || depois.size() != tamanho || depois.lastModified() != modificado ||
-        destino.size() != tamanho) {
-        destino.cancelWriting();
+    if (!depois.exists() || depois.size() != tamanho || depois.lastModified() != modificado || copiados != tamanho)
         return false;
-    }
-    return destino.commit();
+    // The earlier copy of the same name makes way; should anything take its place meanwhile,
+    // the rename refuses to replace it and the file waits for the next pass.
+    QFile::remove(local);
+    if (!destino.rename(local))
+        return false;
+    destino.setAutoRemove(false);
+    return true;
 }
 
 TCicloImportacao::TCicloImportacao(TFDataModule& dataModule, ObservadorCiclo& observador, QObject* parent)
@@ -153,9 +197,19 @@ const std::vector<TCicloImportacao::TipoArquivo>& TCicloImportacao::tiposDaPassa
     return tipos;
 }
 
+QString TCicloImportacao::resolveNaPassagem(const QString& caminho) const
+{
+    if (!m_guardaCaminhos)
+        return resolveCaminhoWindows(caminho);
+    auto achado = m_caminhosDaPassagem.constFind(caminho);
+    if (achado == m_caminhosDaPassagem.constEnd())
+        achado = m_caminhosDaPassagem.insert(caminho, resolveCaminhoWindows(caminho));
+    return *achado;
+}
+
 QString TCicloImportacao::pastaDeTroca() const
 {
-    return resolveCaminhoWindows(m_dm.RemoteAppPath + QStringLiteral("EMPRESA") + QString::number(m_dm.Empresa.Id()) +
+    return resolveNaPassagem(m_dm.RemoteAppPath + QStringLiteral("EMPRESA") + QString::number(m_dm.Empresa.Id()) +
                                  QStringLiteral("\\"));
 }
 
@@ -218,6 +272,8 @@ void TCicloImportacao::avancaProgresso()
 bool TCicloImportacao::ExecutarImportacao()
 {
     m_passando = true;
+    m_guardaCaminhos = true;
+    m_caminhosDaPassagem.clear();
     try {
         m_observador.passagemVisivel(true);
         for (const TipoArquivo& tipo : tiposDaPassagem()) {
@@ -228,6 +284,8 @@ bool TCicloImportacao::ExecutarImportacao()
     } catch (const std::exception& erro) {
         escreveLogPrograma(QStringLiteral("Passagem de importação interrompida: ") + QString::fromLocal8Bit(erro.what()));
     }
+    m_guardaCaminhos = false;
+    m_caminhosDaPassagem.clear();
     m_passando = false;
     return true;
 }
@@ -244,10 +302,18 @@ bool TCicloImportacao::ImportaPDV(const QString& TipoArquivo)
         if (m_dm.RemoteAppPath.isEmpty() || QDir::isRelativePath(troca))
             throw Erro(QStringLiteral("A pasta de troca (VERSAO_BANCO.REMOTEAPP) não é um caminho absoluto: \"%1\"")
                            .arg(m_dm.RemoteAppPath));
+        const QString semaforo = resolveNaPassagem(m_dm.RemoteAppPath + QStringLiteral("Semaforo"));
+        // While the tills hold the semaphore no file is taken: a folder of thousands of files
+        // is not even listed then (the check below still stops a pass the semaphore falls on).
+        if (QFileInfo::exists(semaforo)) {
+            m_passando = jaPassando;
+            return true;
+        }
         const QStringList nomes = listaArquivos(troca, TipoArquivo);
-        const QString semaforo = resolveCaminhoWindows(m_dm.RemoteAppPath + QStringLiteral("Semaforo"));
         const auto handler = handlerDoTipo(TipoArquivo);
         const qsizetype quantidade = nomes.size();
+        QElapsedTimer cessao;
+        cessao.start();
         for (qsizetype i = 0; i < quantidade; ++i) {
             m_maximo = static_cast<int>(quantidade);
             m_posicao = 1;
@@ -273,7 +339,13 @@ bool TCicloImportacao::ImportaPDV(const QString& TipoArquivo)
                 m_observador.arquivoTratado(TipoArquivo, nomes[i], importado);
             }
             avancaProgresso();
-            QCoreApplication::processEvents();
+            // The window gets a turn every few tens of milliseconds (an imported file already
+            // gave it one as it was read): ten thousand files held back by the semaphore must
+            // not cost ten thousand turns of the event loop.
+            if (cessao.elapsed() >= kIntervaloCessaoMs) {
+                QCoreApplication::processEvents();
+                cessao.restart();
+            }
         }
     } catch (const std::exception& erro) {
         escreveLogPrograma(QStringLiteral("Coleta de arquivos \"%1\" interrompida: %2")

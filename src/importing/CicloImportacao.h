@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -75,6 +76,9 @@ public:
 
 private:
     void avancaProgresso();
+    /// `resolveCaminhoWindows`, remembered for the rest of the pass: resolving lists every folder
+    /// on the way, and the five kinds of a pass ask for the same two paths.
+    QString resolveNaPassagem(const QString& caminho) const;
     bool garanteContextoDaEmpresa();
 
     TFDataModule& m_dm;
@@ -82,6 +86,8 @@ private:
     QTimer m_timeConexao;
     QTimer m_timeIntegracao;
     bool m_passando = false;
+    bool m_guardaCaminhos = false;  // inside ExecutarImportacao
+    mutable QHash<QString, QString> m_caminhosDaPassagem;
     int m_minimo = 0;
     int m_maximo = 30;
     int m_posicao = 0;

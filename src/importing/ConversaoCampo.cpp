@@ -4,6 +4,7 @@
 #include "platform/Erro.h"
 #include "platform/Numeros.h"
 
+#include <charconv>
 #include <cmath>
 
 std::optional<double> textoParaDecimal(QStringView texto)
@@ -25,7 +26,9 @@ std::optional<double> textoParaDecimal(QStringView texto)
     }
     if (mantissa == 0)
         return std::nullopt;
+    bool expoente = false;
     if (i < t.size() && (t[i] == u'e' || t[i] == u'E')) {
+        expoente = true;
         ++i;
         if (i < t.size() && (t[i] == u'+' || t[i] == u'-'))
             ++i;
@@ -34,6 +37,21 @@ std::optional<double> textoParaDecimal(QStringView texto)
     }
     if (i != t.size())
         return std::nullopt;
+    // The common field ("12.50"): short and without exponent, so neither beyond the double
+    // range nor too small to tell from zero. Read from the ASCII characters checked above,
+    // correctly rounded like the general path below, without building a text.
+    constexpr qsizetype kCurto = 24;
+    if (!expoente && t.size() <= kCurto) {
+        char ascii[kCurto];
+        for (qsizetype k = 0; k < t.size(); ++k)
+            ascii[k] = static_cast<char>(t[k].unicode());
+        const char* inicio = ascii[0] == '+' ? ascii + 1 : ascii;
+        const char* fim = ascii + t.size();
+        double valor = 0;
+        const auto [lido, erro] = std::from_chars(inicio, fim, valor);
+        if (erro == std::errc() && lido == fim)
+            return valor == 0 ? 0.0 : valor;  // "-0" is plain 0
+    }
     bool ok = false;
     const double valor = t.toString().toDouble(&ok);
     if (!ok || !std::isfinite(valor))
@@ -41,11 +59,15 @@ std::optional<double> textoParaDecimal(QStringView texto)
     return valor == 0 ? 0.0 : valor;  // "-0" is plain 0
 }
 
-QVariant converteCampo(const QString& texto, const TCampo& campo)
+namespace {
+
+/// The conversion on the field's characters where they lie in the line: a number needs no
+/// text of its own, only a text field (or an error message) makes one.
+QVariant converte(QStringView texto, const TCampo& campo)
 {
     switch (campo.conversao) {
     case TConversao::Texto:
-        return texto;
+        return texto.isEmpty() ? QString() : texto.toString();  // an empty field is a null text, as split off
     case TConversao::InteiroSenao:
         return textoParaInteiro(texto).value_or(campo.padrao);
     case TConversao::InteiroObrigatorio:
@@ -64,6 +86,16 @@ QVariant converteCampo(const QString& texto, const TCampo& campo)
         return static_cast<double>(textoParaInteiro(texto).value_or(0));
     }
     return {};
+}
+
+}  // namespace
+
+QVariant converteCampo(const QString& texto, const TCampo& campo)
+{
+    // A text field shares the caller's text instead of copying it.
+    if (campo.conversao == TConversao::Texto)
+        return texto;
+    return converte(texto, campo);
 }
 
 TLayout::TLayout(const TDescritor& classe, std::vector<TCampo> campos) : m_campos(std::move(campos))
@@ -86,9 +118,22 @@ TLayout::TLayout(const TDescritor& classe, std::vector<TCampo> campos) : m_campo
 
 void TLayout::preenche(TVO& objeto, QString& tupla, std::size_t primeiro) const
 {
-    static const QString barra = QStringLiteral("|");
+    // Field by field as `ExtraiCampo` takes them (the text before the next "|"; none left: the
+    // field reads empty and the line stays), read where they lie; the line loses what was read
+    // once, when the record is done or a field fails, instead of being shifted per field.
+    qsizetype lido = 0;
+    struct Consome {
+        QString& tupla;
+        const qsizetype& lido;
+        ~Consome() { tupla.remove(0, lido); }
+    } consome{tupla, lido};
     for (std::size_t i = primeiro; i < m_campos.size(); ++i) {
-        const QString texto = ExtraiCampo(barra, tupla);
-        m_propriedades[i]->Escreve(objeto, converteCampo(texto, m_campos[i]));
+        QStringView texto;
+        const qsizetype barra = tupla.indexOf(u'|', lido);
+        if (barra >= 0) {
+            texto = QStringView(tupla).sliced(lido, barra - lido);
+            lido = barra + 1;
+        }
+        m_propriedades[i]->Escreve(objeto, converte(texto, m_campos[i]));
     }
 }

@@ -8,7 +8,10 @@
 QString ExtraiCampo(const QString& delimitador, QString& linha)
 {
     // Position counted from 1, 0 when the delimiter is missing (an empty one is never found).
-    const qsizetype p = delimitador.isEmpty() ? 0 : linha.indexOf(delimitador) + 1;
+    // The files' one-character delimiter is looked for as a character.
+    const qsizetype p = delimitador.isEmpty()       ? 0
+                        : delimitador.size() == 1 ? linha.indexOf(delimitador.front()) + 1
+                                                  : linha.indexOf(delimitador) + 1;
     const QString campo = p > 1 ? linha.left(p - 1) : QString();
     linha.remove(0, p);
     return campo;

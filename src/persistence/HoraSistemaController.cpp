@@ -3,12 +3,11 @@
 #include "connection/ConexaoBD.h"
 #include "connection/UDataModule.h"
 #include "persistence/Biblioteca.h"
+#include "persistence/ComandoSql.h"
 #include "platform/Erro.h"
 #include "platform/LogPrograma.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <exception>
 #include <optional>
@@ -38,13 +37,17 @@ std::optional<QDateTime> leRelogio(const ConsultaRelogio& consulta)
         throw Erro(QStringLiteral("O módulo de dados não foi criado"));
     TSQLConnection& conexao = FDataModule->Conexao;
     conexao.Open();
-    QSqlQuery query(conexao.banco());
-    query.setForwardOnly(true);
-    if (!query.exec(consulta.sql))
-        throw Erro(query.lastError().text());
-    if (!query.next())
+    // Read for every payment of an order: the statement is prepared once and re-used like the
+    // import's others (and is seen by the statement trace like them).
+    const auto query = ExecutaSql(conexao, consulta.sql);
+    if (!query->next()) {
+        query->finish();
         return std::nullopt;
-    const QVariant valor = query.record().value(consulta.campo);  // the name without regard to case
+    }
+    // The statement has the one column named `campo`; asking the result for its columns by name
+    // would make the Firebird driver read the catalogue each time.
+    const QVariant valor = query->value(0);
+    query->finish();
     const QDateTime dataHora = valor.toDateTime();
     if (!dataHora.isValid())
         throw Erro(QStringLiteral("o campo %1 não trouxe data e hora (\"%2\")").arg(consulta.campo, valor.toString()));

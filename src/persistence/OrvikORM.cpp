@@ -16,7 +16,12 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -76,16 +81,28 @@ QVariant valorParaGravar(const TDialeto& dialeto, const TPropriedade& p, const T
 std::vector<ValorColuna> colunasDoObjeto(const TDialeto& dialeto, const TVO& objeto)
 {
     std::vector<ValorColuna> colunas;
+    colunas.reserve(objeto.Descritor().Propriedades.size() + 1);  // + 1: the key of InserirComId
     for (const TPropriedade& p : objeto.Descritor().Propriedades) {
         const TColumn* coluna = p.coluna();
         if (!coluna || coluna->Transiente)
             continue;
+        if (dialeto.bindNumeros() &&
+            (p.Tipo == TTipoValor::Inteiro || p.Tipo == TTipoValor::Inteiro64 || p.Tipo == TTipoValor::Flutuante)) {
+            // Bound as a number: its text would only tell whether it is 0 (never empty).
+            const QVariant valor = p.Le(objeto);
+            const bool flutuante = p.Tipo == TTipoValor::Flutuante;
+            const bool zero = flutuante ? valor.toDouble() == 0 : valor.toLongLong() == 0;
+            if (zero && coluna->Name.startsWith(u"ID"))
+                continue;
+            colunas.push_back({coluna->Name, flutuante ? QVariant(valor.toDouble()) : QVariant(valor.toLongLong())});
+            continue;
+        }
         const QString texto = TextoDaPropriedade(p, objeto);
         if (texto.isEmpty() || texto == u"0000-00-00") {
             colunas.push_back({coluna->Name, kNulo});
             continue;
         }
-        if (coluna->Name.startsWith(QStringLiteral("ID")) && texto == u"0")
+        if (texto == u"0" && coluna->Name.startsWith(u"ID"))
             continue;
         colunas.push_back({coluna->Name, valorParaGravar(dialeto, p, objeto, texto)});
     }
@@ -95,6 +112,89 @@ std::vector<ValorColuna> colunasDoObjeto(const TDialeto& dialeto, const TVO& obj
 QVariant valorDaChave(const TDialeto& dialeto, const TPropriedade& chave, const TVO& objeto)
 {
     return valorParaGravar(dialeto, chave, objeto, TextoDaPropriedade(chave, objeto));
+}
+
+/// Whether `anterior`, bound at a statement's last run, is exactly `novo`: the same type, null
+/// alike, the same value (a text's nullness and a decimal's sign included). Anything else is
+/// bound again.
+bool mesmoValorVinculado(const QVariant& anterior, const QVariant& novo)
+{
+    if (anterior.metaType() != novo.metaType() || anterior.isNull() != novo.isNull())
+        return false;
+    if (novo.isNull())
+        return true;
+    switch (novo.typeId()) {
+    case QMetaType::QString: {
+        const auto& a = *static_cast<const QString*>(anterior.constData());
+        const auto& b = *static_cast<const QString*>(novo.constData());
+        return a.isNull() == b.isNull() && a == b;
+    }
+    case QMetaType::Int:
+        return *static_cast<const int*>(anterior.constData()) == *static_cast<const int*>(novo.constData());
+    case QMetaType::LongLong:
+        return *static_cast<const qlonglong*>(anterior.constData()) == *static_cast<const qlonglong*>(novo.constData());
+    case QMetaType::Double:
+        return std::memcmp(anterior.constData(), novo.constData(), sizeof(double)) == 0;
+    default:
+        return false;
+    }
+}
+
+/// The insert and update texts the mapper has written, by what they are made of: the dialect,
+/// the kind of statement, the table, the key column and the columns in order. Those names are
+/// the descriptors' own texts; an entry keeps copies of them, so that no other text can take
+/// their place in memory while it lives, and their addresses identify them. A row of a hundred
+/// columns then costs a lookup instead of a text of a few thousand characters.
+class TextosDoMapeador {
+public:
+    template <typename Escreve>
+    QString texto(const void* dialeto, int tipo, const QString& tabela, const QString& extra,
+                  const std::vector<ValorColuna>& colunas, Escreve&& escreve)
+    {
+        std::size_t h = std::hash<const void*>()(dialeto) ^ (static_cast<std::size_t>(tipo) << 1);
+        const auto mistura = [&h](const void* p) { h = (h ^ std::hash<const void*>()(p)) * 0x100000001b3ULL; };
+        mistura(tabela.constData());
+        mistura(extra.constData());
+        for (const ValorColuna& c : colunas)
+            mistura(c.coluna.constData());
+        auto& lista = m_entradas[h];
+        for (const Entrada& e : lista) {
+            if (e.dialeto == dialeto && e.tipo == tipo && e.tabela.constData() == tabela.constData() &&
+                e.extra.constData() == extra.constData() && e.colunas.size() == colunas.size() &&
+                std::equal(e.colunas.begin(), e.colunas.end(), colunas.begin(),
+                           [](const QString& a, const ValorColuna& b) { return a.constData() == b.coluna.constData(); }))
+                return e.sql;
+        }
+        Entrada nova{dialeto, tipo, tabela, extra, {}, escreve()};
+        nova.colunas.reserve(colunas.size());
+        for (const ValorColuna& c : colunas)
+            nova.colunas.push_back(c.coluna);
+        if (m_quantidade >= kMaximo) {  // a program with endlessly varied column sets starts over
+            m_entradas.clear();
+            m_quantidade = 0;
+        }
+        ++m_quantidade;
+        return m_entradas[h].emplace_back(std::move(nova)).sql;
+    }
+
+private:
+    struct Entrada {
+        const void* dialeto;
+        int tipo;
+        QString tabela;
+        QString extra;
+        std::vector<QString> colunas;
+        QString sql;
+    };
+    static constexpr std::size_t kMaximo = 512;
+    std::unordered_map<std::size_t, std::vector<Entrada>> m_entradas;
+    std::size_t m_quantidade = 0;
+};
+
+TextosDoMapeador& textosDoMapeador()
+{
+    static TextosDoMapeador textos;
+    return textos;
 }
 
 /// Runs a prepared statement with its values; raises `Erro` with the driver's reason.
@@ -108,8 +208,12 @@ std::shared_ptr<QSqlQuery> executa(const QString& sql, const QVariantList& valor
     } catch (const Erro& erro) {
         throw Erro(erro.mensagem() + QStringLiteral(" [") + sql + u']');
     }
-    for (qsizetype i = 0; i < valores.size(); ++i)
-        consulta->bindValue(static_cast<int>(i), valores[i]);
+    // A re-used statement keeps the values bound at its last run: only those that differ are
+    // bound again (Qt names every positional value it binds, which costs more than the compare).
+    for (qsizetype i = 0; i < valores.size(); ++i) {
+        if (!mesmoValorVinculado(consulta->boundValue(static_cast<int>(i)), valores[i]))
+            consulta->bindValue(static_cast<int>(i), valores[i]);
+    }
     if (!consulta->exec()) {
         const QString motivo = consulta->lastError().text();
         consulta->finish();
@@ -133,21 +237,32 @@ int insere(const TDialeto& dialeto, TDialeto::Chave comoChave, const QString& ta
 {
     if (comoChave == TDialeto::Chave::Nenhuma)
         return 0;
-    QStringList nomes;
-    QStringList marcas;
     QVariantList valores;
-    for (const ValorColuna& c : colunas) {
-        nomes << c.coluna;
-        marcas << QStringLiteral("?");
+    valores.reserve(static_cast<qsizetype>(colunas.size()));
+    for (const ValorColuna& c : colunas)
         valores << c.valor;
-    }
-    QString sql = nomes.isEmpty() ? dialeto.insertSemColunas(tabela)
-                                  : QStringLiteral("INSERT INTO ") + tabela + QStringLiteral(" (") +
-                                        nomes.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                                        marcas.join(QStringLiteral(", ")) + u')';
+    const QString sql = textosDoMapeador().texto(&dialeto, static_cast<int>(comoChave), tabela, QString(), colunas, [&] {
+        QString texto;
+        if (colunas.empty()) {
+            texto = dialeto.insertSemColunas(tabela);
+        } else {
+            texto = QStringLiteral("INSERT INTO ") + tabela + QStringLiteral(" (");
+            for (std::size_t i = 0; i < colunas.size(); ++i) {
+                if (i > 0)
+                    texto += QStringView(u", ");
+                texto += colunas[i].coluna;
+            }
+            texto += QStringView(u") VALUES (");
+            for (std::size_t i = 0; i < colunas.size(); ++i)
+                texto += i > 0 ? QStringView(u", ?") : QStringView(u"?");
+            texto += u')';
+        }
+        if (comoChave == TDialeto::Chave::Returning)
+            texto += QStringLiteral(" RETURNING ID");
+        return texto;
+    });
     switch (comoChave) {
     case TDialeto::Chave::Returning: {
-        sql += QStringLiteral(" RETURNING ID");
         try {
             const auto consulta = executa(sql, valores);
             if (!consulta->next())
@@ -178,16 +293,24 @@ bool atualiza(const TDescritor& descritor, const std::vector<ValorColuna>& colun
 {
     if (colunas.empty())
         return true;
-    QStringList atribuicoes;
+    const QString& tabela = tabelaDe(descritor).Name;
+    const QString& campoChave = chaveDe(descritor).id()->NameField;
     QVariantList valores;
-    for (const ValorColuna& c : colunas) {
-        atribuicoes << c.coluna + QStringLiteral(" = ?");
+    valores.reserve(static_cast<qsizetype>(colunas.size()) + 1);
+    for (const ValorColuna& c : colunas)
         valores << c.valor;
-    }
     valores << chave;
-    const QString sql = QStringLiteral("UPDATE ") + tabelaDe(descritor).Name + QStringLiteral(" SET ") +
-                        atribuicoes.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") +
-                        chaveDe(descritor).id()->NameField + QStringLiteral(" = ?");
+    constexpr int kAtualizacao = -1;  // apart from the insert kinds
+    const QString sql = textosDoMapeador().texto(nullptr, kAtualizacao, tabela, campoChave, colunas, [&] {
+        QString texto = QStringLiteral("UPDATE ") + tabela + QStringLiteral(" SET ");
+        for (std::size_t i = 0; i < colunas.size(); ++i) {
+            if (i > 0)
+                texto += QStringView(u", ");
+            texto += colunas[i].coluna;
+            texto += QStringView(u" = ?");
+        }
+        return texto + QStringLiteral(" WHERE ") + campoChave + QStringLiteral(" = ?");
+    });
     executa(sql, valores)->finish();
     return true;
 }
@@ -289,9 +412,10 @@ int TOrvikORM::Inserir(const TVO& pObjeto)
 int TOrvikORM::InserirComId(const TVO& pObjeto, int Id)
 {
     const TDialeto& dialeto = TDialeto::atual();
-    std::vector<ValorColuna> colunas{{QStringLiteral("ID"), dialeto.bindNumeros() ? QVariant(Id) : QVariant(QString::number(Id))}};
-    for (ValorColuna& c : colunasDoObjeto(dialeto, pObjeto))
-        colunas.push_back(std::move(c));
+    // The key first, then the object's columns (room for the key is kept at their front).
+    std::vector<ValorColuna> colunas = colunasDoObjeto(dialeto, pObjeto);
+    colunas.insert(colunas.begin(),
+                   {QStringLiteral("ID"), dialeto.bindNumeros() ? QVariant(Id) : QVariant(QString::number(Id))});
     insere(dialeto, dialeto.chaveInserir(), tabelaDe(pObjeto.Descritor()).Name, colunas);
     // The key stored is the one given, whatever the database reports as last generated.
     return dialeto.chaveInserir() == TDialeto::Chave::Nenhuma ? 0 : Id;

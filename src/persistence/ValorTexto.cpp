@@ -4,9 +4,8 @@
 #include <QDateTime>
 #include <QTime>
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 QString TextoDoNumero(double valor)
 {
@@ -17,34 +16,62 @@ QString TextoDoNumero(double valor)
     if (valor == 0)
         return QStringLiteral("0");
 
-    // 15 significant digits, rounded: d.dddddddddddddde±XX
+    // 15 significant digits, rounded: d.dddddddddddddde±XX (the mapper writes every decimal
+    // column through here, so it works on characters and builds the text once).
     char bruto[40];
-    std::snprintf(bruto, sizeof bruto, "%.14e", std::fabs(valor));
-    QString digitos;
+    const char* const fimBruto =
+        std::to_chars(bruto, bruto + sizeof bruto, std::fabs(valor), std::chars_format::scientific, 14).ptr;
+    char digitos[20];
+    int quantos = 0;
     const char* p = bruto;
-    for (; *p && *p != 'e'; ++p) {
+    for (; p < fimBruto && *p != 'e'; ++p) {
         if (*p != '.')
-            digitos += QLatin1Char(*p);
+            digitos[quantos++] = *p;
     }
-    const int expoente = std::atoi(p + 1);  // valor = d.ddd × 10^expoente
-    while (digitos.size() > 1 && digitos.endsWith(u'0'))
-        digitos.chop(1);
+    int expoente = 0;  // valor = d.ddd × 10^expoente
+    const bool expoenteNegativo = p + 1 < fimBruto && p[1] == '-';
+    for (const char* e = p + 2; e < fimBruto; ++e)
+        expoente = expoente * 10 + (*e - '0');
+    if (expoenteNegativo)
+        expoente = -expoente;
+    while (quantos > 1 && digitos[quantos - 1] == '0')
+        --quantos;
 
-    QString texto = valor < 0 ? QStringLiteral("-") : QString();
+    char texto[48];
+    int n = 0;
+    if (valor < 0)
+        texto[n++] = '-';
+    const auto copia = [&](int de, int ate) {
+        for (int i = de; i < ate; ++i)
+            texto[n++] = digitos[i];
+    };
+    const auto zeros = [&](int quantidade) {
+        for (int i = 0; i < quantidade; ++i)
+            texto[n++] = '0';
+    };
     const int posicaoPonto = expoente + 1;  // digits before the decimal point
     if (posicaoPonto > 15 || posicaoPonto < -3) {
-        texto += digitos.left(1);
-        if (digitos.size() > 1)
-            texto += u'.' + digitos.mid(1);
-        texto += u'E' + QString::number(expoente);
+        copia(0, 1);
+        if (quantos > 1) {
+            texto[n++] = '.';
+            copia(1, quantos);
+        }
+        texto[n++] = 'E';
+        n = static_cast<int>(std::to_chars(texto + n, texto + sizeof texto, expoente).ptr - texto);
     } else if (posicaoPonto <= 0) {
-        texto += QStringLiteral("0.") + QString(-posicaoPonto, u'0') + digitos;
-    } else if (posicaoPonto >= digitos.size()) {
-        texto += digitos + QString(posicaoPonto - digitos.size(), u'0');
+        texto[n++] = '0';
+        texto[n++] = '.';
+        zeros(-posicaoPonto);
+        copia(0, quantos);
+    } else if (posicaoPonto >= quantos) {
+        copia(0, quantos);
+        zeros(posicaoPonto - quantos);
     } else {
-        texto += digitos.left(posicaoPonto) + u'.' + digitos.mid(posicaoPonto);
+        copia(0, posicaoPonto);
+        texto[n++] = '.';
+        copia(posicaoPonto, quantos);
     }
-    return texto;
+    return QString::fromLatin1(texto, n);
 }
 
 QString TextoDoValor(const QVariant& valor)
