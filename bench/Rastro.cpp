@@ -3,6 +3,7 @@
 #include "connection/ConexaoBD.h"
 #include "connection/TSQLConnection.h"
 #include "persistence/OrvikORM.h"
+#include "persistence/ValorVinculado.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -47,30 +48,6 @@ void leLinhas(QSqlQuery& consulta, bool devolveChave)
         return;
     }
     while (consulta.next()) {
-    }
-}
-
-/// A value still bound from the statement's last run is not bound again (as the mapper does).
-bool mesmoValor(const QVariant& anterior, const QVariant& novo)
-{
-    if (anterior.metaType() != novo.metaType() || anterior.isNull() != novo.isNull())
-        return false;
-    if (novo.isNull())
-        return true;
-    switch (novo.typeId()) {
-    case QMetaType::QString: {
-        const auto& a = *static_cast<const QString*>(anterior.constData());
-        const auto& b = *static_cast<const QString*>(novo.constData());
-        return a.isNull() == b.isNull() && a == b;
-    }
-    case QMetaType::Int:
-        return *static_cast<const int*>(anterior.constData()) == *static_cast<const int*>(novo.constData());
-    case QMetaType::LongLong:
-        return *static_cast<const qlonglong*>(anterior.constData()) == *static_cast<const qlonglong*>(novo.constData());
-    case QMetaType::Double:
-        return std::memcmp(anterior.constData(), novo.constData(), sizeof(double)) == 0;
-    default:
-        return false;
     }
 }
 
@@ -154,7 +131,7 @@ void Reproducao::executa(std::size_t de, std::size_t ate)
                                          preparada->lastError().text().toStdString());
         }
         for (qsizetype v = 0; v < c.valores.size(); ++v) {
-            if (!mesmoValor(preparada->boundValue(static_cast<int>(v)), c.valores[v]))
+            if (!mesmoValorVinculado(preparada->boundValue(static_cast<int>(v)), c.valores[v]))
                 preparada->bindValue(static_cast<int>(v), c.valores[v]);
         }
         if (!preparada->exec())

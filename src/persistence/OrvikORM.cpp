@@ -1,4 +1,5 @@
 #include "persistence/OrvikORM.h"
+#include "persistence/ValorVinculado.h"
 
 #include "connection/ConexaoBD.h"
 #include "connection/TSQLConnection.h"
@@ -18,7 +19,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <unordered_map>
 #include <vector>
@@ -112,32 +112,6 @@ std::vector<ValorColuna> colunasDoObjeto(const TDialeto& dialeto, const TVO& obj
 QVariant valorDaChave(const TDialeto& dialeto, const TPropriedade& chave, const TVO& objeto)
 {
     return valorParaGravar(dialeto, chave, objeto, TextoDaPropriedade(chave, objeto));
-}
-
-/// Whether `anterior`, bound at a statement's last run, is exactly `novo`: the same type, null
-/// alike, the same value (a text's nullness and a decimal's sign included). Anything else is
-/// bound again.
-bool mesmoValorVinculado(const QVariant& anterior, const QVariant& novo)
-{
-    if (anterior.metaType() != novo.metaType() || anterior.isNull() != novo.isNull())
-        return false;
-    if (novo.isNull())
-        return true;
-    switch (novo.typeId()) {
-    case QMetaType::QString: {
-        const auto& a = *static_cast<const QString*>(anterior.constData());
-        const auto& b = *static_cast<const QString*>(novo.constData());
-        return a.isNull() == b.isNull() && a == b;
-    }
-    case QMetaType::Int:
-        return *static_cast<const int*>(anterior.constData()) == *static_cast<const int*>(novo.constData());
-    case QMetaType::LongLong:
-        return *static_cast<const qlonglong*>(anterior.constData()) == *static_cast<const qlonglong*>(novo.constData());
-    case QMetaType::Double:
-        return std::memcmp(anterior.constData(), novo.constData(), sizeof(double)) == 0;
-    default:
-        return false;
-    }
 }
 
 /// The insert and update texts the mapper has written, by what they are made of: the dialect,

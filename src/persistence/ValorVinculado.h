@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QVariant>
+
+/// Whether `anterior`, bound at a statement's last run, is exactly `novo`: the same type, null
+/// alike, the same value (a text's nullness and a decimal's sign included). A re-used statement
+/// keeps its bound values, and Qt names every positional value it binds, which costs more than
+/// this compare: only values that differ are bound again.
+bool mesmoValorVinculado(const QVariant& anterior, const QVariant& novo);
