@@ -155,9 +155,16 @@ void TSQLConnection::encerraSessaoSuspeita()
 
 void TSQLConnection::Close()
 {
+    // A transaction still open is undone here rather than left to the server: a rollback that
+    // fails, or a connection that no longer answers, marks the session to be ended later.
+    if (m_emTransacao) {
+        try {
+            Rollback();
+        } catch (const Erro& erro) {
+            escreveLogPrograma(QStringLiteral("Transação aberta não desfeita ao fechar a conexão: ") + erro.mensagem());
+        }
+    }
     esvaziaCache();
-    if (m_emTransacao)
-        marcaSessaoSuspeita();
     m_emTransacao = false;
     if (m_driverQtCriado.isEmpty())
         return;

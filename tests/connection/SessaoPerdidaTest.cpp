@@ -111,7 +111,12 @@ TEST_P(SessaoPerdidaTest, CleanEndsLeaveNothingToEnd)
     conexao.Commit();
     conexao.Close();
     conexao.Open();
+    // Closed in the middle of a transaction on a sound connection: undone, nothing left to end.
+    conexao.StartTransaction();
     conexao.Close();
+    conexao.Open();
+    conexao.Close();
+    EXPECT_EQ(esperaOutrasSessoes(banco, 0), 0);
     EXPECT_FALSE(log.tudo().contains(QStringLiteral("foi encerrada"))) << log.tudo().toStdString();
 }
 

@@ -240,15 +240,7 @@ protected:
             arquivos.escreve(QStringLiteral("carga%1.Pro").arg(arquivosEscritos), linhas));
     }
 
-    QStringList logs()
-    {
-        QStringList textos;
-        QSqlQuery consulta(loja->conexao().banco());
-        consulta.exec(QStringLiteral("SELECT LOG_ERRO FROM LOG_IMPORTACAO ORDER BY ID"));
-        while (consulta.next())
-            textos << consulta.value(0).toString();
-        return textos;
-    }
+    QStringList logs() { return loja->textosDoLog(); }
 
     QMap<QString, QVariant> linha(const QString& tabela, int id) { return linhaDoBanco(loja->conexao().banco(), tabela, id); }
     QStringList catalogo() { return conteudoDasTabelas(loja->conexao().banco(), kTabelasCatalogo); }

@@ -58,15 +58,7 @@ protected:
         return f.fileName();
     }
     bool existe(const QString& nome) const { return QFileInfo::exists(pastaEmpresa + nome); }
-    QStringList logs()
-    {
-        QStringList textos;
-        QSqlQuery consulta(loja->conexao().banco());
-        consulta.exec(QStringLiteral("SELECT LOG_ERRO FROM LOG_IMPORTACAO ORDER BY ID"));
-        while (consulta.next())
-            textos << consulta.value(0).toString();
-        return textos;
-    }
+    QStringList logs() { return loja->textosDoLog(); }
 
     std::unique_ptr<LojaDeTeste> loja;
     QTemporaryDir troca;

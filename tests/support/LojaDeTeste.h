@@ -4,6 +4,9 @@
 #include "support/BancoDeTeste.h"
 #include "support/PastaDePrograma.h"
 
+#include <QSqlQuery>
+#include <QStringList>
+
 #include <memory>
 #include <stdexcept>
 
@@ -23,6 +26,17 @@ struct LojaDeTeste {
     ~LojaDeTeste() { dm.reset(); }
 
     TSQLConnection& conexao() { return dm->Conexao; }
+
+    /// The texts of the import log, in the order they were written (a null text reads empty).
+    QStringList textosDoLog()
+    {
+        QStringList textos;
+        QSqlQuery consulta(conexao().banco());
+        consulta.exec(QStringLiteral("SELECT LOG_ERRO FROM LOG_IMPORTACAO ORDER BY ID"));
+        while (consulta.next())
+            textos << consulta.value(0).toString();
+        return textos;
+    }
 
     BancoDeTeste banco;
     PastaDePrograma pasta;
