@@ -4,6 +4,7 @@
 #include "connection/UDataModule.h"
 #include "persistence/Biblioteca.h"
 #include "persistence/ClientDataSet.h"
+#include "platform/CanalAlertas.h"
 #include "platform/LogPrograma.h"
 #include "platform/Numeros.h"
 
@@ -64,8 +65,10 @@ void TFDataModule::CarregaConfiguracoesEmpresa()
     MontaDataSetDoVO(CDSParametros, TParametrosVO::descritor());
     MontaDataSetDoVO(CDSEmpresa, TEmpresaVO::descritor());
 
+    EmpresaCarregada = false;
     // The identifier comes from "Conexao.ini": only a whole number can name a company.
-    const int servida = textoParaInteiro(IdEmpresa).value_or(0);
+    const std::optional<int> codigo = textoParaInteiro(IdEmpresa);
+    const int servida = codigo.value_or(0);
     const bool consultou = TEmpresaController::Consulta(QStringLiteral("ID = ") + QString::number(servida), 0, false);
     CDSEmpresa.First();
     Empresa = TEmpresaVO();
@@ -79,8 +82,21 @@ void TFDataModule::CarregaConfiguracoesEmpresa()
            "DATA_CADASTRO", "MES_INVENTARIO", "DATA_ESTOQUE", "DATA_INICIO_ATIVIDADES", "INDICADOR_ATIV_SPED", "EMAIL",
            "INSCRICAO_JUNTA_COMERCIAL", "DATA_INSC_JUNTA_COMERCIAL", "CPF", "DATA_FIM", "DATA_INI", "VALIDADE"});
 
+    if (!consultou) {
+        avisaContexto(QStringLiteral("Dados da empresa não carregados: o banco não respondeu"), false);
+        return;
+    }
+    if (!codigo || servida <= 0 || CDSEmpresa.IsEmpty() || Empresa.Id() != servida) {
+        // Watching the folder of company 0 would never import anything, and silently.
+        avisaContexto(QStringLiteral("A empresa \"%1\" de Conexao.ini (EMPRESA_UNICA/CODEMPRESA) não existe no banco: "
+                                     "nenhum arquivo será importado")
+                          .arg(IdEmpresa),
+                      true);
+        return;
+    }
+
     const QString daEmpresa = QStringLiteral("ID_EMPRESA = ") + QString::number(Empresa.Id());
-    TEmpresaController::ConsultaConfiguracao(daEmpresa, 0, false);
+    const bool configuracaoLida = TEmpresaController::ConsultaConfiguracao(daEmpresa, 0, false);
     CDSConfiguracao.Last();
     Configuracao = TConfiguracaoVO();
     copia(CDSConfiguracao, Configuracao, Como::Texto,
@@ -109,7 +125,7 @@ void TFDataModule::CarregaConfiguracoesEmpresa()
     const QString ambiente = texto(CDSConfiguracao, "AMBIENTEDESTINONFE");
     Configuracao.setAmbientedestinonfe(ambiente == u"PRODUCAO" || ambiente == u"HOMOLOGACAO" ? ambiente : QString());
 
-    TEmpresaController::ConsultaParametros(daEmpresa, 0, false);
+    const bool parametrosLidos = TEmpresaController::ConsultaParametros(daEmpresa, 0, false);
     CDSParametros.Last();
     Parametros = TParametrosVO();
     copia(CDSParametros, Parametros, Como::Inteiro, {"VERSAO_BANCO", "FRENTE_DE_CAIXA"});
@@ -140,9 +156,30 @@ void TFDataModule::CarregaConfiguracoesEmpresa()
     for (CDSEmpresa.First(); !CDSEmpresa.Eof(); CDSEmpresa.Next())
         ListaDeEmpresas << CDSEmpresa.FieldByName(QStringLiteral("ID")).AsString();
 
-    EmpresaCarregada = consultou;
-    if (consultou)
-        escreveLogPrograma(QStringLiteral("Empresa %1: %2").arg(Empresa.Id()).arg(Empresa.RazaoSocial()));
+    if (!configuracaoLida || !parametrosLidos) {
+        // The option flags would read as off: the location and colour/size stock rules would
+        // silently not run.
+        avisaContexto(QStringLiteral("%1 da empresa %2 não carregados: nenhum arquivo será importado até que o banco "
+                                     "responda")
+                          .arg(configuracaoLida ? QStringLiteral("Parâmetros") : QStringLiteral("Configuração e parâmetros"))
+                          .arg(servida),
+                      false);
+        return;
+    }
+    EmpresaCarregada = true;
+    m_destinoCarregado = destinoDaConexao();
+    m_ultimoAvisoEmpresa.clear();
+    escreveLogPrograma(QStringLiteral("Empresa %1: %2").arg(Empresa.Id()).arg(Empresa.RazaoSocial()));
+}
+
+void TFDataModule::avisaContexto(const QString& texto, bool alerta)
+{
+    // Tried again at every tick: said once until something changes.
+    if (texto == m_ultimoAvisoEmpresa)
+        return;
+    m_ultimoAvisoEmpresa = texto;
+    if (alerta)
+        CanalAlertas::envia(texto);
     else
-        escreveLogPrograma(QStringLiteral("Dados da empresa não carregados: o banco não respondeu"));
+        escreveLogPrograma(texto);
 }

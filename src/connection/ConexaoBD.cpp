@@ -49,6 +49,12 @@ void TDBExpress::Conectar(const QString& BD, const QString& BD2)
     BancoSecundario = BD2;
 }
 
+void TDBExpress::defineConexaoAberta(TSQLConnection& conexao, const QString& BD)
+{
+    conexaoPrincipal = &conexao;
+    BancoAtual = BD;
+}
+
 void TDBExpress::Desconectar()
 {
     if (conexaoPrincipal)

@@ -16,10 +16,14 @@ public:
     /// main connection is open.
     static void Conectar(const QString& BD, const QString& BD2);
     static void Desconectar();
+    /// The main connection `conexao` opened for the database name `BD`: from now on statements
+    /// run on it in that dialect (a tick that connects, whatever happened at start-up).
+    static void defineConexaoAberta(TSQLConnection& conexao, const QString& BD);
 
     static TSQLConnection* getConexao();
     static TSQLConnection* getConexao2();
-    /// The database name of the last successful `Conectar` ("MySQL", "Firebird"); empty before.
+    /// The database name of the main connection last opened ("MySQL", "Firebird"), by `Conectar`
+    /// or by a connection tick; empty before any opened.
     static QString getBanco();
     static QString getBanco2();
 

@@ -1,9 +1,12 @@
 #include "connection/TSQLConnection.h"
 
+#include "connection/TransacaoArquivo.h"
+#include "connection/VigiaChamadas.h"
 #include "platform/Erro.h"
 #include "platform/LogPrograma.h"
 
 #include <QAtomicInt>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -12,6 +15,64 @@ QAtomicInt contadorConexoes;
 
 constexpr int kEsperaConexaoPadrao = 5;
 constexpr int kEsperaRespostaSegundos = 60;
+
+/// What a failed statement says about the connection and its transaction.
+enum class Natureza {
+    Dados,        ///< the statement was refused for what it holds (a key, a value, a column)
+    Concorrencia, ///< another session got in the way: deadlock, lock wait, update conflict
+    Conexao,      ///< the connection itself failed: lost, closed by the server, cancelled
+};
+
+Natureza naturezaMySql(const QSqlError& erro)
+{
+    switch (erro.nativeErrorCode().toInt()) {
+    case 1205:  // lock wait timeout (the server undoes the statement only)
+    case 1213:  // deadlock (the server undoes the whole transaction)
+    case 1317:  // query interrupted
+    case 1969:  // statement time exceeded
+    case 3024:
+        return Natureza::Concorrencia;
+    case 1053:  // server shutdown
+    case 1927:  // connection killed
+    case 2006:  // server has gone away
+    case 2013:  // lost connection during query
+    case 2014:  // commands out of sync
+    case 2055:  // lost connection (system error)
+    case 4031:  // disconnected by the server for inactivity
+        return Natureza::Conexao;
+    default:
+        break;
+    }
+    return erro.type() == QSqlError::ConnectionError ? Natureza::Conexao : Natureza::Dados;
+}
+
+Natureza naturezaFirebird(const QSqlError& erro)
+{
+    // The driver gives the SQLCODE as the native code, too coarse alone (-901 holds both lock
+    // conflicts and refused values): the client's own words tell the rest.
+    const QString texto = erro.databaseText().toLower() + u' ' + erro.driverText().toLower();
+    static const char* const conexao[] = {"connection lost",   "connection shutdown",   "error reading data",
+                                          "error writing data", "network",               "unable to complete network",
+                                          "connection rejected", "database is shutdown", "attachment",
+                                          "operation was cancelled", "shutdown"};
+    for (const char* sinal : conexao) {
+        if (texto.contains(QLatin1String(sinal)))
+            return Natureza::Conexao;
+    }
+    static const char* const concorrencia[] = {"deadlock", "update conflict", "lock conflict", "lock time-out",
+                                               "concurrent"};
+    for (const char* sinal : concorrencia) {
+        if (texto.contains(QLatin1String(sinal)))
+            return Natureza::Concorrencia;
+    }
+    const int sqlcode = erro.nativeErrorCode().toInt();
+    if (sqlcode == -902)
+        return Natureza::Conexao;
+    if (sqlcode == -913)
+        return Natureza::Concorrencia;
+    return erro.type() == QSqlError::ConnectionError ? Natureza::Conexao : Natureza::Dados;
+}
+
 }  // namespace
 
 TSQLConnection::TSQLConnection(const QString& nome)
@@ -101,6 +162,7 @@ void TSQLConnection::Open()
     if (!db.isValid())
         throw Erro(QStringLiteral("O driver %1 do Qt não está instalado").arg(m_driver.qtDriver));
     aplicaParametros(db);
+    m_perdida = false;
     if (!db.open()) {
         const QString motivo = semSenha(db.lastError().text());
         db.setPassword(QString());
@@ -118,6 +180,7 @@ qint64 TSQLConnection::leSessao()
     consulta.setForwardOnly(true);
     const QString sql = m_driver.qtDriver == u"QMYSQL" ? QStringLiteral("SELECT CONNECTION_ID()")
                                                        : QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE");
+    VigiaChamada vigia(banco().driver());
     if (!consulta.exec(sql) || !consulta.next())
         return 0;  // only the clean-up after a broken transaction depends on it
     return consulta.value(0).toLongLong();
@@ -135,6 +198,7 @@ void TSQLConnection::encerraSessaoSuspeita()
     m_sessaoSuspeita = 0;
     QSqlQuery consulta(banco());
     consulta.setForwardOnly(true);
+    VigiaChamada vigia(banco().driver());
     bool encerrada = false;
     if (m_driver.qtDriver == u"QMYSQL") {
         // A session of the same user may always be ended by it; one already gone answers
@@ -155,6 +219,8 @@ void TSQLConnection::encerraSessaoSuspeita()
 
 void TSQLConnection::Close()
 {
+    if (m_transacaoArquivo)
+        m_transacaoArquivo->encerra(QStringLiteral("a conexão com o banco foi fechada durante a importação"));
     // A transaction still open is undone here rather than left to the server: a rollback that
     // fails, or a connection that no longer answers, marks the session to be ended later.
     if (m_emTransacao) {
@@ -169,8 +235,10 @@ void TSQLConnection::Close()
     if (m_driverQtCriado.isEmpty())
         return;
     QSqlDatabase db = QSqlDatabase::database(m_nomeQt, false);
-    if (db.isOpen())
+    if (db.isOpen()) {
+        VigiaChamada vigia(db.driver());
         db.close();
+    }
 }
 
 bool TSQLConnection::Connected() const
@@ -202,6 +270,7 @@ void TSQLConnection::StartTransaction()
     if (m_sessao == 0)
         m_sessao = leSessao();
     QSqlDatabase db = banco();
+    VigiaChamada vigia(db.driver());
     if (!db.transaction())
         throw Erro(QStringLiteral("Não foi possível iniciar a transação: ") + db.lastError().text());
     m_emTransacao = true;
@@ -215,7 +284,12 @@ void TSQLConnection::Commit()
         esvaziaCache();
     m_emTransacao = false;
     QSqlDatabase db = banco();
-    if (!db.commit()) {
+    bool confirmada = false;
+    {
+        VigiaChamada vigia(db.driver());
+        confirmada = db.commit();
+    }
+    if (!confirmada) {
         marcaSessaoSuspeita();
         throw Erro(QStringLiteral("Não foi possível confirmar a transação: ") + db.lastError().text());
     }
@@ -229,7 +303,12 @@ void TSQLConnection::Rollback()
         esvaziaCache();
     m_emTransacao = false;
     QSqlDatabase db = banco();
-    if (!db.rollback()) {
+    bool desfeita = false;
+    {
+        VigiaChamada vigia(db.driver());
+        desfeita = db.rollback();
+    }
+    if (!desfeita) {
         marcaSessaoSuspeita();
         throw Erro(QStringLiteral("Não foi possível desfazer a transação: ") + db.lastError().text());
     }
@@ -243,6 +322,7 @@ bool TSQLConnection::respondendo()
 {
     QSqlQuery consulta(banco());
     consulta.setForwardOnly(true);
+    VigiaChamada vigia(banco().driver());
     return consulta.exec(m_driver.qtDriver == u"QMYSQL" ? QStringLiteral("SELECT 1")
                                                         : QStringLiteral("SELECT 1 FROM RDB$DATABASE")) &&
            consulta.next();
@@ -258,11 +338,19 @@ std::shared_ptr<QSqlQuery> TSQLConnection::preparado(const QString& sql)
             return achado->second->second;
         }
     }
+    exigeTransacaoDoArquivo();
     auto consulta = std::make_shared<QSqlQuery>(banco());
     consulta->setForwardOnly(true);
     ++m_preparacoes;
-    if (!consulta->prepare(sql))
-        throw Erro(consulta->lastError().text());
+    bool preparada = false;
+    {
+        VigiaChamada vigia(consulta->driver());
+        preparada = consulta->prepare(sql);
+        if (vigia.cancelada())
+            m_perdida = true;
+    }
+    if (!preparada)
+        falhou(consulta->lastError(), sql);
     if (guarda) {
         m_cache.emplace_front(sql, consulta);
         m_indiceCache[sql] = m_cache.begin();
@@ -272,4 +360,79 @@ std::shared_ptr<QSqlQuery> TSQLConnection::preparado(const QString& sql)
         }
     }
     return consulta;
+}
+
+bool TSQLConnection::ehFirebird() const
+{
+    return m_driver.qtDriver == u"QIBASE";
+}
+
+QVariant TSQLConnection::valorDeControle(const QString& sql)
+{
+    QSqlQuery consulta(banco());
+    consulta.setForwardOnly(true);
+    VigiaChamada vigia(consulta.driver());
+    if (!consulta.exec(sql) || !consulta.next()) {
+        if (vigia.cancelada() || consulta.lastError().type() == QSqlError::ConnectionError)
+            m_perdida = true;
+        throw Erro(consulta.lastError().text() + QStringLiteral(" [") + sql + u']');
+    }
+    return consulta.value(0);
+}
+
+qint64 TSQLConnection::numeroDaTransacao()
+{
+    return valorDeControle(QStringLiteral("SELECT CURRENT_TRANSACTION FROM RDB$DATABASE")).toLongLong();
+}
+
+bool TSQLConnection::emTransacaoNoServidor()
+{
+    return valorDeControle(QStringLiteral("SELECT @@in_transaction")).toInt() == 1;
+}
+
+void TSQLConnection::exigeTransacaoDoArquivo()
+{
+    if (!m_transacaoArquivo)
+        return;
+    // A connection closed and opened again under the file has lost its transaction: whatever
+    // ran next would commit by itself.
+    if (!m_emTransacao || !Connected())
+        m_transacaoArquivo->encerra(QStringLiteral("a conexão com o banco foi fechada durante a importação"));
+    m_transacaoArquivo->exigeAtiva();
+}
+
+void TSQLConnection::executa(QSqlQuery& consulta, const QString& sql, const QString* texto)
+{
+    exigeTransacaoDoArquivo();
+    bool executada = false;
+    {
+        VigiaChamada vigia(consulta.driver());
+        executada = texto ? consulta.exec(*texto) : consulta.exec();
+        if (vigia.cancelada())
+            m_perdida = true;
+    }
+    if (executada)
+        return;
+    const QSqlError erro = consulta.lastError();
+    consulta.finish();
+    falhou(erro, sql);
+}
+
+void TSQLConnection::falhou(const QSqlError& erro, const QString& sql)
+{
+    const QString motivo = erro.text() + QStringLiteral(" [") + sql + u']';
+    Natureza natureza = ehFirebird() ? naturezaFirebird(erro) : naturezaMySql(erro);
+    if (m_perdida || !Connected())
+        natureza = Natureza::Conexao;
+    if (natureza == Natureza::Conexao)
+        m_perdida = true;
+    TTransacaoArquivo* transacao = m_transacaoArquivo;
+    if (!transacao)
+        throw Erro(motivo);
+    // A refused value leaves the transaction as it was on both servers, unless the server says
+    // otherwise: whatever it undid, nothing more of the file may run.
+    if (natureza == Natureza::Dados && transacao->continuaNoServidor())
+        throw Erro(motivo);
+    transacao->encerra(motivo);
+    throw FalhaDoArquivo(motivo);
 }

@@ -5,12 +5,15 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <list>
 #include <memory>
 #include <unordered_map>
 
+class QSqlError;
 class QSqlQuery;
+class TTransacaoArquivo;
 
 /// A store connection configured the dbExpress way: a row of the driver table plus the lines
 /// (Name=Value) of a parameter file. The dbExpress names are mapped onto the Qt driver when the
@@ -74,6 +77,27 @@ public:
     /// the database refuses the text.
     std::shared_ptr<QSqlQuery> preparado(const QString& sql);
 
+    /// Runs a prepared statement (or, with `texto`, that text directly). Every statement of the
+    /// program runs here: inside a file's transaction an ended transaction refuses it, and a
+    /// failure is weighed by the transaction before it reaches the caller. Raises `Erro` with the
+    /// driver's reason and `sql`, or `FalhaDoArquivo` when the failure ended the file's
+    /// transaction. Under Firebird the call is watched (`VigiaChamada`).
+    void executa(QSqlQuery& consulta, const QString& sql, const QString* texto = nullptr);
+
+    /// The transaction of the file being imported on this connection (set by it), or nullptr.
+    void defineTransacaoArquivo(TTransacaoArquivo* transacao) { m_transacaoArquivo = transacao; }
+    TTransacaoArquivo* transacaoArquivo() const { return m_transacaoArquivo; }
+
+    /// True once a statement failed because the connection itself failed (lost, cancelled by
+    /// the watchdog); cleared when the connection opens again.
+    bool perdida() const { return m_perdida; }
+
+    bool ehFirebird() const;
+    /// Firebird: the number of the transaction open on the connection. Raises `Erro`.
+    qint64 numeroDaTransacao();
+    /// MySQL: whether the server has a transaction open for this session. Raises `Erro`.
+    bool emTransacaoNoServidor();
+
     /// How many statements were prepared on this connection (to check that work is re-used).
     int preparacoes() const { return m_preparacoes; }
 
@@ -87,6 +111,12 @@ private:
     void marcaSessaoSuspeita();
     void encerraSessaoSuspeita();
     bool respondendo();
+    /// Inside a file: refuses (FalhaDoArquivo) unless the file's transaction is still open here.
+    void exigeTransacaoDoArquivo();
+    /// The first value of a statement of the connection's own bookkeeping; raises `Erro`.
+    QVariant valorDeControle(const QString& sql);
+    /// Weighs a failed statement and raises the error its caller gets.
+    [[noreturn]] void falhou(const QSqlError& erro, const QString& sql);
 
     void aplicaParametros(QSqlDatabase& db) const;
     QString semSenha(QString texto) const;
@@ -97,6 +127,8 @@ private:
     TDriverInfo m_driver;
     QStringList m_parametros;
     bool m_emTransacao = false;
+    bool m_perdida = false;
+    TTransacaoArquivo* m_transacaoArquivo = nullptr;
     int m_preparacoes = 0;
     qint64 m_sessao = 0;          // read when the connection first starts a transaction
     qint64 m_sessaoSuspeita = 0;  // a session left with an unfinished transaction

@@ -127,6 +127,11 @@ bool TFDataModule::ConectaBalcao()
         NumeroCaixa = *caixas;
         gsAppPath = PastaDoExecutavel();
         Conexao.Open();
+        // The dialect follows the connection this tick opened, and a connection to another
+        // database (kind, server or file switched in the settings) needs its own company context.
+        TDBExpress::defineConexaoAberta(Conexao, banco);
+        if (destinoDaConexao() != m_destinoCarregado)
+            EmpresaCarregada = false;
     } catch (const Erro& erro) {
         anotaFalhaDoTick(erro.mensagem());
         m_tickJaRodou = true;
@@ -137,6 +142,12 @@ bool TFDataModule::ConectaBalcao()
     m_ultimaFalhaTick.clear();
     m_tickJaRodou = true;
     return true;
+}
+
+QString TFDataModule::destinoDaConexao() const
+{
+    return TDBExpress::getBanco() + u'|' + Conexao.parametro(QStringLiteral("HostName")) + u'|' +
+           Conexao.parametro(QStringLiteral("Port")) + u'|' + Conexao.parametro(QStringLiteral("Database"));
 }
 
 void TFDataModule::CopiaCargaParaPDVs()

@@ -39,9 +39,13 @@ public:
     bool ConectaBalcao();
 
     /// Loads the company context: the served company, its configuration and parameters, the
-    /// option flags and the list of companies. Sets `EmpresaCarregada` when the database answered.
+    /// option flags and the list of companies. Sets `EmpresaCarregada` only when the served
+    /// company exists and the company, configuration and parameters queries (each filtered by
+    /// the company) all answered; a `CODEMPRESA` that names no company is announced (program
+    /// log, window, tray) once until it changes.
     void CarregaConfiguracoesEmpresa();
-    /// True once the company context was loaded from a database that answered.
+    /// True while the company context is loaded for the database connected: no pass runs
+    /// without it.
     bool EmpresaCarregada = false;
 
     /// Copies the load file "Script/Carga.txt" of the executable folder into the folder of every
@@ -88,8 +92,13 @@ public:
 private:
     void conectaPeloSgbd();
     void anotaFalhaDoTick(const QString& motivo);
+    void avisaContexto(const QString& texto, bool alerta);
+    /// What identifies the database the main connection reaches (kind, server, port, database).
+    QString destinoDaConexao() const;
 
     QString m_ultimaFalhaTick;
+    QString m_destinoCarregado;  // the database the company context was loaded from
+    QString m_ultimoAvisoEmpresa;
     bool m_tickJaRodou = false;
 };
 

@@ -237,8 +237,12 @@ void TCicloImportacao::timeConexaoTimer()
 {
     if (m_passando)
         return;
-    if (!m_dm.ConectaBalcao())
+    m_conectado = m_dm.ConectaBalcao();
+    if (!m_conectado) {
+        // A pass armed by an earlier tick must not run on the connection this tick lost.
+        m_timeIntegracao.stop();
         return;
+    }
     m_observador.textoConexao(QStringLiteral("Banco Conectado!!!"));
     m_posicao = 1;
     m_observador.progresso(m_minimo, m_maximo, m_posicao);
@@ -251,6 +255,10 @@ void TCicloImportacao::TimeIntegracaoTimer()
 {
     if (m_passando)
         return;
+    if (!podePassar()) {
+        m_timeIntegracao.stop();
+        return;
+    }
     if (ExecutarImportacao()) {
         m_minimo = 0;
         m_maximo = 30;
@@ -269,6 +277,11 @@ void TCicloImportacao::avancaProgresso()
     m_observador.progresso(m_minimo, m_maximo, m_posicao);
 }
 
+bool TCicloImportacao::podePassar() const
+{
+    return m_conectado && m_dm.EmpresaCarregada && m_dm.Conexao.Connected() && !m_dm.Conexao.perdida();
+}
+
 bool TCicloImportacao::ExecutarImportacao()
 {
     m_passando = true;
@@ -277,6 +290,8 @@ bool TCicloImportacao::ExecutarImportacao()
     try {
         m_observador.passagemVisivel(true);
         for (const TipoArquivo& tipo : tiposDaPassagem()) {
+            if (m_dm.Conexao.perdida())
+                break;
             m_observador.textoStatus(tipo.status);
             ImportaPDV(tipo.tipo);
         }
@@ -337,6 +352,13 @@ bool TCicloImportacao::ImportaPDV(const QString& TipoArquivo)
                     escreveLogPrograma(QStringLiteral("Arquivo importado mas não apagado da pasta de troca: ") +
                                        QDir::toNativeSeparators(remoto));
                 m_observador.arquivoTratado(TipoArquivo, nomes[i], importado);
+                if (m_dm.Conexao.perdida()) {
+                    // Every file after it would fail the same way: the next tick reconnects.
+                    escreveLogPrograma(QStringLiteral("Conexão com o banco perdida durante a importação: a passagem "
+                                                      "para aqui e a conexão é refeita no próximo ciclo"));
+                    m_conectado = false;
+                    break;
+                }
             }
             avancaProgresso();
             // The window gets a turn every few tens of milliseconds (an imported file already

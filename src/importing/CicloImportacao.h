@@ -80,12 +80,16 @@ private:
     /// on the way, and the five kinds of a pass ask for the same two paths.
     QString resolveNaPassagem(const QString& caminho) const;
     bool garanteContextoDaEmpresa();
+    /// A pass runs only after a tick that connected, on a connection still sound, with the
+    /// company context loaded.
+    bool podePassar() const;
 
     TFDataModule& m_dm;
     ObservadorCiclo& m_observador;
     QTimer m_timeConexao;
     QTimer m_timeIntegracao;
     bool m_passando = false;
+    bool m_conectado = false;  // the last connection tick connected
     bool m_guardaCaminhos = false;  // inside ExecutarImportacao
     mutable QHash<QString, QString> m_caminhosDaPassagem;
     int m_minimo = 0;

@@ -30,8 +30,8 @@ public:
     static void GravaIntegracaoPDV(const QString& Identifica);
     /// Records, in the running file's transaction, that the delivery `identidade` was imported:
     /// a program killed after the commit and before the file's deletion then does not import
-    /// it again. False (with a program-log line) when the mark could not be written.
-    static bool MarcaArquivoImportado(const QString& identidade);
+    /// it again. Raises `Erro` when the mark could not be written (the file then fails).
+    static void MarcaArquivoImportado(const QString& identidade);
     /// Whether the delivery `identidade` was already imported; false when unknown.
     static bool ArquivoJaImportado(const QString& identidade);
 

@@ -46,20 +46,20 @@ void TImportaController::GravaIntegracaoPDV(const QString& Identifica)
     }
 }
 
-bool TImportaController::MarcaArquivoImportado(const QString& identidade)
+void TImportaController::MarcaArquivoImportado(const QString& identidade)
 {
+    const QDateTime agora = QDateTime::currentDateTime();
     try {
-        const QDateTime agora = QDateTime::currentDateTime();
         ExecutaSql(QStringLiteral("insert into INTEGRACAO_PDV (IDENTIFICA, DATA_INTEGRACAO, HORA_INTEGRACAO) values "
                                   "(:pIDENTIFICA, :pDATA_INTEGRACAO, :pHORA_INTEGRACAO)"),
                    {{QStringLiteral(":pIDENTIFICA"), identidade},
                     {QStringLiteral(":pDATA_INTEGRACAO"), agora.date()},
                     {QStringLiteral(":pHORA_INTEGRACAO"), agora.time().toString(QStringLiteral("HH:mm:ss"))}})
             ->finish();
-        return true;
     } catch (const Erro& erro) {
-        escreveLogPrograma(QStringLiteral("Marca de arquivo importado não gravada: ") + erro.mensagem());
-        return false;
+        // Without its mark a file committed but not yet deleted would be imported again after a
+        // stop: the file fails instead and is retried whole.
+        throw Erro(QStringLiteral("Marca de arquivo importado não gravada: ") + erro.mensagem());
     }
 }
 

@@ -75,6 +75,13 @@ std::unique_ptr<TOrcamentoPedidoVendaCabVO> cabecalhoOuFalha(QString& tupla)
 
 }  // namespace
 
+TOpcoesLeitura comCabecalho(const QString& tag)
+{
+    TOpcoesLeitura opcoes;
+    opcoes.tagCabecalho = tag;
+    return opcoes;
+}
+
 bool TImportaController::GravaCargaPedido(const QString& PathArquivo)
 {
     auto cabecalho = std::make_unique<TOrcamentoPedidoVendaCabVO>();
@@ -107,7 +114,7 @@ bool TImportaController::GravaCargaPedido(const QString& PathArquivo)
         {{QStringLiteral("PEDIDO"), [&](QString& tupla) { cabecalho = cabecalhoOuFalha(tupla); }},
          {QStringLiteral("PEDIDO_ITEM"), [&](QString& tupla) { itens.push_back(PreencheObjetoDetalhePedido(tupla)); }},
          {QStringLiteral("PEDIDO_PGTO"), [&](QString& tupla) { pagamentos.push_back(PreencheObjetoPagtoPedido(tupla)); }}},
-        grava);
+        grava, comCabecalho(QStringLiteral("PEDIDO")));
 }
 
 bool TImportaController::GravaCargaPedidoCancelado(const QString& PathArquivo)
@@ -116,7 +123,7 @@ bool TImportaController::GravaCargaPedidoCancelado(const QString& PathArquivo)
     return LeArquivoIntercambio(
         PathArquivo,
         {{QStringLiteral("PEDIDO_CANCELADO"), [&](QString& tupla) { cabecalho = cabecalhoOuFalha(tupla); }}},
-        [&] { gravaCabecalho(*cabecalho); });
+        [&] { gravaCabecalho(*cabecalho); }, comCabecalho(QStringLiteral("PEDIDO_CANCELADO")));
 }
 
 std::unique_ptr<TOrcamentoPedidoVendaCabVO> TImportaController::PreencheObjetoCabecalhoPedido(QString& Trupla)

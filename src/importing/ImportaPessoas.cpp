@@ -7,6 +7,7 @@
 #include "importing/LogImportacaoController.h"
 #include "importing/RegistroLiteral.h"
 #include "persistence/Biblioteca.h"
+#include "connection/VigiaChamadas.h"
 #include "persistence/ComandoSql.h"
 #include "persistence/OrvikORM.h"
 #include "platform/Erro.h"
@@ -145,7 +146,7 @@ int TImportaController::VerificaEinserePessoa(const QString& CpfCnpj, const QStr
     try {
         const auto consulta = ExecutaSql(QStringLiteral("select ID from PESSOA where (CPF_CNPJ = :pCpf) "),
                                          {{QStringLiteral(":pCpf"), CpfCnpj}});
-        if (consulta->next()) {
+        if (proximaLinha(*consulta)) {
             const int id = consulta->value(0).toInt();
             consulta->finish();
             return id;

@@ -8,6 +8,7 @@
 #include "importing/LogImportacaoController.h"
 #include "importing/RegistroLiteral.h"
 #include "persistence/Biblioteca.h"
+#include "connection/VigiaChamadas.h"
 #include "persistence/ComandoSql.h"
 #include "persistence/OrvikORM.h"
 #include "platform/Erro.h"
@@ -175,7 +176,7 @@ int TImportaController::ConsultaIdProdutoEmpresa(int Id, int IdEmpresa)
         const auto consulta =
             ExecutaSql(QStringLiteral("select ID from PRODUTO_EMPRESA where (ID_PRODUTO = :pID and ID_EMPRESA=:pIdEmpresa) "),
                        {{QStringLiteral(":pID"), Id}, {QStringLiteral(":pIdEmpresa"), IdEmpresa}});
-        const int id = consulta->next() ? consulta->value(0).toInt() : 0;
+        const int id = proximaLinha(*consulta) ? consulta->value(0).toInt() : 0;
         consulta->finish();
         return id;
     } catch (const Erro& erro) {
@@ -197,7 +198,7 @@ bool TImportaController::ConsultaIdUnidade(int Id)
 void TImportaController::ConsultaDataAtualizacao(const QDate& Data)
 {
     const auto consulta = ExecutaSql(QStringLiteral("Select DATA_MOVIMENTO from Empresa"));
-    if (!consulta->next()) {
+    if (!proximaLinha(*consulta)) {
         consulta->finish();
         return;
     }

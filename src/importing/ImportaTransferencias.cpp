@@ -59,7 +59,7 @@ bool TImportaController::GravaCargaTransferencia(const QString& PathArquivo)
                   throw Erro(QStringLiteral("Cabeçalho da transferência recusado"));
           }},
          {QStringLiteral("TRANSFDET"), [&](QString& tupla) { itens.push_back(PreencheObjetoTransfDetalhe(tupla)); }}},
-        grava);
+        grava, comCabecalho(QStringLiteral("TRANSF")));
 }
 
 std::unique_ptr<TMovInternaVO> TImportaController::PreencheObjetoTransf(QString& Trupla)

@@ -2,6 +2,7 @@
 
 #include "connection/ConexaoBD.h"
 #include "connection/TSQLConnection.h"
+#include "connection/TransacaoArquivo.h"
 #include "importing/EstadoImportacao.h"
 #include "importing/ImportaController.h"
 #include "importing/LogImportacaoController.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -91,42 +93,14 @@ private:
     QElapsedTimer m_relogio;
 };
 
-/// The transaction of one file and the import-log rows that wait for its end.
-class TransacaoDoArquivo {
+/// The import-log rows of a file wait for the end of its transaction, so that they survive a
+/// rollback, and are then written in the order they arose.
+class LogAdiado {
 public:
-    explicit TransacaoDoArquivo(bool ligada)
-    {
-        TLogImportacaoController::adiaGravacoes();
-        TSQLConnection* conexao = TDBExpress::getConexao();
-        if (ligada && conexao && conexao->Connected() && !conexao->InTransaction()) {
-            conexao->StartTransaction();
-            m_conexao = conexao;
-        }
-    }
-
-    void confirma()
-    {
-        if (m_conexao) {
-            TSQLConnection* conexao = m_conexao;
-            m_conexao = nullptr;
-            conexao->Commit();
-        }
-    }
-
-    ~TransacaoDoArquivo()
-    {
-        if (m_conexao) {
-            try {
-                m_conexao->Rollback();
-            } catch (const Erro& erro) {
-                escreveLogPrograma(QStringLiteral("Falha ao desfazer a importação do arquivo: ") + erro.mensagem());
-            }
-        }
-        TLogImportacaoController::gravaAdiadas();
-    }
-
-private:
-    TSQLConnection* m_conexao = nullptr;
+    LogAdiado() { TLogImportacaoController::adiaGravacoes(); }
+    ~LogAdiado() { TLogImportacaoController::gravaAdiadas(); }
+    LogAdiado(const LogAdiado&) = delete;
+    LogAdiado& operator=(const LogAdiado&) = delete;
 };
 
 void leTudo(const QString& caminho, const std::vector<TTipoRegistro>& tipos, const std::function<void()>& gravaAoFinal,
@@ -138,8 +112,17 @@ void leTudo(const QString& caminho, const std::vector<TTipoRegistro>& tipos, con
         throw Erro(QStringLiteral("Não foi possível abrir %1: %2")
                        .arg(QDir::toNativeSeparators(caminho), arquivo.errorString()));
 
-    TransacaoDoArquivo transacao(opcoes.transacao && transacaoPorArquivo);
+    LogAdiado logAdiado;
+    std::optional<TTransacaoArquivo> transacao;
+    if (opcoes.transacao && transacaoPorArquivo) {
+        TSQLConnection* conexao = TDBExpress::getConexao();
+        if (!conexao || !conexao->Connected())
+            throw Erro(QStringLiteral("Sem conexão com o banco: o arquivo fica para a próxima passagem"));
+        transacao.emplace(*conexao);
+    }
     LeitorLinhas leitor(arquivo);
+    bool temCabecalho = false;
+    bool temRegistroDoTipo = false;
     static const QString barra = QStringLiteral("|");
     QString linha;
     while (leitor.proxima(linha)) {
@@ -150,15 +133,26 @@ void leTudo(const QString& caminho, const std::vector<TTipoRegistro>& tipos, con
         estado.LinhaAtual = std::move(linha);
         const QString tag = ExtraiCampo(barra, estado.LinhaAtual);
         for (const TTipoRegistro& tipo : tipos) {
-            if (tag == tipo.tag)
+            if (tag == tipo.tag) {
+                temRegistroDoTipo = true;
+                temCabecalho = temCabecalho || tag == opcoes.tagCabecalho;
                 tipo.preenche(estado.LinhaAtual);
+            }
         }
     }
-    if (gravaAoFinal)
+    if (!opcoes.tagCabecalho.isEmpty() && !temCabecalho) {
+        // Items or payments with no header would land under an empty order or movement.
+        if (temRegistroDoTipo)
+            throw Erro(QStringLiteral("Arquivo sem o registro %1: nada foi importado").arg(opcoes.tagCabecalho));
+        escreveLogPrograma(QStringLiteral("Arquivo %1 sem nenhum registro do seu tipo (nem %2): nada a importar")
+                               .arg(QDir::toNativeSeparators(caminho), opcoes.tagCabecalho));
+    } else if (gravaAoFinal) {
         gravaAoFinal();
-    if (!estado.IdentidadeArquivo.isEmpty())
+    }
+    if (!estado.IdentidadeArquivo.isEmpty() && transacao)
         TImportaController::MarcaArquivoImportado(estado.IdentidadeArquivo);
-    transacao.confirma();
+    if (transacao)
+        transacao->confirma();
 }
 
 }  // namespace
@@ -177,6 +171,9 @@ bool LeArquivoIntercambio(const QString& caminho, const std::vector<TTipoRegistr
         return true;
     } catch (const Erro& erro) {
         escreveLogPrograma(QStringLiteral("Importação de %1 falhou: %2").arg(QDir::toNativeSeparators(caminho), erro.mensagem()));
+    } catch (const FalhaDoArquivo& erro) {
+        escreveLogPrograma(QStringLiteral("Importação de %1 falhou e foi desfeita: %2")
+                               .arg(QDir::toNativeSeparators(caminho), erro.mensagem()));
     } catch (const std::exception& erro) {
         escreveLogPrograma(QStringLiteral("Importação de %1 falhou: %2")
                                .arg(QDir::toNativeSeparators(caminho), QString::fromLocal8Bit(erro.what())));

@@ -19,17 +19,27 @@ struct TOpcoesLeitura {
     /// Run the file's writes in one transaction: committed when the file imports, rolled back
     /// when it fails, so a file is imported whole or not at all.
     bool transacao = true;
+    /// The tag of the record that heads a movement file ("PEDIDO", "PEDIDO_CANCELADO", "TRANSF"),
+    /// empty for the other kinds. A file without it writes nothing: when it holds other records
+    /// of its kind it fails, when it holds none (an empty or garbled file) it imports nothing
+    /// and the program log names it.
+    QString tagCabecalho;
 };
 
 /// The reading loop every file handler shares. Reads the file line by line (Windows-1252, LF or
 /// CR LF, lone CRs dropped, byte 26 ends the file, no byte-order mark recognised), passes over
 /// blank lines, sets the log text to the first 250 characters of each other line, takes the tag
 /// off with `ExtraiCampo` and hands the rest to the kind whose tag matches exactly. After the
-/// last line `gravaAoFinal` does the kind's writes. True when all of that went through; on a
-/// failure, one import-log row with the log text held at that moment and false. Log rows of
+/// last line `gravaAoFinal` does the kind's writes. Everything runs in the file's transaction
+/// (`TTransacaoArquivo`), committed only when all of it went through and the transaction is still
+/// the one begun. True when the file was committed; on a failure, one import-log row with the log
+/// text held at that moment and false, with nothing of the file left in the database. Log rows of
 /// the file are written after its transaction ended, in the order they arose.
 bool LeArquivoIntercambio(const QString& caminho, const std::vector<TTipoRegistro>& tipos,
                           const std::function<void()>& gravaAoFinal, const TOpcoesLeitura& opcoes = {});
+
+/// The options of a movement file headed by the record `tag`.
+TOpcoesLeitura comCabecalho(const QString& tag);
 
 /// Turns the per-file transaction off (a benchmark compares the import with and without it).
 void DefineTransacaoPorArquivo(bool ligada);

@@ -4,7 +4,9 @@
 // from a file's text.
 #include "importing/RegrasEstoque.h"
 
+#include "connection/TransacaoArquivo.h"
 #include "connection/UDataModule.h"
+#include "connection/VigiaChamadas.h"
 #include "importing/ConversaoCampo.h"
 #include "importing/EstadoImportacao.h"
 #include "importing/ImportaController.h"
@@ -53,7 +55,7 @@ std::vector<Linha> linhasDe(const QString& sql)
     std::vector<Linha> linhas;
     // The columns once: the Firebird driver asks the catalogue each time the record is read.
     const QSqlRecord colunas = consulta->record();
-    while (consulta->next()) {
+    while (proximaLinha(*consulta)) {
         QSqlRecord linha = colunas;
         for (int i = 0; i < linha.count(); ++i)
             linha.setValue(i, consulta->value(i));
@@ -106,10 +108,20 @@ MovimentoEstoque movimentoDaLinha(const Linha& linha)
     return movimento;
 }
 
-void registraFalhaDaDevolucao(const QString& oque, const Erro& erro)
+QString mensagemDe(const std::exception& erro)
 {
-    escreveLogPrograma(oque + QStringLiteral(": ") + erro.mensagem());
-    TLogImportacaoController::GravaLogImportacao(TEstadoImportacao::instancia().TextoLog);
+    if (const auto* e = dynamic_cast<const Erro*>(&erro))
+        return e->mensagem();
+    if (const auto* f = dynamic_cast<const FalhaDoArquivo*>(&erro))
+        return f->mensagem();
+    return QString::fromLocal8Bit(erro.what());
+}
+
+/// A stock statement that fails fails the whole file: a stock moved for part of a file, or a
+/// give-back half done, would drift for good.
+[[noreturn]] void falhaDoEstoque(const QString& oque, const std::exception& erro)
+{
+    TTransacaoArquivo::falha(oque + QStringLiteral(": ") + mensagemDe(erro));
 }
 
 }  // namespace
@@ -148,11 +160,8 @@ void TImportaController::BaixaProdutoComposto(const QString& qtde, int vId, int 
             EfetuaBaixa(TextoQuantidade(componente), linha.valor("ID_PRODUTO_FILHO").toInt(), vIdEmpresa);
             cede();
         }
-    } catch (const Erro& erro) {
-        // The components not yet done stay untouched; the item goes on.
-        escreveLogPrograma(QStringLiteral("Baixa dos componentes do produto %1 interrompida: %2")
-                               .arg(vId)
-                               .arg(erro.mensagem()));
+    } catch (const std::exception& erro) {
+        falhaDoEstoque(QStringLiteral("Baixa dos componentes do produto %1 interrompida").arg(vId), erro);
     }
 }
 
@@ -199,10 +208,9 @@ void baixaEstoque(int idEmpresa, const TOrcamentoPedidoVendaDetVO& Item, Sentido
                 linhaLocal(idEmpresa, Item.IdLocal(), Item.IdProduto(), 1, 1, Item.Quantidade()));
         cede();
     } catch (const std::exception& erro) {
-        const QString mensagem =
-            dynamic_cast<const Erro*>(&erro) ? static_cast<const Erro&>(erro).mensagem() : QString::fromLocal8Bit(erro.what());
         CanalAlertas::envia(QStringLiteral("Erro na Baixa do Estoque = ") + tipoDoErro(erro));
-        CanalAlertas::envia(QStringLiteral("Erro  = ") + mensagem);
+        CanalAlertas::envia(QStringLiteral("Erro  = ") + mensagemDe(erro));
+        falhaDoEstoque(QStringLiteral("Baixa do estoque do produto %1").arg(Item.IdProduto()), erro);
     }
 }
 
@@ -225,8 +233,8 @@ void TImportaController::DevolveEstoque(const QString& idPedido)
             baixaEstoque(linha.valor("ID_EMPRESA").toInt(), item, SentidoVariacao::Devolucao);
             cede();
         }
-    } catch (const Erro& erro) {
-        registraFalhaDaDevolucao(QStringLiteral("Devolução do estoque do pedido %1 interrompida").arg(idPedido), erro);
+    } catch (const std::exception& erro) {
+        falhaDoEstoque(QStringLiteral("Devolução do estoque do pedido %1 interrompida").arg(idPedido), erro);
     }
 }
 
@@ -244,8 +252,8 @@ void TImportaController::RetornaEstoque(int idPedido)
                             SentidoVariacao::Devolucao);
             cede();
         }
-    } catch (const Erro& erro) {
-        registraFalhaDaDevolucao(QStringLiteral("Retorno do estoque do movimento %1 interrompido").arg(idPedido), erro);
+    } catch (const std::exception& erro) {
+        falhaDoEstoque(QStringLiteral("Retorno do estoque do movimento %1 interrompido").arg(idPedido), erro);
     }
 }
 
@@ -289,8 +297,8 @@ bool TImportaController::AtualizaEstoque(int IdProduto, double Qtde, double Cust
                                  QStringLiteral("  CUSTO_MEDIO = ") + TextoQuantidade(CustoMedio) + QStringLiteral("\r") +
                                  QStringLiteral(" Where ID_PRODUTO = ") + numero(IdProduto) +
                                  QStringLiteral(" and ID_EMPRESA = ") + numero(FDataModule ? FDataModule->Empresa.Id() : 0));
-    } catch (const Erro& erro) {
-        registraFalhaDaDevolucao(QStringLiteral("Atualização do estoque falhou"), erro);
+    } catch (const std::exception& erro) {
+        falhaDoEstoque(QStringLiteral("Atualização do estoque falhou"), erro);
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "persistence/Biblioteca.h"
 
 #include "connection/UDataModule.h"
+#include "connection/VigiaChamadas.h"
 #include "persistence/ComandoSql.h"
 #include "persistence/ValorTexto.h"
 #include "platform/Erro.h"
@@ -25,7 +26,7 @@ std::optional<QVariant> consultaValor(const QString& coluna, const QString& tabe
     // Prepared once per text: the stock rules and the group load run this per record.
     const auto consulta = ExecutaSql(conexao, sql, {{QStringLiteral(":Parametro"), valorChave}});
     std::optional<QVariant> valor;
-    if (consulta->next())
+    if (proximaLinha(*consulta))
         valor = consulta->value(0);
     consulta->finish();
     return valor;

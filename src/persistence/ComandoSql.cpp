@@ -2,6 +2,7 @@
 
 #include "connection/ConexaoBD.h"
 #include "connection/TSQLConnection.h"
+#include "connection/VigiaChamadas.h"
 #include "persistence/OrvikORM.h"
 #include "platform/Erro.h"
 
@@ -55,26 +56,17 @@ std::shared_ptr<QSqlQuery> ExecutaSql(TSQLConnection& conexao, const QString& sq
         valores << p.second;
     TOrvikORM::rastreia(sql, valores);
     confereValoresParaGravar(valores);
-    std::shared_ptr<QSqlQuery> consulta;
-    try {
-        consulta = conexao.preparado(sql);
-    } catch (const Erro& erro) {
-        throw Erro(erro.mensagem() + QStringLiteral(" [") + sql + u']');
-    }
+    std::shared_ptr<QSqlQuery> consulta = conexao.preparado(sql);
     for (const ParametroSql& p : parametros)
         consulta->bindValue(p.first, p.second);
-    if (!consulta->exec()) {
-        const QString motivo = consulta->lastError().text();
-        consulta->finish();
-        throw Erro(motivo + QStringLiteral(" [") + sql + u']');
-    }
+    conexao.executa(*consulta, sql);
     return consulta;
 }
 
 bool ExisteLinha(const QString& sql, const std::vector<ParametroSql>& parametros)
 {
     const auto consulta = ExecutaSql(sql, parametros);
-    const bool existe = consulta->next();
+    const bool existe = proximaLinha(*consulta);
     consulta->finish();
     return existe;
 }

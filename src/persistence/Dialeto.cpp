@@ -2,6 +2,7 @@
 
 #include "connection/ConexaoBD.h"
 #include "persistence/Biblioteca.h"
+#include "platform/Erro.h"
 
 #include <map>
 #include <memory>
@@ -163,7 +164,13 @@ QString TDialeto::consulta2(const QString& tabela, const QString& filtro, int /*
 
 const TDialeto& TDialeto::atual()
 {
-    return doBanco(TDBExpress::getBanco());
+    // Only a connection actually opened names the dialect; with none (or a name no driver of
+    // this program opens) every statement would be built wrong or not at all.
+    const QString banco = TDBExpress::getBanco();
+    if (banco != u"MySQL" && banco != u"Firebird")
+        throw Erro(banco.isEmpty() ? QStringLiteral("Nenhum banco conectado: a instrução foi recusada")
+                                   : QStringLiteral("Banco de dados \"%1\" desconhecido: a instrução foi recusada").arg(banco));
+    return doBanco(banco);
 }
 
 const TDialeto& TDialeto::doBanco(const QString& nome)

@@ -1,4 +1,6 @@
+#include "connection/TransacaoArquivo.h"
 #include "connection/UDataModule.h"
+#include "connection/VigiaChamadas.h"
 #include "persistence/Biblioteca.h"
 #include "persistence/ClientDataSet.h"
 #include "persistence/ComandoSql.h"
@@ -25,7 +27,7 @@ void carregaLinhas(TClientDataSet& tabela, const TProdutoLocalVO& chaves)
          {QStringLiteral(":pIdTamanho"), chaves.IdTamanho()},
          {QStringLiteral(":pIdCor"), chaves.IdCor()}});
     const QSqlRecord colunas = consulta->record();  // once: the Firebird driver asks the catalogue each time
-    while (consulta->next()) {
+    while (proximaLinha(*consulta)) {
         tabela.Append();
         for (int i = 0; i < colunas.count(); ++i) {
             if (TField* campo = tabela.FindField(colunas.fieldName(i).toUpper()))
@@ -62,11 +64,17 @@ bool GaranteProdutoLocal(const TProdutoLocalVO& produtoLocal)
     } catch (const Erro& erro) {
         classeDoErro = QStringLiteral("EDatabaseError");
         mensagem = erro.mensagem();
+    } catch (const FalhaDoArquivo& erro) {
+        classeDoErro = QStringLiteral("EDatabaseError");
+        mensagem = erro.mensagem();
     } catch (const std::exception& erro) {
         classeDoErro = QStringLiteral("Exception");
         mensagem = QString::fromLocal8Bit(erro.what());
     }
     CanalAlertas::envia(QStringLiteral("Erro na Verifica e Insere Produto Local, dentro da Biblioteca = ") + classeDoErro);
     CanalAlertas::envia(QStringLiteral("Erro ao verificar o cadastro por Local, produto, tamanho,cor = ") + mensagem);
+    // Inside a file the location row is part of its stock move: the file fails whole.
+    if (TTransacaoArquivo::atual())
+        TTransacaoArquivo::falha(QStringLiteral("Linha de estoque por local não garantida: ") + mensagem);
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include "connection/ConexaoBD.h"
 #include "connection/UDataModule.h"
+#include "connection/VigiaChamadas.h"
 #include "persistence/Biblioteca.h"
 #include "persistence/ComandoSql.h"
 #include "platform/Erro.h"
@@ -40,7 +41,7 @@ std::optional<QDateTime> leRelogio(const ConsultaRelogio& consulta)
     // Read for every payment of an order: the statement is prepared once and re-used like the
     // import's others (and is seen by the statement trace like them).
     const auto query = ExecutaSql(conexao, consulta.sql);
-    if (!query->next()) {
+    if (!proximaLinha(*query)) {
         query->finish();
         return std::nullopt;
     }
@@ -79,6 +80,8 @@ QDateTime THoraSistemaController::GetDataServidor()
         return dataHora ? *dataHora : QDateTime::currentDateTime();
     } catch (const Erro& erro) {
         anotaFalha(erro.mensagem());
+    } catch (const FalhaDoArquivo&) {
+        throw;  // the file's transaction ended: the local clock would not save the file
     } catch (const std::exception& erro) {
         anotaFalha(QString::fromLocal8Bit(erro.what()));
     }

@@ -3,6 +3,8 @@
 
 #include "connection/ConexaoBD.h"
 #include "connection/TSQLConnection.h"
+#include "connection/TransacaoArquivo.h"
+#include "connection/VigiaChamadas.h"
 #include "connection/UDataModule.h"
 #include "persistence/ComandoSql.h"
 #include "persistence/Dialeto.h"
@@ -176,23 +178,15 @@ std::shared_ptr<QSqlQuery> executa(const QString& sql, const QVariantList& valor
 {
     TOrvikORM::rastreia(sql, valores);
     confereValoresParaGravar(valores);
-    std::shared_ptr<QSqlQuery> consulta;
-    try {
-        consulta = conexao().preparado(sql);
-    } catch (const Erro& erro) {
-        throw Erro(erro.mensagem() + QStringLiteral(" [") + sql + u']');
-    }
+    TSQLConnection& c = conexao();
+    std::shared_ptr<QSqlQuery> consulta = c.preparado(sql);
     // A re-used statement keeps the values bound at its last run: only those that differ are
     // bound again (Qt names every positional value it binds, which costs more than the compare).
     for (qsizetype i = 0; i < valores.size(); ++i) {
         if (!mesmoValorVinculado(consulta->boundValue(static_cast<int>(i)), valores[i]))
             consulta->bindValue(static_cast<int>(i), valores[i]);
     }
-    if (!consulta->exec()) {
-        const QString motivo = consulta->lastError().text();
-        consulta->finish();
-        throw Erro(motivo + QStringLiteral(" [") + sql + u']');
-    }
+    c.executa(*consulta, sql);
     return consulta;
 }
 
@@ -200,17 +194,21 @@ std::shared_ptr<QSqlQuery> executa(const QString& sql, const QVariantList& valor
 int inteiroDe(const QString& sql)
 {
     const auto consulta = executa(sql, {});
-    const int valor = consulta->next() ? consulta->value(0).toInt() : 0;
+    const int valor = proximaLinha(*consulta) ? consulta->value(0).toInt() : 0;
     consulta->finish();
     return valor;
 }
 
-/// Insert with the columns given and the new key learnt the dialect's way.
+int insereELeChave(TDialeto::Chave comoChave, const QString& sql, const QVariantList& valores, const QString& tabela);
+
+/// Insert with the columns given and the new key learnt the dialect's way. An insert whose key
+/// the database must generate and that yields none fails (inside a file, the whole file).
 int insere(const TDialeto& dialeto, TDialeto::Chave comoChave, const QString& tabela,
            const std::vector<ValorColuna>& colunas)
 {
     if (comoChave == TDialeto::Chave::Nenhuma)
-        return 0;
+        throw Erro(QStringLiteral("Gravação em %1 recusada: o banco \"%2\" não sabe devolver a chave gravada")
+                       .arg(tabela, dialeto.nome()));
     QVariantList valores;
     valores.reserve(static_cast<qsizetype>(colunas.size()));
     for (const ValorColuna& c : colunas)
@@ -235,11 +233,27 @@ int insere(const TDialeto& dialeto, TDialeto::Chave comoChave, const QString& ta
             texto += QStringLiteral(" RETURNING ID");
         return texto;
     });
+    const int chave = insereELeChave(comoChave, sql, valores, tabela);
+    if (chave > 0)
+        return chave;
+    // A key given with the columns is the row's key, whatever the database reports.
+    for (const ValorColuna& c : colunas) {
+        if (c.coluna == u"ID")
+            return chave;
+    }
+    const QString motivo = QStringLiteral("A gravação em %1 não devolveu a chave gerada pelo banco").arg(tabela);
+    if (TTransacaoArquivo::atual())
+        TTransacaoArquivo::falha(motivo);
+    throw Erro(motivo);
+}
+
+int insereELeChave(TDialeto::Chave comoChave, const QString& sql, const QVariantList& valores, const QString& tabela)
+{
     switch (comoChave) {
     case TDialeto::Chave::Returning: {
         try {
             const auto consulta = executa(sql, valores);
-            if (!consulta->next())
+            if (!proximaLinha(*consulta))
                 throw Erro(QStringLiteral("O banco não devolveu a chave gravada [") + sql + u']');
             const int chave = consulta->value(0).toInt();
             consulta->finish();
@@ -303,10 +317,10 @@ QString dataDoValor(double dias)
 std::unique_ptr<TDBXReader> abreLeitor(const QString& sql)
 {
     TOrvikORM::rastreia(sql, {});
-    auto consulta = std::make_shared<QSqlQuery>(conexao().banco());
+    TSQLConnection& c = conexao();
+    auto consulta = std::make_shared<QSqlQuery>(c.banco());
     consulta->setForwardOnly(true);
-    if (!consulta->prepare(sql) || !consulta->exec())
-        throw Erro(consulta->lastError().text() + QStringLiteral(" [") + sql + u']');
+    c.executa(*consulta, sql, &sql);
     return std::make_unique<TDBXReader>(std::move(consulta));
 }
 
@@ -346,7 +360,7 @@ TDBXReader::~TDBXReader()
 
 bool TDBXReader::Next()
 {
-    return m_consulta->next();
+    return proximaLinha(*m_consulta);
 }
 
 int TDBXReader::ColumnCount() const
@@ -399,7 +413,9 @@ bool TOrvikORM::Alterar(const TVO& pObjeto)
 {
     const TDescritor& descritor = pObjeto.Descritor();
     const TPropriedade& chave = chaveDe(descritor);
-    if (FDataModule && !FDataModule->Conexao.Connected()) {
+    // Inside a file a closed connection is a file that failed: opening another would write in
+    // autocommit (the connection refuses that).
+    if (FDataModule && !FDataModule->Conexao.Connected() && !TTransacaoArquivo::atual()) {
         const QString banco = SgbdBalcao == u"MYSQL"      ? QStringLiteral("MySQL")
                               : SgbdBalcao == u"FIREBIRD" ? QStringLiteral("Firebird")
                                                           : QString();
@@ -430,9 +446,9 @@ bool TOrvikORM::Excluir(const TVO& pObjeto)
 bool TOrvikORM::UpdateSimples(const QString& pStringUpdate)
 {
     rastreia(pStringUpdate, {});
-    QSqlQuery consulta(conexao().banco());
-    if (!consulta.exec(pStringUpdate))
-        throw Erro(consulta.lastError().text() + QStringLiteral(" [") + pStringUpdate + u']');
+    TSQLConnection& c = conexao();
+    QSqlQuery consulta(c.banco());
+    c.executa(consulta, pStringUpdate, &pStringUpdate);
     return true;
 }
 
@@ -545,11 +561,11 @@ std::unique_ptr<TDBXReader> TOrvikORM::Consultar2(const TVO& pObjeto, const QStr
     sql.remove(u'[');
     sql.remove(u']');
     rastreia(sql, {});
-    auto consulta = std::make_shared<QSqlQuery>(conexao().banco());
+    TSQLConnection& c = conexao();
+    auto consulta = std::make_shared<QSqlQuery>(c.banco());
     consulta->setForwardOnly(true);
     pDBXCommand = std::make_unique<TDBXCommand>(sql, consulta);
-    if (!consulta->prepare(sql) || !consulta->exec())
-        throw Erro(consulta->lastError().text() + QStringLiteral(" [") + sql + u']');
+    c.executa(*consulta, sql, &sql);
     return std::make_unique<TDBXReader>(std::move(consulta));
 }
 

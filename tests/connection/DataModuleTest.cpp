@@ -202,8 +202,8 @@ TEST_P(DataModuleTest, CancelledDialogEndsTheApplicationAndNoDialogKeepsTrying)
     EXPECT_EQ(TDBExpress::getBanco(), QString());
     pasta.escreve(banco->arquivoParametros(), banco->parametros());
     EXPECT_TRUE(dm->ConectaBalcao());
-    // the tick connects without choosing the dialect: only Conectar does
-    EXPECT_EQ(TDBExpress::getBanco(), QString());
+    // the tick that connects sets the dialect of what it opened: statements are built for it
+    EXPECT_EQ(TDBExpress::getBanco(), banco->nomeBanco());
 }
 
 TEST_P(DataModuleTest, IntegerLookup)

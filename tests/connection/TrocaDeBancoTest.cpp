@@ -1,4 +1,5 @@
-// A server kind changed in "Conexao.ini" while the program runs: the next tick uses it.
+// A server kind changed in "Conexao.ini" while the program runs: the next tick uses it, and the
+// statements are built in its dialect from then on.
 #include "connection/ConexaoBD.h"
 #include "connection/UDataModule.h"
 #include "support/BancoDeTeste.h"
@@ -8,7 +9,7 @@
 
 namespace {
 
-TEST(TrocaDeBancoTest, NextTickUsesTheNewKindWhileTheDialectStays)
+TEST(TrocaDeBancoTest, NextTickUsesTheNewKindAndItsDialect)
 {
     BancoDeTeste mysql(FormaBanco::MySQL);
     BancoDeTeste firebird(FormaBanco::FirebirdEmbarcado);
@@ -29,11 +30,12 @@ TEST(TrocaDeBancoTest, NextTickUsesTheNewKindWhileTheDialectStays)
     EXPECT_EQ(dm.RemoteAppPath, QStringLiteral("/FIREBIRD/"));
     EXPECT_EQ(dm.NumeroCaixa, 2);
     EXPECT_EQ(dm.Conexao.DriverName(), QStringLiteral("Firebird"));
-    EXPECT_EQ(TDBExpress::getBanco(), QStringLiteral("MySQL"));
+    EXPECT_EQ(TDBExpress::getBanco(), QStringLiteral("Firebird"));
 
     pasta.escreveConexaoIni(QStringLiteral("MySQL"));
     ASSERT_TRUE(dm.ConectaBalcao());
     EXPECT_EQ(dm.RemoteAppPath, QStringLiteral("/MYSQL/"));
+    EXPECT_EQ(TDBExpress::getBanco(), QStringLiteral("MySQL"));
 }
 
 }  // namespace

@@ -336,22 +336,25 @@ TEST_P(CargaPedidoTest, FailingHeaderFailsTheFileAtItsLine)
     EXPECT_EQ(logs(), (QStringList{resto, resto, resto, resto}));
 }
 
-TEST_P(CargaPedidoTest, FailingStockRuleAlertsAndTheImportGoesOn)
+TEST_P(CargaPedidoTest, FailingStockRuleAlertsAndFailsTheWholeFile)
 {
     loja->banco.executa(QStringLiteral("DROP TABLE PRODUTO_LOCAL"));
     OpcoesEstoque opcoes("S");
     GravadorAlertas alertas;
-    ASSERT_TRUE(importa({linhaPedido(kUid, 1), linhaItem(kSimples, QStringLiteral("3"), 2), linhaItem(kTipo2, QStringLiteral("2"), 2)}));
-    ASSERT_EQ(alertas.textos.size(), 4) << alertas.textos.join(u'\n').toStdString();
-    for (int i : {0, 2}) {
-        EXPECT_EQ(alertas.textos[i], QStringLiteral("Erro na Baixa do Estoque = EDatabaseError"));
-        EXPECT_TRUE(alertas.textos[i + 1].startsWith(QStringLiteral("Erro  = "))) << alertas.textos[i + 1].toStdString();
-    }
-    EXPECT_EQ(itens(chaveDe(kUid)).size(), 2);
-    // Each item's company stock was taken before its location step failed.
-    EXPECT_EQ(valor(QStringLiteral("SELECT PONTO_PEDIDO FROM PRODUTO_EMPRESA WHERE ID_EMPRESA = 1 AND ID_PRODUTO = %1").arg(kSimples)).toDouble(), 97.0);
-    EXPECT_EQ(valor(QStringLiteral("SELECT PONTO_PEDIDO FROM PRODUTO_EMPRESA WHERE ID_EMPRESA = 1 AND ID_PRODUTO = %1").arg(kTipo2)).toDouble(), 98.0);
-    EXPECT_TRUE(logs().isEmpty());
+    const QStringList linhas = {linhaPedido(kUid, 1), linhaItem(kSimples, QStringLiteral("3"), 2),
+                                linhaItem(kTipo2, QStringLiteral("2"), 2)};
+    EXPECT_FALSE(importa(linhas));
+    // The first item's location step fails: alerted as ever, and nothing after it runs.
+    ASSERT_EQ(alertas.textos.size(), 2) << alertas.textos.join(u'\n').toStdString();
+    EXPECT_EQ(alertas.textos[0], QStringLiteral("Erro na Baixa do Estoque = EDatabaseError"));
+    EXPECT_TRUE(alertas.textos[1].startsWith(QStringLiteral("Erro  = "))) << alertas.textos[1].toStdString();
+    // Nothing of the order stays: no header, no items, the company stock taken before the
+    // failing step is back.
+    EXPECT_EQ(cabecalhos(kUid), 0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM ORCAMENTO_PEDIDO_VENDA_DET")).toInt(), 0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT PONTO_PEDIDO FROM PRODUTO_EMPRESA WHERE ID_EMPRESA = 1 AND ID_PRODUTO = %1").arg(kSimples)).toDouble(), 100.0);
+    // One import-log row, with the log text the last record left (its line after the tag).
+    EXPECT_EQ(logs(), QStringList{linhas.last().mid(QStringLiteral("PEDIDO_ITEM|").size())});
 }
 
 TEST_P(CargaPedidoTest, ResentOrderWithoutCompanyKeepsItsStockOnce)

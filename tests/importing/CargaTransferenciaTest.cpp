@@ -194,12 +194,12 @@ TEST_P(CargaTransferenciaTest, BreakdownRowsOfKeyZeroAreGivenBackAsTaken)
     }
 }
 
-TEST_P(CargaTransferenciaTest, FileWithoutHeaderMovesNothing)
+TEST_P(CargaTransferenciaTest, FileWithoutHeaderFailsAndWritesNothing)
 {
     OpcoesEstoque opcoes("S");
-    ASSERT_TRUE(importa({linhaTransfDet(kSimples, QStringLiteral("5")), linhaTransfDet(kTipo2, QStringLiteral("1"))}));
-    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MOV_INTERNA")).toInt(), 1);
-    EXPECT_EQ(itens(valor(QStringLiteral("SELECT ID FROM MOV_INTERNA")).toInt()), 2);
+    EXPECT_FALSE(importa({linhaTransfDet(kSimples, QStringLiteral("5")), linhaTransfDet(kTipo2, QStringLiteral("1"))}));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MOV_INTERNA")).toInt(), 0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM ITENS_MOV_INTERNA")).toInt(), 0);
     EXPECT_EQ(mudou(), Estoque{});
 }
 

@@ -1,6 +1,7 @@
 // The import cycle and the pickup of interchange files, on real folders and each database form.
 #include "connection/UDataModule.h"
 #include "importing/CicloImportacao.h"
+#include "support/EstoqueDeTeste.h"
 #include "support/GravadorLog.h"
 #include "support/LojaDeTeste.h"
 
@@ -174,12 +175,19 @@ TEST_P(CicloImportacaoTest, ConnectionTickArmsOnePassThatDisarms)
     EXPECT_FALSE(ciclo->TimeIntegracao().isActive());
     EXPECT_TRUE(ciclo->timeConexao().isActive());
     EXPECT_EQ(registro.tratados, QStringList{QStringLiteral("Ped:a.Ped")});
+    EXPECT_EQ(registro.ultimoMaximo, 30);  // the bar back on its scale after the pass
 
-    // a failed tick arms nothing
+    // a failed tick arms nothing, and disarms a pass armed by the tick before it
+    ciclo->timeConexaoTimer();
+    ASSERT_TRUE(ciclo->TimeIntegracao().isActive());
     loja->banco.executa(QStringLiteral("UPDATE VERSAO_BANCO SET ECFS_QUANTIDADE = 'x' WHERE ID = 1"));
     GravadorLog log;
     ciclo->timeConexaoTimer();
     EXPECT_FALSE(ciclo->TimeIntegracao().isActive());
+    escreve(QStringLiteral("b.Ped"));
+    ciclo->TimeIntegracaoTimer();  // a pass after a failed tick would run on a closed connection
+    EXPECT_EQ(registro.tratados, QStringList{QStringLiteral("Ped:a.Ped")});
+    EXPECT_TRUE(existe(QStringLiteral("b.Ped")));
 }
 
 TEST_P(CicloImportacaoTest, UpperCasedExchangeRootResolvesToTheFolderOnDisk)
@@ -221,7 +229,7 @@ TEST_P(CicloImportacaoTest, CompanyNotLoadedAtStartIsLoadedAtTheFirstGoodTick)
 
 TEST_P(CicloImportacaoTest, DeliveryImportedButNotDeletedIsNotImportedAgain)
 {
-    const QByteArray conteudo = "sem registros: um cabeçalho vazio\r\n";
+    const QByteArray conteudo = estoque::linhaPedido(QStringLiteral("A-1"), 1).toLatin1() + "\r\n";
     const QString caminho = escreve(QStringLiteral("a.Ped"), conteudo);
     const QDateTime quando = QFileInfo(caminho).lastModified();
     ciclo->ExecutarImportacao();

@@ -417,37 +417,61 @@ TEST_P(EntradaHostilTest, ByteOrderMarkMakesTheFirstLineOfNoKind)
     EXPECT_EQ(valor(QStringLiteral("SELECT DESCRICAO FROM UNIDADE_PRODUTO WHERE ID = 2")).toString(), QStringLiteral("Segunda"));
 }
 
-TEST_P(EntradaHostilTest, EmptyAndBlankFilesImportAsFilesWithoutRecords)
+TEST_P(EntradaHostilTest, EmptyBlankAndGarbageFilesImportNothing)
 {
     const struct {
         const char* nome;
         QByteArray bytes;
-        const char* tabela;  ///< where the empty movement header of a file without header goes
     } casos[] = {
-        {"vazio.Cli", {}, nullptr},
-        {"vazio.Pro", {}, nullptr},
-        {"vazio.Trf", {}, "MOV_INTERNA"},
-        {"vazio.Ped", {}, "ORCAMENTO_PEDIDO_VENDA_CAB"},
-        {"vazio.Can", {}, "ORCAMENTO_PEDIDO_VENDA_CAB"},
-        {"brancos.Ped", QByteArray(" \t \r\n\r\n   \n\t\x0B\x0C\r\n\x1A" "PEDIDO|depois do fim|"), "ORCAMENTO_PEDIDO_VENDA_CAB"},
-        {"brancos.Pro", QByteArray(4096, ' ') + "\r\n\r\n", nullptr},
+        {"vazio.Cli", {}},
+        {"vazio.Pro", {}},
+        {"vazio.Trf", {}},
+        {"vazio.Ped", {}},
+        {"vazio.Can", {}},
+        {"brancos.Ped", QByteArray(" \t \r\n\r\n   \n\t\x0B\x0C\r\n\x1A" "PEDIDO|depois do fim|")},
+        {"brancos.Pro", QByteArray(4096, ' ') + "\r\n\r\n"},
+        // A broken till's file: no line of any record of the kind.
+        {"lixo.Ped", QByteArray("\x8F\x00\xFFzz|PEDIDOX|1|2\r\nITEM|3\r\n\x01\x02\x03")},
+        {"lixo.Trf", QByteArray("MZ\x90\x00\x03\x00\x00\x00\x04\x00")},
     };
+    const QStringList antes = gravado();
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nome);
         const QString nome = QString::fromLatin1(caso.nome);
         escreveBytes(nome, caso.bytes);
-        const int antes = caso.tabela ? conta(QString::fromLatin1(caso.tabela)) : 0;
+        GravadorLog log;
         ciclo->ImportaPDV(QFileInfo(nome).suffix());
         EXPECT_FALSE(existe(nome));
         EXPECT_TRUE(logs().isEmpty()) << logs().join(u'\n').toStdString();
-        // A movement file without its header line writes an empty header, as any such file does.
-        if (caso.tabela) {
-            EXPECT_EQ(conta(QString::fromLatin1(caso.tabela)), antes + 1);
-        }
+        // A movement file names itself in the program log: nothing of it was imported.
+        if (QFileInfo(nome).suffix() != u"Cli" && QFileInfo(nome).suffix() != u"Pro")
+            EXPECT_TRUE(log.tudo().contains(nome)) << log.tudo().toStdString();
     }
-    EXPECT_EQ(conta(QStringLiteral("ORCAMENTO_PEDIDO_VENDA_DET")), 0);
-    EXPECT_FALSE(valor(QStringLiteral("SELECT ID FROM ORCAMENTO_PEDIDO_VENDA_CAB WHERE UID = 'depois do fim'")).isValid());
-    EXPECT_EQ(conta(QStringLiteral("PESSOA")), 2);
+    // No empty order or movement header: nothing at all was written.
+    EXPECT_EQ(gravado(), antes);
+}
+
+TEST_P(EntradaHostilTest, MovementRecordsWithoutTheirHeaderFailTheFile)
+{
+    const struct {
+        const char* nome;
+        QStringList linhas;
+    } casos[] = {
+        {"semcabecalho.Ped", {linhaItem(kSimples, QStringLiteral("3"), 2), linhaPagamento(QStringLiteral("10.00"))}},
+        {"semcabecalho.Trf", {linhaTransfDet(kSimples, QStringLiteral("5"))}},
+    };
+    const QStringList antes = gravado();
+    int linhasDeLog = 0;
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const QString nome = QString::fromLatin1(caso.nome);
+        escreve(nome, caso.linhas);
+        ciclo->ImportaPDV(QFileInfo(nome).suffix());
+        EXPECT_TRUE(existe(nome));
+        EXPECT_EQ(logs().size(), ++linhasDeLog) << logs().join(u'\n').toStdString();
+    }
+    EXPECT_EQ(gravado(), antes);
+    EXPECT_EQ(mudancas(inicial, leEstoque(*loja)), Estoque{});
 }
 
 // ---- What is in the exchange folder ---------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "persistence/OrvikORM.h"
 #include "schema/OrcamentoPedidoVendaDetVO.h"
 #include "schema/ProdutoLocalVO.h"
+#include "platform/Erro.h"
 #include "support/EstoqueDeTeste.h"
 #include "support/GravadorLog.h"
 
@@ -188,32 +189,27 @@ TEST_P(RegrasEstoqueTest, StatementTexts)
     EXPECT_EQ(atual.at(pl(3, 4, kSimples)), 47.75);
 }
 
-TEST_P(RegrasEstoqueTest, FailingStatementAlertsTwiceAndTheCallerGoesOn)
+TEST_P(RegrasEstoqueTest, FailingStatementAlertsTwiceAndFailsTheFile)
 {
     loja->banco.executa(QStringLiteral("DROP TABLE PRODUTO"));
     OpcoesEstoque opcoes("S");
     GravadorAlertas alertas;
     const Estoque antes = leEstoque(*loja);
-    TImportaController::BaixarEstoque(1, item(kItemSemVariacao, kSimples, 3, 2));
-    TImportaController::BaixarEstoque(1, item(kItemSemVariacao, kCompostoBaixa2, 1, 2));
-    ASSERT_EQ(alertas.textos.size(), 4) << alertas.textos.join(u'\n').toStdString();
-    for (int i : {0, 2}) {
-        EXPECT_EQ(alertas.textos[i], QStringLiteral("Erro na Baixa do Estoque = EDatabaseError"));
-        EXPECT_TRUE(alertas.textos[i + 1].startsWith(QStringLiteral("Erro  = "))) << alertas.textos[i + 1].toStdString();
-        EXPECT_TRUE(alertas.textos[i + 1].contains(QStringLiteral("PRODUTO"), Qt::CaseInsensitive));
-    }
+    EXPECT_THROW(TImportaController::BaixarEstoque(1, item(kItemSemVariacao, kSimples, 3, 2)), FalhaDoArquivo);
+    ASSERT_EQ(alertas.textos.size(), 2) << alertas.textos.join(u'\n').toStdString();
+    EXPECT_EQ(alertas.textos[0], QStringLiteral("Erro na Baixa do Estoque = EDatabaseError"));
+    EXPECT_TRUE(alertas.textos[1].startsWith(QStringLiteral("Erro  = "))) << alertas.textos[1].toStdString();
+    EXPECT_TRUE(alertas.textos[1].contains(QStringLiteral("PRODUTO"), Qt::CaseInsensitive));
     EXPECT_EQ(leEstoque(*loja), antes) << "the rule stops at its first step";
 }
 
-TEST_P(RegrasEstoqueTest, MissingSheetIsSilentAndTheRestOfTheItemIsTaken)
+TEST_P(RegrasEstoqueTest, MissingSheetFailsTheFileInsteadOfTakingPartOfTheItem)
 {
     loja->banco.executa(QStringLiteral("DROP TABLE FICHA_TECNICA"));
     OpcoesEstoque opcoes("S");
     GravadorAlertas alertas;
-    const Estoque mudou = baixa(1, kCompostoBaixa2, 3, 2);
-    EXPECT_TRUE(alertas.textos.isEmpty()) << alertas.textos.join(u'\n').toStdString();
-    EXPECT_EQ(mudou, (Estoque{{pe(1, kCompostoBaixa2), -3}, {pl(1, 2, kCompostoBaixa2), -3}}));
-    EXPECT_TRUE(log.tudo().contains(QStringLiteral("FICHA_TECNICA"), Qt::CaseInsensitive)) << log.tudo().toStdString();
+    EXPECT_THROW(TImportaController::BaixarEstoque(1, item(kItemSemVariacao, kCompostoBaixa2, 3, 2)), FalhaDoArquivo);
+    EXPECT_EQ(alertas.textos.size(), 2) << alertas.textos.join(u'\n').toStdString();
 }
 
 /// An order stored by hand: header 1000 of company 1 with the items of the fixture's keys.

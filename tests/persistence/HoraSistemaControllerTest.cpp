@@ -133,12 +133,10 @@ TEST_P(HoraSistemaControllerTest, ServerDownGivesTheLocalClockAndOneLogLine)
     EXPECT_EQ(log.linhas.size(), 1) << log.tudo().toStdString();
 }
 
-TEST_P(HoraSistemaControllerTest, OtherDatabaseNamesUseTheLocalClockWithoutAQuery)
+TEST_P(HoraSistemaControllerTest, WithoutAConnectedDatabaseTheLocalClockIsUsedWithoutAQuery)
 {
-    // The tick connects without choosing the dialect: the name stays empty.
-    ASSERT_TRUE(dm->ConectaBalcao());
+    // Nothing connected yet: no dialect, so no clock query to send.
     ASSERT_EQ(TDBExpress::getBanco(), QString());
-    dm->Conexao.Close();
     GravadorLog log;
 
     const QDateTime hora = THoraSistemaController::GetDataServidor();

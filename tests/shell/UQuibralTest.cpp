@@ -123,8 +123,8 @@ TEST_F(JanelaTest, TheProgressBarShowsRangeAndPositionWithinTheRange)
 
 TEST_F(JanelaTest, ThePassStatusLabelIsVisibleOnlyDuringAPass)
 {
-    // A real pass over an exchange folder with one file of each kind; the copy step looks at the
-    // window while the pass runs and then skips the file.
+    // A real pass over an exchange folder with one file of each kind (no database: the pass is
+    // run directly); the copy step looks at the window while the pass runs and skips the file.
     QTemporaryDir troca;
     dm.RemoteAppPath = troca.path() + u'/';
     dm.Empresa.setId(7);
@@ -148,7 +148,7 @@ TEST_F(JanelaTest, ThePassStatusLabelIsVisibleOnlyDuringAPass)
         return false;
     });
     EXPECT_FALSE(janela.labelChaveAcesso->isVisible());
-    ciclo.TimeIntegracaoTimer();
+    ciclo.ExecutarImportacao();
     EXPECT_FALSE(janela.labelChaveAcesso->isVisible());
     const std::vector<std::pair<QString, QString>> esperados{
         {QStringLiteral("1.Cli"), QStringLiteral("Aguarde.. Importando Clientes e Fornecedores.")},
@@ -163,10 +163,8 @@ TEST_F(JanelaTest, ThePassStatusLabelIsVisibleOnlyDuringAPass)
         EXPECT_TRUE(vistos[i].visivel) << esperados[i].first.toStdString();
         EXPECT_EQ(vistos[i].status, esperados[i].second);
     }
-    // After the pass the bar is back on its 0..30 scale.
-    EXPECT_EQ(janela.pBanco->minimum(), 0);
-    EXPECT_EQ(janela.pBanco->maximum(), 30);
-    EXPECT_GE(janela.pBanco->value(), 1);
+    // (The bar's return to its 0..30 scale after a pass belongs to the integration tick, which
+    // runs a pass only after a connected tick: see the cycle tests with a store database.)
 }
 
 TEST_F(JanelaTest, AlertsGoToTheRecentListNewestFirst)

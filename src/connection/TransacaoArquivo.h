@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+
+class TSQLConnection;
+
+/// The transaction of one interchange file: every statement of the file runs inside it, and the
+/// file is imported whole or not at all. The connection reports each failed statement to it;
+/// it then decides, asking the server where needed, whether the failure ended it (a deadlock, a
+/// lock wait, a lost connection, a rollback done by the server) or whether the caller may still
+/// treat it as one record refused for its own data. The stock rules end it themselves when one
+/// of their statements fails. Once ended it refuses every further statement and its commit, so
+/// nothing of the file can run in autocommit after a server-side rollback, and nothing of it is
+/// committed after a failure that a handler may have caught.
+class TTransacaoArquivo {
+public:
+    /// Begins the transaction on `conexao`. Raises `Erro` when it cannot begin.
+    explicit TTransacaoArquivo(TSQLConnection& conexao);
+    /// Rolls back unless confirmed.
+    ~TTransacaoArquivo();
+    TTransacaoArquivo(const TTransacaoArquivo&) = delete;
+    TTransacaoArquivo& operator=(const TTransacaoArquivo&) = delete;
+
+    /// Commits, once the server confirms that the transaction begun is still the one open.
+    /// Raises `FalhaDoArquivo` (rolled back) when it ended, `Erro` when the commit fails.
+    void confirma();
+
+    /// Ends the transaction for `motivo` (the first reason is kept): nothing more runs in it.
+    void encerra(const QString& motivo);
+    bool encerrada() const { return m_encerrada; }
+    const QString& motivo() const { return m_motivo; }
+
+    /// Raises `FalhaDoArquivo` when the transaction ended.
+    void exigeAtiva() const;
+
+    /// Asks the server whether the transaction begun is still open (MySQL: in a transaction;
+    /// Firebird: the same transaction number). False when it cannot tell.
+    bool continuaNoServidor();
+
+    /// The file transaction running now, or nullptr.
+    static TTransacaoArquivo* atual();
+
+    /// A failure that fails the file: ends the running file transaction, if any, and raises
+    /// `FalhaDoArquivo` with `motivo`.
+    [[noreturn]] static void falha(const QString& motivo);
+
+private:
+    TSQLConnection& m_conexao;
+    bool m_encerrada = false;
+    bool m_terminada = false;  // committed or rolled back
+    QString m_motivo;
+    qint64 m_numero = 0;  // Firebird: CURRENT_TRANSACTION at the start
+};
