@@ -2,6 +2,8 @@
 // statements are built in its dialect from then on.
 #include "connection/ConexaoBD.h"
 #include "connection/UDataModule.h"
+#include "persistence/OrvikORM.h"
+#include "schema/GrupoVO.h"
 #include "support/BancoDeTeste.h"
 #include "support/PastaDePrograma.h"
 
@@ -31,11 +33,18 @@ TEST(TrocaDeBancoTest, NextTickUsesTheNewKindAndItsDialect)
     EXPECT_EQ(dm.NumeroCaixa, 2);
     EXPECT_EQ(dm.Conexao.DriverName(), QStringLiteral("Firebird"));
     EXPECT_EQ(TDBExpress::getBanco(), QStringLiteral("Firebird"));
+    // A write built for the new kind (RETURNING under Firebird) lands in the new database.
+    TGrupoVO grupo;
+    grupo.setDescricao(QStringLiteral("Trocado"));
+    EXPECT_GT(TOrvikORM::Inserir(grupo), 0);
+    EXPECT_EQ(firebird.valor(QStringLiteral("SELECT COUNT(*) FROM GRUPO")).toInt(), 1);
 
     pasta.escreveConexaoIni(QStringLiteral("MySQL"));
     ASSERT_TRUE(dm.ConectaBalcao());
     EXPECT_EQ(dm.RemoteAppPath, QStringLiteral("/MYSQL/"));
     EXPECT_EQ(TDBExpress::getBanco(), QStringLiteral("MySQL"));
+    EXPECT_GT(TOrvikORM::Inserir(grupo), 0);
+    EXPECT_EQ(mysql.valor(QStringLiteral("SELECT COUNT(*) FROM GRUPO")).toInt(), 1);
 }
 
 }  // namespace
