@@ -2,6 +2,7 @@
 // and the list of companies, loaded once the store connection answers.
 #include "connection/EmpresaController.h"
 #include "connection/UDataModule.h"
+#include "connection/VigiaChamadas.h"
 #include "persistence/Biblioteca.h"
 #include "persistence/ClientDataSet.h"
 #include "platform/CanalAlertas.h"
@@ -66,6 +67,7 @@ void TFDataModule::CarregaConfiguracoesEmpresa()
     MontaDataSetDoVO(CDSEmpresa, TEmpresaVO::descritor());
 
     EmpresaCarregada = false;
+    VigiaChamada vigia(Conexao.banco().driver());
     // The identifier comes from "Conexao.ini": only a whole number can name a company.
     const std::optional<int> codigo = textoParaInteiro(IdEmpresa);
     const int servida = codigo.value_or(0);

@@ -373,8 +373,8 @@ QVariant TSQLConnection::valorDeControle(const QString& sql)
     consulta.setForwardOnly(true);
     VigiaChamada vigia(consulta.driver());
     if (!consulta.exec(sql) || !consulta.next()) {
-        if (vigia.cancelada() || consulta.lastError().type() == QSqlError::ConnectionError)
-            m_perdida = true;
+        // A connection that cannot answer this cannot carry on with anything else.
+        m_perdida = true;
         throw Erro(consulta.lastError().text() + QStringLiteral(" [") + sql + u']');
     }
     return consulta.value(0);

@@ -11,7 +11,7 @@ namespace {
 TTransacaoArquivo* transacaoAtual = nullptr;
 }  // namespace
 
-TTransacaoArquivo::TTransacaoArquivo(TSQLConnection& conexao) : m_conexao(conexao)
+TTransacaoArquivo::TTransacaoArquivo(TSQLConnection& conexao) : m_conexao(conexao), m_vigia(conexao.banco().driver())
 {
     m_conexao.StartTransaction();
     if (m_conexao.ehFirebird()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "connection/VigiaChamadas.h"
+
 #include <QString>
 
 class TSQLConnection;
@@ -46,6 +48,7 @@ public:
 
 private:
     TSQLConnection& m_conexao;
+    VigiaChamada m_vigia;  // the whole file is one watched span
     bool m_encerrada = false;
     bool m_terminada = false;  // committed or rolled back
     QString m_motivo;

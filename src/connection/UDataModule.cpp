@@ -2,6 +2,7 @@
 
 #include "connection/ConexaoBD.h"
 #include "connection/ConfiguracaoConexao.h"
+#include "connection/VigiaChamadas.h"
 #include "persistence/Biblioteca.h"
 #include "platform/CaminhoWindows.h"
 #include "platform/CanalAlertas.h"
@@ -109,6 +110,7 @@ void TFDataModule::anotaFalhaDoTick(const QString& motivo)
 
 bool TFDataModule::ConectaBalcao()
 {
+    VigiaChamada vigia(Conexao.banco().driver());
     try {
         Conexao.Close();
         const QString sgbd = ConfiguracaoConexao::bdBalcao();

@@ -41,6 +41,16 @@ public:
         return m_armada;
     }
 
+    /// A call inside the watched span began or ended: the span is alive, its clock starts
+    /// again; a Firebird call tells the handle to cancel.
+    void renova(isc_db_handle handle)
+    {
+        std::lock_guard trava(m_trava);
+        if (handle != 0)
+            m_handle = handle;
+        m_inicio = Relogio::now();
+    }
+
     /// True when the watchdog cancelled this call.
     bool desarma(std::uint64_t geracao)
     {
@@ -50,10 +60,11 @@ public:
         return m_cancelada == geracao;
     }
 
-    bool cancelou(std::uint64_t geracao)
+    /// Whether the span of `geracao` (0: the span running now) was cancelled.
+    bool cancelouAlgo(std::uint64_t geracao)
     {
         std::lock_guard trava(m_trava);
-        return m_cancelada == geracao;
+        return m_cancelada != 0 && m_cancelada == (geracao != 0 ? geracao : m_armada);
     }
 
     std::atomic<long long> limiteMs{60000};
@@ -78,7 +89,7 @@ private:
             const long long limite = limiteMs.load();
             const auto passo = std::chrono::milliseconds(std::clamp(limite / 4, 50LL, 1000LL));
             m_sinal.wait_for(trava, passo, [this] { return m_parar; });
-            if (m_parar || m_armada == 0 || m_cancelada == m_armada)
+            if (m_parar || m_armada == 0 || m_cancelada == m_armada || m_handle == 0)
                 continue;
             if (Relogio::now() - m_inicio < std::chrono::milliseconds(limite))
                 continue;
@@ -106,28 +117,40 @@ thread_local int profundidade = 0;
 
 }  // namespace
 
-VigiaChamada::VigiaChamada(const QSqlDriver* driver)
+namespace {
+
+/// The Firebird handle of a driver's open attachment; 0 for another driver or none open.
+isc_db_handle handleDe(const QSqlDriver* driver)
 {
     if (!driver || driver->dbmsType() != QSqlDriver::Interbase)
-        return;
-    m_contado = true;
-    if (profundidade++ > 0)
-        return;
+        return 0;
     const QVariant handle = driver->handle();
-    if (qstrcmp(handle.typeName(), "isc_db_handle") != 0 || !handle.constData())
+    // Qt hands out the driver's own isc_db_handle (registered under its underlying type).
+    if (!handle.isValid() || !handle.constData() || handle.metaType().sizeOf() != sizeof(isc_db_handle))
+        return 0;
+    return *static_cast<const isc_db_handle*>(handle.constData());
+}
+
+}  // namespace
+
+VigiaChamada::VigiaChamada(const QSqlDriver* driver)
+{
+    const isc_db_handle handle = handleDe(driver);
+    if (profundidade++ > 0) {
+        // Inside a watched span (a file, a pass, a tick): this call keeps it alive.
+        Vigia::instancia().renova(handle);
         return;
-    const isc_db_handle valor = *static_cast<const isc_db_handle*>(handle.constData());
-    if (valor == 0)
-        return;
-    m_geracao = Vigia::instancia().arma(valor);
+    }
+    m_geracao = Vigia::instancia().arma(handle);
 }
 
 VigiaChamada::~VigiaChamada()
 {
-    if (m_contado)
-        --profundidade;
-    if (m_geracao == 0)
+    --profundidade;
+    if (m_geracao == 0) {
+        Vigia::instancia().renova(0);
         return;
+    }
     if (Vigia::instancia().desarma(m_geracao))
         escreveLogPrograma(QStringLiteral("O banco Firebird ficou %1 s sem responder: a conexão foi cancelada e será "
                                           "refeita no próximo ciclo")
@@ -136,7 +159,7 @@ VigiaChamada::~VigiaChamada()
 
 bool VigiaChamada::cancelada() const
 {
-    return m_geracao != 0 && Vigia::instancia().cancelou(m_geracao);
+    return Vigia::instancia().cancelouAlgo(m_geracao);
 }
 
 std::chrono::milliseconds VigiaChamada::limite()

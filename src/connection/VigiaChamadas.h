@@ -13,6 +13,11 @@ class QSqlQuery;
 /// has had no answer for `limite()`, the watchdog ends the attachment with the client's forced
 /// cancel (`fb_cancel_abort`). The call then returns with an error, the file it belonged to fails
 /// and the next connection tick reconnects. Calls on other drivers are not watched.
+///
+/// Objects nest: the outermost one watches a span (a file's transaction, a pass, a connection
+/// tick) and every call inside it starts its clock again, so that a call the driver makes
+/// without being asked (closing a statement, freeing a result) is watched too: the span is
+/// cancelled only when nothing at all came back from the server for `limite()`.
 class VigiaChamada {
 public:
     explicit VigiaChamada(const QSqlDriver* driver);
@@ -20,7 +25,7 @@ public:
     VigiaChamada(const VigiaChamada&) = delete;
     VigiaChamada& operator=(const VigiaChamada&) = delete;
 
-    /// Whether the watchdog cancelled the call this object watched.
+    /// Whether the watchdog cancelled the call or span this object is part of.
     bool cancelada() const;
 
     /// How long a call may go without an answer: 60 s, as MySQL's read timeout. Tests shorten it.
@@ -28,7 +33,6 @@ public:
     static void defineLimite(std::chrono::milliseconds limite);
 
 private:
-    bool m_contado = false;
     std::uint64_t m_geracao = 0;  // 0: nothing watched (another driver, or a call inside a call)
 };
 

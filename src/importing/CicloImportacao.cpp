@@ -1,6 +1,7 @@
 #include "importing/CicloImportacao.h"
 
 #include "connection/UDataModule.h"
+#include "connection/VigiaChamadas.h"
 #include "importing/EstadoImportacao.h"
 #include "importing/ImportaController.h"
 #include "importing/LogImportacaoController.h"
@@ -337,6 +338,9 @@ bool TCicloImportacao::ImportaPDV(const QString& TipoArquivo)
             const QString remoto = QDir(troca).filePath(nomes[i]);
             copiaLocal = trabalho + u'/' + nomes[i];
             if (!QFileInfo::exists(semaforo) && QFileInfo::exists(remoto) && m_copia(remoto, copiaLocal) && handler) {
+                // Everything the file costs the database, its import-log rows included, is one
+                // watched span: no call of it may wait for ever on a silent server.
+                VigiaChamada vigia(m_dm.Conexao.banco().driver());
                 const QString identidade = identidadeDaEntrega(TipoArquivo, remoto, copiaLocal);
                 bool importado = false;
                 if (TImportaController::ArquivoJaImportado(identidade)) {

@@ -119,12 +119,12 @@ protected:
     {
         EXPECT_TRUE(falhou) << "the order's transaction ended under it, yet the file counted as imported";
         EXPECT_EQ(outra.termina(), QString());
+        ASSERT_TRUE(loja->dm->ConectaBalcao());  // the next tick: a connection cut by the watchdog is made again
         EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM ORCAMENTO_PEDIDO_VENDA_CAB")).toInt(), 0);
         EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM ORCAMENTO_PEDIDO_VENDA_DET")).toInt(), 0);
         EXPECT_EQ(mudancas(inicial, leEstoque(*loja)), Estoque{});
         EXPECT_TRUE(log.tudo().contains(QStringLiteral("falhou"))) << log.tudo().toStdString();
 
-        ASSERT_TRUE(loja->dm->ConectaBalcao());
         ASSERT_TRUE(importa());
         EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM ORCAMENTO_PEDIDO_VENDA_CAB")).toInt(), 1);
         EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM ORCAMENTO_PEDIDO_VENDA_DET")).toInt(), 2);
@@ -166,6 +166,8 @@ TEST_P(ConcorrenciaTest, RowHeldPastTheLockWaitFailsTheWholeFile)
     VigiaChamada::defineLimite(3s);
     OutraSessao outra(loja->banco, kTipo2, [](TSQLConnection&) { std::this_thread::sleep_for(6s); });
     const bool falhou = !importa();
+    if (GetParam() != FormaBanco::MySQL)
+        EXPECT_TRUE(log.tudo().contains(QStringLiteral("sem responder"))) << log.tudo().toStdString();
     confereFalhaERecuperacao(outra, falhou);
 }
 

@@ -7,15 +7,15 @@
 
 #include <stdexcept>
 
-namespace {
-
-void copia(int de, int para)
+void RevezamentoTcp::copia(int de, int para, std::size_t par)
 {
     char bloco[64 * 1024];
     for (;;) {
         const ssize_t lidos = ::recv(de, bloco, sizeof bloco, 0);
         if (lidos <= 0)
             break;
+        if (par < m_silenciados.load())
+            continue;  // dropped on the way
         for (ssize_t enviados = 0; enviados < lidos;) {
             const ssize_t n = ::send(para, bloco + enviados, static_cast<size_t>(lidos - enviados), MSG_NOSIGNAL);
             if (n <= 0)
@@ -24,8 +24,6 @@ void copia(int de, int para)
         }
     }
 }
-
-}  // namespace
 
 RevezamentoTcp::RevezamentoTcp(const char* host, std::uint16_t portaDestino) : m_portaDestino(portaDestino)
 {
@@ -61,9 +59,10 @@ void RevezamentoTcp::aceita()
             continue;
         }
         std::lock_guard trava(m_trava);
+        const std::size_t par = m_pares.size();
         m_pares.push_back({cliente, servidor});
-        m_fios.emplace_back(copia, cliente, servidor);
-        m_fios.emplace_back(copia, servidor, cliente);
+        m_fios.emplace_back([this, cliente, servidor, par] { copia(cliente, servidor, par); });
+        m_fios.emplace_back([this, cliente, servidor, par] { copia(servidor, cliente, par); });
     }
 }
 
@@ -76,6 +75,12 @@ void RevezamentoTcp::corta()
         ::setsockopt(par.cliente, SOL_SOCKET, SO_LINGER, &semEspera, sizeof semEspera);
         ::shutdown(par.cliente, SHUT_RDWR);
     }
+}
+
+void RevezamentoTcp::silencia()
+{
+    std::lock_guard trava(m_trava);
+    m_silenciados.store(m_pares.size());
 }
 
 RevezamentoTcp::~RevezamentoTcp()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -8,7 +10,9 @@
 /// A TCP relay from a free loopback port to a server, for network failures in tests. `corta`
 /// breaks the connections on the client's side only: the client sees them reset while the
 /// server keeps its end open and never hears of it, as when a cable is pulled or a router
-/// forgets the connection. New connections are accepted as before.
+/// forgets the connection. `silencia` makes the connections open so far a black hole: nothing
+/// more reaches either side and nothing is closed, as when a router drops the traffic of a
+/// connection it forgot. New connections are accepted and relayed as before.
 class RevezamentoTcp {
 public:
     RevezamentoTcp(const char* host, std::uint16_t portaDestino);
@@ -18,6 +22,7 @@ public:
 
     std::uint16_t porta() const { return m_porta; }
     void corta();
+    void silencia();
 
 private:
     struct Par {
@@ -25,6 +30,7 @@ private:
         int servidor;
     };
     void aceita();
+    void copia(int de, int para, std::size_t par);
 
     int m_ouvinte = -1;
     std::uint16_t m_porta = 0;
@@ -32,6 +38,7 @@ private:
     std::uint16_t m_portaDestino = 0;
     std::mutex m_trava;
     std::vector<Par> m_pares;
+    std::atomic<std::size_t> m_silenciados{0};  // the pairs before this index relay nothing
     std::vector<std::thread> m_fios;
     std::thread m_aceitador;
 };
