@@ -6,6 +6,7 @@
 #include "persistence/VO.h"
 #include "platform/CanalAlertas.h"
 #include "platform/Erro.h"
+#include "schema/GrupoVO.h"
 #include "support/GravadorLog.h"
 #include "support/LojaDeTeste.h"
 
@@ -343,6 +344,20 @@ INSTANTIATE_TEST_SUITE_P(Bancos, OrvikORMTest, ::testing::ValuesIn(todasAsFormas
                          [](const auto& info) { return nomeDaForma(info.param); });
 
 // Statement texts of dialects that no test server speaks.
+TEST(DialetoTest, WithoutAConnectedDatabaseTheMapperRefusesInsteadOfWritingNothing)
+{
+    // No connection opened yet: no dialect. A write that returned 0 here once let files be
+    // deleted as imported with nothing written.
+    TDBExpress::esquece();
+    GravadorLog log;
+    TGrupoVO grupo;
+    EXPECT_THROW(TOrvikORM::Inserir(grupo), Erro);
+    EXPECT_THROW(TOrvikORM::InserirComId(grupo, 5), Erro);
+    grupo.setId(5);
+    EXPECT_THROW(TOrvikORM::Alterar(grupo), Erro);
+    EXPECT_EQ(TOrvikORM::Consultar(std::make_unique<TGrupoVO>(), QStringLiteral("ID = 1"), 0), nullptr);
+}
+
 TEST(DialetoTest, StatementTextsPerDialect)
 {
     const TDialeto& postgres = TDialeto::doBanco(QStringLiteral("Postgres"));
