@@ -2,6 +2,8 @@
 // and the list of companies, loaded once the store connection answers.
 #include "connection/EmpresaController.h"
 #include "connection/UDataModule.h"
+#include "importing/LivroEstoque.h"
+#include "platform/Erro.h"
 #include "connection/VigiaChamadas.h"
 #include "persistence/Biblioteca.h"
 #include "persistence/ClientDataSet.h"
@@ -68,6 +70,16 @@ void TFDataModule::CarregaConfiguracoesEmpresa()
 
     EmpresaCarregada = false;
     VigiaChamada vigia(Conexao.banco().driver());
+    try {
+        // The program's own stock ledger, made at the first good connection to a database.
+        livro::garanteTabela(Conexao);
+    } catch (const Erro& erro) {
+        avisaContexto(QStringLiteral("O livro de estoque (tabela INTEGRACAO_ESTOQUE) não pôde ser verificado nem criado (%1): nenhum arquivo "
+                                     "será importado")
+                          .arg(erro.mensagem()),
+                      true);
+        return;
+    }
     // The identifier comes from "Conexao.ini": only a whole number can name a company.
     const std::optional<int> codigo = textoParaInteiro(IdEmpresa);
     const int servida = codigo.value_or(0);

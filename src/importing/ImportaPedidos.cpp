@@ -5,6 +5,7 @@
 #include "importing/ImportaController.h"
 #include "importing/LayoutsMovimento.h"
 #include "importing/LeituraArquivo.h"
+#include "importing/LivroEstoque.h"
 #include "importing/LogImportacaoController.h"
 #include "persistence/Biblioteca.h"
 #include "persistence/OrvikORM.h"
@@ -94,6 +95,8 @@ bool TImportaController::GravaCargaPedido(const QString& PathArquivo)
         // later give-back reads: a file that leaves the company out (0) keeps the stored one.
         const int empresa = ConsultaValorInteiro(QStringLiteral("ID_EMPRESA"), QStringLiteral("ORCAMENTO_PEDIDO_VENDA_CAB"),
                                                  QStringLiteral("ID"), QString::number(chave));
+        // Every stock effect of this import is recorded under the order's UID, for its give-back.
+        const livro::Origem origem(livro::kPedido, cabecalho->Uid());
         for (const auto& item : itens) {
             if (!item)
                 throw Erro(QStringLiteral("Um item do pedido foi recusado"));

@@ -5,6 +5,7 @@
 #include "importing/ImportaController.h"
 #include "importing/LayoutsMovimento.h"
 #include "importing/LeituraArquivo.h"
+#include "importing/LivroEstoque.h"
 #include "importing/LogImportacaoController.h"
 #include "importing/RegrasEstoque.h"
 #include "persistence/Biblioteca.h"
@@ -41,6 +42,7 @@ bool TImportaController::GravaCargaTransferencia(const QString& PathArquivo)
             TOrvikORM::Alterar(*cabecalho);
         // The stock moves as the header is stored, which is what a later give-back reads.
         const MovimentoEstoque movimento = movimentoGravado(cabecalho->Id());
+        const livro::Origem origem(livro::kMovimento, cabecalho->Uid());
         for (const auto& item : itens) {
             if (!item)
                 throw Erro(QStringLiteral("Um item da transferência foi recusado"));

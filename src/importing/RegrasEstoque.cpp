@@ -4,12 +4,15 @@
 // from a file's text.
 #include "importing/RegrasEstoque.h"
 
+#include "connection/ConexaoBD.h"
+#include "connection/TSQLConnection.h"
 #include "connection/TransacaoArquivo.h"
 #include "connection/UDataModule.h"
 #include "connection/VigiaChamadas.h"
 #include "importing/ConversaoCampo.h"
 #include "importing/EstadoImportacao.h"
 #include "importing/ImportaController.h"
+#include "importing/LivroEstoque.h"
 #include "importing/LogImportacaoController.h"
 #include "persistence/Biblioteca.h"
 #include "persistence/ComandoSql.h"
@@ -91,6 +94,25 @@ TProdutoLocalVO linhaLocal(int empresa, int local, int produto, int cor, int tam
     return pl;
 }
 
+/// Sends one stock statement; the number of rows it changed (a row that does not exist changes
+/// nothing, and nothing of it is recorded).
+int aplicaEstoque(const QString& sql)
+{
+    TOrvikORM::rastreia(sql, {});
+    TSQLConnection* conexao = TDBExpress::getConexao();
+    if (!conexao)
+        throw Erro(QStringLiteral("A conexão com o banco não foi aberta"));
+    QSqlQuery consulta(conexao->banco());
+    conexao->executa(consulta, sql, &sql);
+    return consulta.numRowsAffected();
+}
+
+void registraLocal(const TProdutoLocalVO& pl, double quantidade)
+{
+    livro::registra(QStringLiteral("PRODUTO_LOCAL"), pl.IdEmpresa(), pl.IdProduto(), pl.IdLocal(), pl.IdCor(), pl.IdTamanho(),
+                    quantidade);
+}
+
 QString tipoDoErro(const std::exception& erro)
 {
     return dynamic_cast<const Erro*>(&erro) ? QStringLiteral("EDatabaseError") : QStringLiteral("Exception");
@@ -133,19 +155,25 @@ QString TImportaController::TextoQuantidade(double quantidade)
 
 void TImportaController::EfetuaBaixa(const QString& vQtd, int vIdProd, int vIdEmpresa)
 {
-    TOrvikORM::UpdateSimples(QStringLiteral(" Update produto_empresa \r  Set PONTO_PEDIDO = PONTO_PEDIDO - ") + vQtd +
-                             QStringLiteral("\r") + QStringLiteral(" Where ID_PRODUTO = ") + numero(vIdProd) +
-                             QStringLiteral(" and ID_EMPRESA = ") + numero(vIdEmpresa));
+    const int linhas = aplicaEstoque(QStringLiteral(" Update produto_empresa \r  Set PONTO_PEDIDO = PONTO_PEDIDO - ") + vQtd +
+                                     QStringLiteral("\r") + QStringLiteral(" Where ID_PRODUTO = ") + numero(vIdProd) +
+                                     QStringLiteral(" and ID_EMPRESA = ") + numero(vIdEmpresa));
+    if (linhas > 0)
+        livro::registra(QStringLiteral("PRODUTO_EMPRESA"), vIdEmpresa, vIdProd, 0, 0, 0, -textoParaDecimal(vQtd).value_or(0));
 }
 
 void TImportaController::BaixaLocalEstoque(const TProdutoLocalVO& PL)
 {
-    TOrvikORM::UpdateSimples(localSql("-", TextoQuantidade(PL.PontoPedido()), PL));
+    const QString quantidade = TextoQuantidade(PL.PontoPedido());
+    if (aplicaEstoque(localSql("-", quantidade, PL)) > 0)
+        registraLocal(PL, -textoParaDecimal(quantidade).value_or(0));
 }
 
 void TImportaController::SomaLocalEstoque(const TProdutoLocalVO& PL)
 {
-    TOrvikORM::UpdateSimples(localSql("+", TextoQuantidade(PL.PontoPedido()), PL));
+    const QString quantidade = TextoQuantidade(PL.PontoPedido());
+    if (aplicaEstoque(localSql("+", quantidade, PL)) > 0)
+        registraLocal(PL, textoParaDecimal(quantidade).value_or(0));
 }
 
 void TImportaController::BaixaProdutoComposto(const QString& qtde, int vId, int vIdEmpresa)
@@ -217,16 +245,30 @@ void baixaEstoque(int idEmpresa, const TOrcamentoPedidoVendaDetVO& Item, Sentido
 void TImportaController::DevolveEstoque(const QString& idPedido)
 {
     try {
-        // The item's own key comes along so that its colour and size breakdown is given back
-        // exactly as its import took it.
+        const int chave = textoParaInteiro(idPedido).value_or(0);
+        if (chave <= 0)
+            return;
+        const QString uid = ConsultaValorTexto(QStringLiteral("UID"), QStringLiteral("ORCAMENTO_PEDIDO_VENDA_CAB"),
+                                               QStringLiteral("ID"), numero(chave));
+        if (livro::devolve(livro::kPedido, uid))
+            return;
+        // Stored before the ledger existed (or its rows archived): recomputed from the items as
+        // stored, by the rules as they are now, the breakdown by item key 0.
         const std::vector<Linha> itens = linhasDe(
-            QStringLiteral("select ID_PRODUTO, QUANTIDADE, OPVD.ID_LOCAL, OPVC.ID_EMPRESA, OPVD.ID from ORCAMENTO_PEDIDO_VENDA_DET OPVD   "
+            QStringLiteral("select ID_PRODUTO, QUANTIDADE, OPVD.ID_LOCAL, OPVC.ID_EMPRESA from ORCAMENTO_PEDIDO_VENDA_DET OPVD   "
                            "inner join ORCAMENTO_PEDIDO_VENDA_CAB OPVC on (OPVC.ID = OPVD.ID_ORCAMENTO_VENDA_CABECALHO) "
                            "where ID_ORCAMENTO_VENDA_CABECALHO = ") +
-            numero(textoParaInteiro(idPedido).value_or(0)));
+            numero(chave));
+        if (itens.empty())
+            return;
+        escreveLogPrograma(QStringLiteral("Pedido %1 (UID %2) sem registro em INTEGRACAO_ESTOQUE: o estoque devolvido foi "
+                                          "recalculado pelo cadastro atual")
+                               .arg(chave)
+                               .arg(uid));
+        const livro::SemOrigem semRegistro;
         for (const Linha& linha : itens) {
             TOrcamentoPedidoVendaDetVO item;
-            item.setId(linha.valor("ID").toInt());
+            item.setId(0);
             item.setIdProduto(linha.valor("ID_PRODUTO").toInt());
             item.setQuantidade(-linha.valor("QUANTIDADE").toDouble());
             item.setIdLocal(linha.valor("ID_LOCAL").toInt());
@@ -241,12 +283,24 @@ void TImportaController::DevolveEstoque(const QString& idPedido)
 void TImportaController::RetornaEstoque(int idPedido)
 {
     try {
+        if (idPedido <= 0)
+            return;
+        const QString uid =
+            ConsultaValorTexto(QStringLiteral("UID"), QStringLiteral("MOV_INTERNA"), QStringLiteral("ID"), numero(idPedido));
+        if (livro::devolve(livro::kMovimento, uid))
+            return;
+        const livro::SemOrigem semRegistro;
         const std::vector<Linha> itens = linhasDe(
             QStringLiteral("select  mi.id,  mi.doc,   mi.tipo_mov,  mi.id_empresa,  mi.id_empresa_Destino,  mi.id_local_origem, "
                            "mi.id_local_destino,  mi.uid,  mit.id_produto,  mit.qtd,     mit.custo_medio, mit.preco_compra, "
                            "mit.id_local,    mit.id_local_destino as id_local_destino2 from mov_interna mi   inner join "
                            "itens_mov_interna Mit on (mi.id = mit.id_mov_interna) where mi.id = ") +
             numero(idPedido));
+        if (!itens.empty())
+            escreveLogPrograma(QStringLiteral("Movimento %1 (UID %2) sem registro em INTEGRACAO_ESTOQUE: o estoque devolvido "
+                                              "foi recalculado pelo cadastro atual")
+                                   .arg(idPedido)
+                                   .arg(uid));
         for (const Linha& linha : itens) {
             aplicaMovimento(movimentoDaLinha(linha), linha.valor("ID_PRODUTO").toInt(), -linha.valor("QTD").toDouble(),
                             SentidoVariacao::Devolucao);

@@ -5,6 +5,7 @@
 #include "persistence/OrvikORM.h"
 #include "schema/OrcamentoPedidoVendaDetVO.h"
 #include "schema/ProdutoLocalVO.h"
+#include "importing/LivroEstoque.h"
 #include "platform/Erro.h"
 #include "support/EstoqueDeTeste.h"
 #include "support/GravadorLog.h"
@@ -166,15 +167,20 @@ TEST_P(RegrasEstoqueTest, StatementTexts)
                   }));
     }
     {
-        // The give-backs read the stored items (an order's with each item's own key).
+        // With nothing in the ledger for them, the give-backs read the stored items (an order's
+        // by the item key 0, as stored before the ledger existed).
         RastroSql rastro;
         TImportaController::DevolveEstoque(QStringLiteral("42"));
         TImportaController::RetornaEstoque(43);
+        const QString doLivro = QStringLiteral("select TABELA, ID_EMPRESA, ID_PRODUTO, ID_LOCAL, ID_COR, ID_TAMANHO, QUANTIDADE "
+                                               "from INTEGRACAO_ESTOQUE where ORIGEM = :pOrigem and UID = :pUid order by ID");
         EXPECT_EQ(rastro.sqls,
                   (QStringList{
-                      QStringLiteral("select ID_PRODUTO, QUANTIDADE, OPVD.ID_LOCAL, OPVC.ID_EMPRESA, OPVD.ID from ORCAMENTO_PEDIDO_VENDA_DET OPVD   "
+                      QStringLiteral("SELECT UID FROM ORCAMENTO_PEDIDO_VENDA_CAB WHERE ID = :Parametro"), doLivro,
+                      QStringLiteral("select ID_PRODUTO, QUANTIDADE, OPVD.ID_LOCAL, OPVC.ID_EMPRESA from ORCAMENTO_PEDIDO_VENDA_DET OPVD   "
                                      "inner join ORCAMENTO_PEDIDO_VENDA_CAB OPVC on (OPVC.ID = OPVD.ID_ORCAMENTO_VENDA_CABECALHO) "
                                      "where ID_ORCAMENTO_VENDA_CABECALHO = 42"),
+                      QStringLiteral("SELECT UID FROM MOV_INTERNA WHERE ID = :Parametro"), doLivro,
                       QStringLiteral("select  mi.id,  mi.doc,   mi.tipo_mov,  mi.id_empresa,  mi.id_empresa_Destino,  mi.id_local_origem, "
                                      "mi.id_local_destino,  mi.uid,  mit.id_produto,  mit.qtd,     mit.custo_medio, mit.preco_compra, "
                                      "mit.id_local,    mit.id_local_destino as id_local_destino2 from mov_interna mi   inner join "
@@ -242,15 +248,22 @@ TEST_P(RegrasEstoqueTest, OrderGiveBackMirrorsItsImport)
     for (const auto& o : opcoes) {
         SCOPED_TRACE(std::string("options 9='") + o.pos9 + "' 10='" + o.pos10 + "'");
         OpcoesEstoque flags(o.pos9, o.pos10);
-        // what the import takes: each stored item, with its own key, for the header's company
-        TImportaController::BaixarEstoque(1, item(kItemComVariacao, kSimples, 3, 2));
-        TImportaController::BaixarEstoque(1, item(kItemSemVariacao, kCompostoBaixa2, 1.5, 2));
-        TImportaController::BaixarEstoque(1, item(1002, kTipo2, 2, 4));
+        {
+            // what the import takes, recorded under the order's UID: each item, with the key
+            // of its breakdown, for the header's company
+            const livro::Origem origem(livro::kPedido, QStringLiteral("A"));
+            TImportaController::BaixarEstoque(1, item(kItemComVariacao, kSimples, 3, 2));
+            TImportaController::BaixarEstoque(1, item(kItemSemVariacao, kCompostoBaixa2, 1.5, 2));
+            TImportaController::BaixarEstoque(1, item(1002, kTipo2, 2, 4));
+        }
         const Estoque tomado = mudancas(inicial, leEstoque(*loja));
         EXPECT_FALSE(tomado.empty());
 
+        // The options change before the give-back: it follows the ledger, not them.
+        OpcoesEstoque outras(o.pos9[0] ? "" : "S", o.pos10[0] ? "" : "S");
         TImportaController::DevolveEstoque(QStringLiteral("1000"));
         EXPECT_EQ(leEstoque(*loja), inicial);
+        EXPECT_EQ(loja->banco.valor(QStringLiteral("SELECT COUNT(*) FROM INTEGRACAO_ESTOQUE")).toInt(), 0);
     }
     // An order not stored gives nothing back.
     OpcoesEstoque flags("S", "S");

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+
+class TSQLConnection;
+
+/// The stock ledger (table INTEGRACAO_ESTOQUE, the program's own): every stock effect an import
+/// applies is recorded in the file's transaction, and a give-back (an order or movement sent
+/// again, re-typed or cancelled) applies the negation of exactly those rows and deletes them,
+/// reading nothing of the catalogue, the technical sheets, the options or the breakdown rows as
+/// they are now.
+namespace livro {
+
+/// Sources of stock effects.
+inline constexpr QChar kPedido = u'P';
+inline constexpr QChar kMovimento = u'M';
+
+/// While it lives, the stock statements that change a row are recorded for this source. It
+/// records at once the mark that the source's import was recorded (so that an import that moved
+/// nothing is not taken for one stored before the ledger existed).
+class Origem {
+public:
+    Origem(QChar tipo, const QString& uid);
+    ~Origem();
+    Origem(const Origem&) = delete;
+    Origem& operator=(const Origem&) = delete;
+};
+
+/// While it lives, nothing is recorded (a give-back's own statements).
+class SemOrigem {
+public:
+    SemOrigem();
+    ~SemOrigem();
+    SemOrigem(const SemOrigem&) = delete;
+    SemOrigem& operator=(const SemOrigem&) = delete;
+
+private:
+    const void* m_anterior;
+};
+
+/// Records that `quantidade` (signed, as applied to PONTO_PEDIDO) moved the row of `tabela`
+/// ("PRODUTO_EMPRESA": company and product; "PRODUTO_LOCAL": also location, colour and size),
+/// when a source is being recorded. Raises on failure (the stock rules then fail the file).
+void registra(const QString& tabela, int empresa, int produto, int local, int cor, int tamanho, double quantidade);
+
+/// Gives back the recorded effects of the source and deletes its rows. False, with nothing done,
+/// when the source has no rows (stored before the ledger existed, or its rows archived).
+bool devolve(QChar tipo, const QString& uid);
+
+/// Creates the ledger table (and its index) when the connected database lacks it, saying so in
+/// the program log. Raises `Erro` when it cannot.
+void garanteTabela(TSQLConnection& conexao);
+
+}  // namespace livro
