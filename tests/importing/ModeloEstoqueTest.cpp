@@ -1,8 +1,12 @@
 // A model of the stock against the real imports: random sequences of order, cancellation and
-// movement files over a few UIDs (some sent again unchanged, some changed, some malformed).
-// After every file, PRODUTO_EMPRESA and PRODUTO_LOCAL must hold the fixture's stock plus the
-// effect of what each UID is now: absent, imported with its items, or cancelled. Whatever
-// the history, nothing is taken or given back twice.
+// movement files over a few UIDs (some sent again unchanged, some changed, some malformed),
+// while between files the catalogue (TIPO_BAIXA, TIPO_PRODUTO, technical sheet rows), the
+// option flags 9/10/11 and the breakdown rows of stored items change at random, as a back
+// office changes them. After every file, PRODUTO_EMPRESA and PRODUTO_LOCAL must hold the
+// fixture's stock plus the sum of the effects of the current import of each UID, each effect
+// computed with the catalogue and options of the moment it was imported. Whatever the history
+// and whatever changed since, nothing is taken or given back twice, and a give-back returns
+// exactly what its import took.
 #include "importing/ImportaController.h"
 #include "support/EstoqueDeTeste.h"
 #include "support/GravadorLog.h"
@@ -46,63 +50,95 @@ int comoGravado(bool gravado, int guardado, int novo)
     return novo != 0 || !gravado ? novo : guardado;
 }
 
-/// The model of the stock rules: what one item takes from a company and its location.
+/// What the stock rules read at the moment of an import.
+struct Catalogo {
+    std::map<int, int> tipoBaixa;    ///< 0 when empty or not a number
+    std::map<int, int> tipoProduto;  ///< 1 when empty or not a number
+    std::map<int, std::vector<std::pair<int, double>>> ficha;
+    bool local = false;  ///< DiversosPos9 "S"
+};
+
+int inteiroOu(const QVariant& valor, int padrao)
+{
+    if (valor.isNull())
+        return padrao;
+    bool ok = false;
+    const int n = valor.toString().trimmed().toInt(&ok);
+    return ok ? n : padrao;
+}
+
+Catalogo leCatalogo(LojaDeTeste& loja)
+{
+    Catalogo c;
+    for (const QVariantList& linha : consulta(loja, QStringLiteral("SELECT ID, TIPO_BAIXA, TIPO_PRODUTO FROM PRODUTO"))) {
+        c.tipoBaixa[linha[0].toInt()] = inteiroOu(linha[1], 0);
+        c.tipoProduto[linha[0].toInt()] = inteiroOu(linha[2], 1);
+    }
+    for (const QVariantList& linha :
+         consulta(loja, QStringLiteral("SELECT ID_PRODUTO, ID_PRODUTO_FILHO, QUANTIDADE FROM FICHA_TECNICA")))
+        c.ficha[linha[0].toInt()].push_back({linha[1].toInt(), linha[2].toDouble()});
+    c.local = DiversosPos9 == u"S";
+    return c;
+}
+
+/// The model of the stock rules: the effect of one import on the stock rows, by the rules of
+/// the stores' chain applied to the catalogue as it is at that moment. Items of an import have
+/// fresh keys, so no breakdown row is theirs.
 class Modelo {
 public:
-    explicit Modelo(Estoque inicial) : m_inicial(std::move(inicial)) {}
-
-    Estoque previsto(const std::map<QString, PedidoModelo>& pedidos, const std::map<QString, MovimentoModelo>& movimentos) const
+    static void baixa(Estoque& e, const Catalogo& c, int empresa, int produto, double q, int local)
     {
-        Estoque e = m_inicial;
-        for (const auto& [uid, p] : pedidos) {
-            if (p.gravado && !p.cancelado) {
-                for (const ItemModelo& i : p.itens)
-                    baixa(e, p.empresa, i.produto, i.quantidade, i.local);
-            }
+        const int tipoProduto = c.tipoProduto.count(produto) ? c.tipoProduto.at(produto) : 1;
+        const int tipoBaixa = c.tipoBaixa.count(produto) ? c.tipoBaixa.at(produto) : 0;
+        if (tipoProduto != 1 || tipoBaixa <= 0 || tipoBaixa == 2)
+            soma(e, pe(empresa, produto), -q);
+        if (tipoProduto == 1 && (tipoBaixa == 1 || tipoBaixa == 2) && c.ficha.count(produto)) {
+            for (const auto& [filho, porUnidade] : c.ficha.at(produto))
+                soma(e, pe(empresa, filho), -q * porUnidade);
         }
-        for (const auto& [uid, m] : movimentos) {
-            if (!m.gravado)
-                continue;
-            const CabecalhoMovimento& c = m.cabecalho;
-            for (const ItemModelo& i : m.itens) {
-                if (c.tipo == u"T") {
-                    baixa(e, c.empresa, i.produto, i.quantidade, c.localOrigem);
-                    baixa(e, c.empresaDestino, i.produto, -i.quantidade, c.localDestino == 0 ? 1 : c.localDestino);
-                } else if (c.tipo == u"E") {
-                    baixa(e, c.empresa, i.produto, i.quantidade, c.localDestino);
-                } else if (c.tipo == u"I") {
-                    soma(e, pl(c.empresaDestino, c.localDestino, i.produto), i.quantidade);
-                    soma(e, pl(c.empresa, c.localOrigem, i.produto), -i.quantidade);
-                }
+        if (c.local)
+            soma(e, pl(empresa, local, produto), -q);
+    }
+    static void soma(Estoque& e, const std::string& chave, double delta) { e[chave] = arredonda(e[chave] + delta); }
+
+    static Estoque efeitoPedido(const Catalogo& c, const PedidoModelo& p)
+    {
+        Estoque e;
+        for (const ItemModelo& i : p.itens)
+            baixa(e, c, p.empresa, i.produto, i.quantidade, i.local);
+        return e;
+    }
+    static Estoque efeitoMovimento(const Catalogo& c, const MovimentoModelo& m)
+    {
+        Estoque e;
+        const CabecalhoMovimento& h = m.cabecalho;
+        for (const ItemModelo& i : m.itens) {
+            if (h.tipo == u"T") {
+                baixa(e, c, h.empresa, i.produto, i.quantidade, h.localOrigem);
+                baixa(e, c, h.empresaDestino, i.produto, -i.quantidade, h.localDestino == 0 ? 1 : h.localDestino);
+            } else if (h.tipo == u"E") {
+                baixa(e, c, h.empresa, i.produto, i.quantidade, h.localDestino);
+            } else if (h.tipo == u"I" && c.local) {
+                soma(e, pl(h.empresaDestino, h.localDestino, i.produto), i.quantidade);
+                soma(e, pl(h.empresa, h.localOrigem, i.produto), -i.quantidade);
             }
         }
         return e;
     }
 
-private:
-    /// Only rows that exist move.
-    static void soma(Estoque& e, const std::string& chave, double delta)
+    /// The fixture's stock plus every current effect; only rows that exist move.
+    static Estoque previsto(const Estoque& inicial, const std::map<QString, Estoque>& efeitos)
     {
-        const auto linha = e.find(chave);
-        if (linha != e.end())
-            linha->second = arredonda(linha->second + delta);
-    }
-
-    /// Location stock kept (DiversosPos9 "S"), no colour and size breakdown.
-    static void baixa(Estoque& e, int empresa, int produto, double q, int local)
-    {
-        const bool proprio = produto != kCompostoBaixa1 && produto != kTipoVazio && produto != kBaixa3;
-        const bool componentes = produto == kCompostoBaixa1 || produto == kCompostoBaixa2 || produto == kTipoVazio;
-        if (proprio)
-            soma(e, pe(empresa, produto), -q);
-        if (componentes) {
-            soma(e, pe(empresa, kComponenteA), -q * kPorUnidadeA);
-            soma(e, pe(empresa, kComponenteB), -q * kPorUnidadeB);
+        Estoque e = inicial;
+        for (const auto& [uid, efeito] : efeitos) {
+            for (const auto& [chave, delta] : efeito) {
+                const auto linha = e.find(chave);
+                if (linha != e.end())
+                    linha->second = arredonda(linha->second + delta);
+            }
         }
-        soma(e, pl(empresa, local, produto), -q);
+        return e;
     }
-
-    Estoque m_inicial;
 };
 
 class ModeloEstoqueTest : public ::testing::TestWithParam<FormaBanco> {
@@ -150,10 +186,78 @@ QString texto(double quantidade)
     return QString::number(quantidade, 'g', 15);
 }
 
+/// One change of the back office between two files: the catalogue, the options or the
+/// breakdown of a stored item. Returns what it did, for the failure report.
+std::string mudaCatalogo(LojaDeTeste& loja, Sorteio& sorteio)
+{
+    std::ostringstream feito;
+    switch (sorteio.entre(1, 6)) {
+    case 1: {
+        const int produto = sorteio.um(produtos());
+        const QString tipo = sorteio.um(std::vector<QString>{QStringLiteral("'0'"), QStringLiteral("'1'"), QStringLiteral("'2'"),
+                                                             QStringLiteral("'3'"), QStringLiteral("NULL")});
+        loja.banco.executa(QStringLiteral("UPDATE PRODUTO SET TIPO_BAIXA = %1 WHERE ID = %2").arg(tipo).arg(produto));
+        feito << "TIPO_BAIXA of " << produto << " = " << tipo.toStdString();
+        break;
+    }
+    case 2: {
+        const int produto = sorteio.um(produtos());
+        const QString tipo = sorteio.um(std::vector<QString>{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("NULL")});
+        loja.banco.executa(QStringLiteral("UPDATE PRODUTO SET TIPO_PRODUTO = %1 WHERE ID = %2").arg(tipo).arg(produto));
+        feito << "TIPO_PRODUTO of " << produto << " = " << tipo.toStdString();
+        break;
+    }
+    case 3: {
+        const int produto = sorteio.um(std::vector<int>{kCompostoBaixa1, kCompostoBaixa2, kTipoVazio, kSimples});
+        const int filho = sorteio.um(std::vector<int>{kComponenteA, kComponenteB});
+        loja.banco.executa(QStringLiteral("DELETE FROM FICHA_TECNICA WHERE ID_PRODUTO = %1 AND ID_PRODUTO_FILHO = %2")
+                               .arg(produto)
+                               .arg(filho));
+        if (sorteio.chance(60)) {
+            const double porUnidade = sorteio.um(std::vector<double>{0.5, 1, 2, 3});
+            loja.banco.executa(QStringLiteral("INSERT INTO FICHA_TECNICA (ID_PRODUTO, ID_PRODUTO_FILHO, QUANTIDADE) "
+                                              "VALUES (%1, %2, %3)")
+                                   .arg(produto)
+                                   .arg(filho)
+                                   .arg(porUnidade));
+            feito << "sheet of " << produto << ": " << filho << " x " << porUnidade;
+        } else {
+            feito << "sheet of " << produto << ": " << filho << " removed";
+        }
+        break;
+    }
+    case 4:
+    case 5: {
+        DiversosPos9 = sorteio.chance(60) ? QStringLiteral("S") : QStringLiteral("N");
+        DiversosPos10 = sorteio.chance(40) ? QStringLiteral("S") : QStringLiteral("N");
+        DiversosPos11 = sorteio.chance(20) ? QStringLiteral("S") : QStringLiteral("N");
+        feito << "options 9/10/11 = " << DiversosPos9.toStdString() << DiversosPos10.toStdString()
+              << DiversosPos11.toStdString();
+        break;
+    }
+    default: {
+        const auto itens = consulta(loja, QStringLiteral("SELECT ID, ID_PRODUTO FROM ORCAMENTO_PEDIDO_VENDA_DET"));
+        if (itens.empty())
+            break;
+        const QVariantList item = itens[static_cast<std::size_t>(sorteio.entre(0, static_cast<int>(itens.size()) - 1))];
+        loja.banco.executa(QStringLiteral("INSERT INTO OPVD_VARIACAO (ID_OPVD, ID_COR, CODIGO_TAMANHO, QUANTIDADE) "
+                                          "VALUES (%1, %2, '%3', %4)")
+                               .arg(item[0].toInt())
+                               .arg(kCor)
+                               .arg(sorteio.um(std::vector<QString>{QStringLiteral("P"), QStringLiteral("M")}))
+                               .arg(sorteio.entre(1, 3)));
+        feito << "breakdown recorded for stored item " << item[0].toInt();
+        break;
+    }
+    }
+    return feito.str();
+}
+
 TEST_P(ModeloEstoqueTest, StockFollowsTheStateOfEachUid)
 {
     OpcoesEstoque opcoes("S");
-    const Modelo modelo(leEstoque(*loja));
+    const Estoque inicial = leEstoque(*loja);
+    std::map<QString, Estoque> efeitos;  // "P"/"M" + UID: the effect of its current import
     Sorteio sorteio(kSemente);
     const std::vector<QString> uidsPedido = {QStringLiteral("P0"), QStringLiteral("P1"), QStringLiteral("P2"), QStringLiteral("P3")};
     const std::vector<QString> uidsMovimento = {QStringLiteral("M0"), QStringLiteral("M1"), QStringLiteral("M2"), QStringLiteral("M3")};
@@ -173,6 +277,9 @@ TEST_P(ModeloEstoqueTest, StockFollowsTheStateOfEachUid)
     std::vector<std::string> historia;
 
     for (int passo = 1; passo <= kPassos; ++passo) {
+        if (sorteio.chance(30))
+            historia.push_back("step " + std::to_string(passo) + ": back office: " + mudaCatalogo(*loja, sorteio));
+        const Catalogo catalogo = leCatalogo(*loja);
         const int sorte = sorteio.entre(1, 100);
         Envio envio;
         envio.tipo = sorte <= 40 ? QStringLiteral("Ped") : sorte <= 55 ? QStringLiteral("Can") : QStringLiteral("Trf");
@@ -238,15 +345,17 @@ TEST_P(ModeloEstoqueTest, StockFollowsTheStateOfEachUid)
                            comoGravado(m.gravado, m.cabecalho.localDestino, novo.localDestino)};
             m.itens = envio.movimento.itens;
             m.gravado = true;
+            efeitos[QStringLiteral("M") + envio.uid] = Modelo::efeitoMovimento(catalogo, m);
         } else if (importou) {
             PedidoModelo& p = pedidos[envio.uid];
             p.empresa = comoGravado(p.gravado, p.empresa, envio.pedido.empresa);
             p.cancelado = envio.pedido.cancelado;
             p.itens = envio.pedido.itens;
             p.gravado = true;
+            efeitos[QStringLiteral("P") + envio.uid] = p.cancelado ? Estoque{} : Modelo::efeitoPedido(catalogo, p);
         }
 
-        const Estoque esperado = modelo.previsto(pedidos, movimentos);
+        const Estoque esperado = Modelo::previsto(inicial, efeitos);
         const Estoque real = leEstoque(*loja);
         if (real != esperado) {
             std::ostringstream relato;
