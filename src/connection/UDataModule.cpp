@@ -140,7 +140,8 @@ bool TFDataModule::ConectaBalcao()
         return false;
     }
     if (!m_ultimaFalhaTick.isEmpty() || !m_tickJaRodou)
-        escreveLogPrograma(QStringLiteral("Conectado ao banco; pasta de troca: ") + RemoteAppPath);
+        escreveLogPrograma(QStringLiteral("Conectado ao banco; pasta de troca: ") +
+                           QDir::toNativeSeparators(resolveCaminhoWindows(RemoteAppPath)));
     m_ultimaFalhaTick.clear();
     m_tickJaRodou = true;
     return true;

@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
+#include <QSet>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -27,6 +28,30 @@ namespace {
 
 constexpr int kIntervaloMs = 5000;
 constexpr qint64 kIntervaloCessaoMs = 20;
+constexpr qint64 kSegundaPausaMs = 10000;        // after the second failure; doubling from there
+constexpr qint64 kPausaMaximaMs = 5 * 60 * 1000;
+constexpr qint64 kIntervaloAvisoMs = 60 * 60 * 1000;
+constexpr qint64 kIdadeCopiaDias = 30;
+
+/// Holds the import-log rows of one file until the pickup has decided; on any other way out
+/// (an exception) they are written, never lost.
+class RetemLogImportacao {
+public:
+    RetemLogImportacao() { TLogImportacaoController::retem(); }
+    ~RetemLogImportacao()
+    {
+        if (m_ativa)
+            TLogImportacaoController::liberaRetidas(true);
+    }
+    void libera(bool gravar)
+    {
+        m_ativa = false;
+        TLogImportacaoController::liberaRetidas(gravar);
+    }
+
+private:
+    bool m_ativa = true;
+};
 
 /// The handler of a kind, by the exact kind text; "txt" reads a file without importing it.
 std::function<bool(const QString&)> handlerDoTipo(const QString& tipo)
@@ -100,9 +125,8 @@ QStringList listaArquivos(const QString& pasta, const QString& tipo)
     return nomes;
 }
 
-/// One delivery of a file: its kind, name, size, modification time and content. The same
-/// delivery met again (the program stopped between its commit and its deletion) is recognised;
-/// the same content delivered again later is a new delivery and is imported as such.
+}  // namespace
+
 QString identidadeDaEntrega(const QString& tipo, const QString& remoto, const QString& local)
 {
     QCryptographicHash hash(QCryptographicHash::Sha1);
@@ -117,8 +141,6 @@ QString identidadeDaEntrega(const QString& tipo, const QString& remoto, const QS
         hash.addData(&copia);
     return QStringLiteral("ARQ:") + QString::fromLatin1(hash.result().toHex());
 }
-
-}  // namespace
 
 bool copiaArquivoEstavel(const QString& remoto, const QString& local)
 {
@@ -175,6 +197,9 @@ bool copiaArquivoEstavel(const QString& remoto, const QString& local)
 TCicloImportacao::TCicloImportacao(TFDataModule& dataModule, ObservadorCiclo& observador, QObject* parent)
     : QObject(parent), m_dm(dataModule), m_observador(observador), m_copia(&copiaArquivoEstavel)
 {
+    auto relogio = std::make_shared<QElapsedTimer>();
+    relogio->start();
+    m_relogio = [relogio] { return relogio->elapsed(); };
     m_timeConexao.setInterval(kIntervaloMs);
     m_timeIntegracao.setInterval(kIntervaloMs);
     connect(&m_timeConexao, &QTimer::timeout, this, &TCicloImportacao::timeConexaoTimer);
@@ -219,6 +244,114 @@ QString TCicloImportacao::pastaDeTrabalho()
     return PastaDoExecutavel() + QStringLiteral("Script");
 }
 
+void TCicloImportacao::defineRelogio(std::function<qint64()> relogio)
+{
+    m_relogio = std::move(relogio);
+}
+
+bool TCicloImportacao::emPausa(const QString& chave, const QFileInfo& remoto)
+{
+    const auto falha = m_falhas.find(chave);
+    if (falha == m_falhas.end())
+        return false;
+    if (falha->tamanho != remoto.size() || falha->modificado != remoto.lastModified()) {
+        // Delivered again, or changed: tried at once, and whatever it does is news.
+        falha->tamanho = remoto.size();
+        falha->modificado = remoto.lastModified();
+        falha->pausaMs = 0;
+        falha->proximaMs = 0;
+        falha->registros.clear();
+        return false;
+    }
+    return m_relogio() < falha->proximaMs;
+}
+
+bool TCicloImportacao::anotaFalha(const QString& chave, const QString& nome, const QFileInfo& remoto,
+                                  const QStringList& registros)
+{
+    const qint64 agora = m_relogio();
+    auto falha = m_falhas.find(chave);
+    if (falha == m_falhas.end()) {
+        FalhaArquivo nova;
+        nova.tamanho = remoto.size();
+        nova.modificado = remoto.lastModified();
+        nova.tentativas = 1;
+        nova.desde = QDateTime::currentDateTime();
+        nova.pausaMs = 0;  // offered again at the next pass
+        nova.proximaMs = agora;
+        nova.ultimoAvisoMs = agora;
+        nova.registros = registros;
+        m_falhas.insert(chave, nova);
+        return true;
+    }
+    ++falha->tentativas;
+    const bool mudou = falha->registros.isEmpty();
+    falha->pausaMs = mudou ? 0 : falha->pausaMs == 0 ? kSegundaPausaMs : std::min(falha->pausaMs * 2, kPausaMaximaMs);
+    falha->proximaMs = agora + falha->pausaMs;
+    if (registros != falha->registros) {
+        falha->registros = registros;
+        falha->ultimoAvisoMs = agora;
+        return true;
+    }
+    if (agora - falha->ultimoAvisoMs >= kIntervaloAvisoMs) {
+        m_notaPendente = QStringLiteral("%1: ainda falhando desde %2, %3 tentativas")
+                             .arg(nome, falha->desde.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")))
+                             .arg(falha->tentativas);
+        falha->ultimoAvisoMs = agora;
+    }
+    return false;
+}
+
+void TCicloImportacao::limpaMarcasOrfas()
+{
+    const QStringList marcas = TImportaController::MarcasDeArquivo();
+    if (marcas.isEmpty())
+        return;
+    // A mark covers a file between its commit and its deletion: one whose file is no longer in
+    // the exchange folder (or a mark of an earlier version, which kept them for ever) goes.
+    QSet<QString> presentes;
+    const QString troca = pastaDeTroca();
+    if (!QDir(troca).exists())
+        return;
+    for (const TipoArquivo& tipo : tiposDaPassagem()) {
+        for (const QString& nome : listaArquivos(troca, tipo.tipo)) {
+            const QString caminho = QDir(troca).filePath(nome);
+            presentes.insert(identidadeDaEntrega(tipo.tipo, caminho, caminho));
+        }
+    }
+    for (const QString& marca : marcas) {
+        if (!presentes.contains(marca))
+            TImportaController::DesmarcaArquivoImportado(marca);
+    }
+}
+
+void TCicloImportacao::limpaPastaDeTrabalho()
+{
+    const QDate hoje = QDate::currentDate();
+    if (m_ultimaLimpeza == hoje)
+        return;
+    m_ultimaLimpeza = hoje;
+    const QDateTime limite = QDateTime::currentDateTime().addDays(-kIdadeCopiaDias);
+    QSet<QString> falhando;
+    for (auto it = m_falhas.cbegin(); it != m_falhas.cend(); ++it)
+        falhando.insert(it.key().section(u'/', 1));
+    int removidas = 0;
+    QDirIterator copias(pastaDeTrabalho(), QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    while (copias.hasNext()) {
+        const QFileInfo copia = copias.nextFileInfo();
+        // The copy of a file that still fails stays while the file is in the exchange folder.
+        if (copia.lastModified() >= limite || falhando.contains(copia.fileName()))
+            continue;
+        if (QFile::remove(copia.filePath()))
+            ++removidas;
+    }
+    if (removidas > 0)
+        escreveLogPrograma(QStringLiteral("Pasta de trabalho %1: %2 cópias com mais de %3 dias removidas")
+                               .arg(QDir::toNativeSeparators(pastaDeTrabalho()))
+                               .arg(removidas)
+                               .arg(kIdadeCopiaDias));
+}
+
 void TCicloImportacao::defineCopia(std::function<bool(const QString&, const QString&)> copia)
 {
     m_copia = copia ? std::move(copia) : std::function<bool(const QString&, const QString&)>(&copiaArquivoEstavel);
@@ -239,6 +372,7 @@ void TCicloImportacao::timeConexaoTimer()
     if (m_passando)
         return;
     m_conectado = m_dm.ConectaBalcao();
+    m_observador.estadoConexao(m_conectado);
     if (!m_conectado) {
         // A pass armed by an earlier tick must not run on the connection this tick lost.
         m_timeIntegracao.stop();
@@ -296,6 +430,11 @@ bool TCicloImportacao::ExecutarImportacao()
             m_observador.textoStatus(tipo.status);
             ImportaPDV(tipo.tipo);
         }
+        const QString semaforo = resolveNaPassagem(m_dm.RemoteAppPath + QStringLiteral("Semaforo"));
+        if (!m_dm.Conexao.perdida() && !m_dm.RemoteAppPath.isEmpty() && !QFileInfo::exists(semaforo)) {
+            limpaMarcasOrfas();
+            limpaPastaDeTrabalho();
+        }
         m_observador.passagemVisivel(false);
     } catch (const std::exception& erro) {
         escreveLogPrograma(QStringLiteral("Passagem de importação interrompida: ") + QString::fromLocal8Bit(erro.what()));
@@ -327,6 +466,13 @@ bool TCicloImportacao::ImportaPDV(const QString& TipoArquivo)
         }
         const QStringList nomes = listaArquivos(troca, TipoArquivo);
         const auto handler = handlerDoTipo(TipoArquivo);
+        // A failing file that left the folder is forgotten.
+        for (auto it = m_falhas.begin(); it != m_falhas.end();) {
+            if (it.key().section(u'/', 0, 0) == TipoArquivo && !nomes.contains(it.key().section(u'/', 1)))
+                it = m_falhas.erase(it);
+            else
+                ++it;
+        }
         const qsizetype quantidade = nomes.size();
         QElapsedTimer cessao;
         cessao.start();
@@ -337,25 +483,59 @@ bool TCicloImportacao::ImportaPDV(const QString& TipoArquivo)
             // The listed name is used as it stands: never split, never resolved.
             const QString remoto = QDir(troca).filePath(nomes[i]);
             copiaLocal = trabalho + u'/' + nomes[i];
-            if (!QFileInfo::exists(semaforo) && QFileInfo::exists(remoto) && m_copia(remoto, copiaLocal) && handler) {
+            const QString chave = TipoArquivo + u'/' + nomes[i];
+            const QFileInfo antes(remoto);
+            if (!QFileInfo::exists(semaforo) && antes.exists() && handler && !emPausa(chave, antes) &&
+                m_copia(remoto, copiaLocal)) {
                 // Everything the file costs the database, its import-log rows included, is one
                 // watched span: no call of it may wait for ever on a silent server.
                 VigiaChamada vigia(m_dm.Conexao.banco().driver());
                 const QString identidade = identidadeDaEntrega(TipoArquivo, remoto, copiaLocal);
                 bool importado = false;
-                if (TImportaController::ArquivoJaImportado(identidade)) {
-                    // Imported and committed, but the program stopped before deleting it.
-                    escreveLogPrograma(QStringLiteral("Arquivo já importado, apenas apagado: ") + nomes[i]);
-                    importado = true;
-                } else {
-                    TEstadoImportacao::instancia().IdentidadeArquivo = identidade;
-                    importado = handler(copiaLocal);
-                    TEstadoImportacao::instancia().IdentidadeArquivo.clear();
+                bool noticia = true;
+                {
+                    // What the file writes to both logs waits for its outcome: the same failure
+                    // of the same file is written once, not at every pass.
+                    RetemLogImportacao linhasDoLog;
+                    RetencaoLogPrograma linhasDoPrograma;
+                    if (TImportaController::ArquivoJaImportado(identidade)) {
+                        // Imported and committed, but the program stopped before deleting it.
+                        escreveLogPrograma(QStringLiteral("Arquivo já importado, apenas apagado: ") + nomes[i]);
+                        importado = true;
+                    } else {
+                        TEstadoImportacao::instancia().IdentidadeArquivo = identidade;
+                        importado = handler(copiaLocal);
+                        TEstadoImportacao::instancia().IdentidadeArquivo.clear();
+                    }
+                    const QStringList registros = TLogImportacaoController::textosRetidos() + linhasDoPrograma.linhas();
+                    if (importado) {
+                        const auto falha = m_falhas.constFind(chave);
+                        if (falha != m_falhas.constEnd())
+                            escreveLogPrograma(QStringLiteral("%1 importado após %2 tentativas falhas desde %3")
+                                                   .arg(nomes[i])
+                                                   .arg(falha->tentativas)
+                                                   .arg(falha->desde.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))));
+                        m_falhas.remove(chave);
+                    } else {
+                        noticia = anotaFalha(chave, nomes[i], antes, registros);
+                    }
+                    if (noticia)
+                        linhasDoPrograma.libera();
+                    linhasDoLog.libera(noticia);
                 }
-                if (importado && !QFile::remove(remoto))
-                    escreveLogPrograma(QStringLiteral("Arquivo importado mas não apagado da pasta de troca: ") +
-                                       QDir::toNativeSeparators(remoto));
-                m_observador.arquivoTratado(TipoArquivo, nomes[i], importado);
+                if (!m_notaPendente.isEmpty()) {
+                    escreveLogPrograma(m_notaPendente);
+                    m_notaPendente.clear();
+                }
+                if (importado) {
+                    if (!QFile::remove(remoto))
+                        escreveLogPrograma(QStringLiteral("Arquivo importado mas não apagado da pasta de troca: ") +
+                                           QDir::toNativeSeparators(remoto));
+                    else
+                        TImportaController::DesmarcaArquivoImportado(identidade);
+                }
+                if (importado || noticia)
+                    m_observador.arquivoTratado(TipoArquivo, nomes[i], importado);
                 if (m_dm.Conexao.perdida()) {
                     // Every file after it would fail the same way: the next tick reconnects.
                     escreveLogPrograma(QStringLiteral("Conexão com o banco perdida durante a importação: a passagem "

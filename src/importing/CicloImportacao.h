@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QDate>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QHash>
+#include <QStringList>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -26,6 +30,8 @@ public:
     /// One file of a kind was handled: `importado` when its handler accepted it (the remote
     /// file is then deleted), false when it stays in the exchange folder.
     virtual void arquivoTratado(const QString& /*tipo*/, const QString& /*nome*/, bool /*importado*/) {}
+    /// The outcome of a connection tick (connected or not).
+    virtual void estadoConexao(bool /*conectado*/) {}
 };
 
 /// The working cycle of the program over its two 5-second timers: the connection tick
@@ -74,12 +80,39 @@ public:
     /// remote and local paths; false when the file is to be skipped in this pass.
     void defineCopia(std::function<bool(const QString& remoto, const QString& local)> copia);
 
+    /// Replaces the clock of the retry pauses and of the "still failing" notes (tests): a
+    /// monotonic time in milliseconds.
+    void defineRelogio(std::function<qint64()> relogio);
+
+    /// A file that failed, unchanged since: tried again after a pause that grows from the next
+    /// pass to 5 minutes; the same failure is written once, then at most hourly as a note.
+    struct FalhaArquivo {
+        qint64 tamanho = 0;
+        QDateTime modificado;
+        int tentativas = 0;
+        QDateTime desde;
+        qint64 pausaMs = 0;
+        qint64 proximaMs = 0;
+        qint64 ultimoAvisoMs = 0;
+        QStringList registros;  ///< the import-log texts and program-log lines of its last failure
+    };
+    /// The files failing now, by kind and name.
+    const QHash<QString, FalhaArquivo>& falhas() const { return m_falhas; }
+
 private:
     void avancaProgresso();
     /// `resolveCaminhoWindows`, remembered for the rest of the pass: resolving lists every folder
     /// on the way, and the five kinds of a pass ask for the same two paths.
     QString resolveNaPassagem(const QString& caminho) const;
     bool garanteContextoDaEmpresa();
+    /// Whether a file that failed, unchanged since, is still in its pause.
+    bool emPausa(const QString& chave, const QFileInfo& remoto);
+    /// Notes a failure of the file; true when its failure is news (to be written).
+    bool anotaFalha(const QString& chave, const QString& nome, const QFileInfo& remoto, const QStringList& registros);
+    /// Removes the delivery marks of files that are no longer in the exchange folder.
+    void limpaMarcasOrfas();
+    /// Once a day: the work folder's copies older than 30 days go.
+    void limpaPastaDeTrabalho();
     /// A pass runs only after a tick that connected, on a connection still sound, with the
     /// company context loaded.
     bool podePassar() const;
@@ -96,6 +129,10 @@ private:
     int m_maximo = 30;
     int m_posicao = 0;
     std::function<bool(const QString&, const QString&)> m_copia;
+    std::function<qint64()> m_relogio;
+    QHash<QString, FalhaArquivo> m_falhas;
+    QDate m_ultimaLimpeza;
+    QString m_notaPendente;  // "still failing", written once the file's own lines are settled
 };
 
 /// Copies `remoto` over `local` so that a file still being written is never taken: the copy is
@@ -103,3 +140,9 @@ private:
 /// the copy, when it vanished, or when it cannot be read. The local copy is replaced whole; a
 /// link found under its name is replaced too, never written through.
 bool copiaArquivoEstavel(const QString& remoto, const QString& local);
+
+/// The mark of one delivery of a file: its kind, name, size, modification time (of `remoto`) and
+/// content (of `local`, its copy). It covers the file from its commit to its deletion: met again
+/// in that window (the program stopped in between), the file is only deleted; once the file is
+/// gone the mark goes too, and the same bytes delivered later are a new delivery.
+QString identidadeDaEntrega(const QString& tipo, const QString& remoto, const QString& local);

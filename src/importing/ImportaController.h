@@ -34,6 +34,12 @@ public:
     static void MarcaArquivoImportado(const QString& identidade);
     /// Whether the delivery `identidade` was already imported; false when unknown.
     static bool ArquivoJaImportado(const QString& identidade);
+    /// Removes the mark of a delivery whose file is gone from the exchange folder: a later
+    /// delivery of the same bytes is a new one. A failure goes to the program log (the next pass
+    /// clears marks without a file).
+    static void DesmarcaArquivoImportado(const QString& identidade);
+    /// The delivery marks in the database (only files between commit and deletion, normally).
+    static QStringList MarcasDeArquivo();
 
     // ---- Sales orders ("Ped") and cancellations ("Can") ----
     static bool GravaCargaPedido(const QString& PathArquivo);

@@ -3,6 +3,7 @@
 #include "importing/ImportaController.h"
 #include "importing/LeituraArquivo.h"
 #include "importing/LogImportacaoController.h"
+#include "connection/VigiaChamadas.h"
 #include "persistence/ComandoSql.h"
 #include "platform/Erro.h"
 #include "platform/LogPrograma.h"
@@ -72,4 +73,30 @@ bool TImportaController::ArquivoJaImportado(const QString& identidade)
         escreveLogPrograma(QStringLiteral("Consulta de arquivo importado falhou: ") + erro.mensagem());
         return false;
     }
+}
+
+void TImportaController::DesmarcaArquivoImportado(const QString& identidade)
+{
+    try {
+        ExecutaSql(QStringLiteral("delete from INTEGRACAO_PDV where IDENTIFICA = :pIdentifica"),
+                   {{QStringLiteral(":pIdentifica"), identidade}})
+            ->finish();
+    } catch (const Erro& erro) {
+        escreveLogPrograma(QStringLiteral("Marca de arquivo importado não removida: ") + erro.mensagem());
+    }
+}
+
+QStringList TImportaController::MarcasDeArquivo()
+{
+    QStringList marcas;
+    try {
+        const auto consulta =
+            ExecutaSql(QStringLiteral("select IDENTIFICA from INTEGRACAO_PDV where IDENTIFICA like 'ARQ:%'"));
+        while (proximaLinha(*consulta))
+            marcas << consulta->value(0).toString();
+        consulta->finish();
+    } catch (const Erro& erro) {
+        escreveLogPrograma(QStringLiteral("Consulta das marcas de arquivo falhou: ") + erro.mensagem());
+    }
+    return marcas;
 }

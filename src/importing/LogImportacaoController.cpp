@@ -18,7 +18,13 @@ struct LinhaAdiada {
 };
 
 bool adiando = false;
+bool retendo = false;
 std::vector<LinhaAdiada>& adiadas()
+{
+    static std::vector<LinhaAdiada> linhas;
+    return linhas;
+}
+std::vector<LinhaAdiada>& retidas()
 {
     static std::vector<LinhaAdiada> linhas;
     return linhas;
@@ -56,6 +62,8 @@ void TLogImportacaoController::GravaLogImportacao(const QString& Erro)
     }
     if (adiando)
         adiadas().push_back(std::move(linha));
+    else if (retendo)
+        retidas().push_back(std::move(linha));
     else
         grava(linha);
 }
@@ -92,6 +100,34 @@ void TLogImportacaoController::gravaAdiadas()
     adiando = false;
     std::vector<LinhaAdiada> linhas;
     linhas.swap(adiadas());
-    for (const LinhaAdiada& linha : linhas)
-        grava(linha);
+    for (LinhaAdiada& linha : linhas) {
+        if (retendo)
+            retidas().push_back(std::move(linha));
+        else
+            grava(linha);
+    }
+}
+
+void TLogImportacaoController::retem()
+{
+    retendo = true;
+}
+
+QStringList TLogImportacaoController::textosRetidos()
+{
+    QStringList textos;
+    for (const LinhaAdiada& linha : retidas())
+        textos << linha.erro;
+    return textos;
+}
+
+void TLogImportacaoController::liberaRetidas(bool gravar)
+{
+    retendo = false;
+    std::vector<LinhaAdiada> linhas;
+    linhas.swap(retidas());
+    if (gravar) {
+        for (const LinhaAdiada& linha : linhas)
+            grava(linha);
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 /// The import log, table LOG_IMPORTACAO.
 class TLogImportacaoController {
@@ -25,4 +26,12 @@ public:
     static void adiaGravacoes();
     /// Writes the rows that waited, in the order they arose, and stops waiting.
     static void gravaAdiadas();
+
+    /// From now on rows that would be written are held instead (the pickup decides, once a file
+    /// is done, whether its failure is new or the same as at its last attempt).
+    static void retem();
+    /// The texts of the rows held so far, in order.
+    static QStringList textosRetidos();
+    /// Stops holding; writes the held rows when `gravar`, or drops them.
+    static void liberaRetidas(bool gravar);
 };

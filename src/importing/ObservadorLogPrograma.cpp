@@ -4,10 +4,17 @@
 
 void ObservadorLogPrograma::textoConexao(const QString& texto)
 {
-    if (texto == m_ultimoTextoConexao)
+    // A tick shows two texts in turn: each is an event once per connection, not per tick.
+    if (m_textosDaConexao.contains(texto))
         return;
-    m_ultimoTextoConexao = texto;
+    m_textosDaConexao.insert(texto);
     escreveLogPrograma(texto);
+}
+
+void ObservadorLogPrograma::estadoConexao(bool conectado)
+{
+    if (!conectado)
+        m_textosDaConexao.clear();
 }
 
 void ObservadorLogPrograma::textoStatus(const QString& texto)

@@ -2,6 +2,8 @@
 
 #include "importing/CicloImportacao.h"
 
+#include <QSet>
+
 /// Without a display: what the window would show goes to the program log. A status that repeats
 /// every few seconds is written once, when it changes; a kind's status text only when the kind
 /// has files.
@@ -11,8 +13,9 @@ public:
     void textoStatus(const QString& texto) override;
     void progresso(int minimo, int maximo, int posicao) override;
     void arquivoTratado(const QString& tipo, const QString& nome, bool importado) override;
+    void estadoConexao(bool conectado) override;
 
 private:
-    QString m_ultimoTextoConexao;
+    QSet<QString> m_textosDaConexao;  // shown since the connection was last lost
     QString m_statusPendente;
 };

@@ -15,14 +15,65 @@ std::function<void(const QString&)>& destino()
     static std::function<void(const QString&)> d;
     return d;
 }
+
+RetencaoLogPrograma* retencao = nullptr;
+
+/// One line per event: the line breaks of a multi-line text (a driver message, an alert)
+/// become spaces.
+QString numaLinha(const QString& texto)
+{
+    if (!texto.contains(u'\n') && !texto.contains(u'\r'))
+        return texto;
+    QString linha = texto;
+    linha.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    linha.replace(u'\n', u' ');
+    linha.replace(u'\r', u' ');
+    return linha.simplified();
+}
+
+void mensagemQt(QtMsgType tipo, const QMessageLogContext&, const QString& texto)
+{
+    static const char* const nomes[] = {"depuração", "aviso do Qt", "erro do Qt", "falha do Qt", "informação"};
+    const int indice = static_cast<int>(tipo);
+    escreveLogPrograma(QStringLiteral("[%1] ").arg(QLatin1String(indice >= 0 && indice < 5 ? nomes[indice] : "Qt")) + texto);
+}
 }  // namespace
+
+RetencaoLogPrograma::RetencaoLogPrograma() : m_anterior(retencao)
+{
+    retencao = this;
+}
+
+RetencaoLogPrograma::~RetencaoLogPrograma()
+{
+    if (m_ativa)
+        retencao = m_anterior;
+}
+
+void RetencaoLogPrograma::libera()
+{
+    if (!m_ativa)
+        return;
+    m_ativa = false;
+    retencao = m_anterior;
+    for (const QString& linha : m_linhas)
+        escreveLogPrograma(linha);
+}
+
+void instalaMensagensQtNoLogPrograma()
+{
+    qInstallMessageHandler(&mensagemQt);
+}
 
 void escreveLogPrograma(const QString& linhaInteira)
 {
-    QString linha = linhaInteira;
+    if (retencao) {
+        retencao->m_linhas << linhaInteira;
+        return;
+    }
+    QString linha = numaLinha(linhaInteira);
     if (linha.size() > kTamanhoMaximoLinha) {
-        linha = linhaInteira.left(kTamanhoMaximoLinha) +
-                QStringLiteral("… (linha cortada: %1 caracteres)").arg(linhaInteira.size());
+        linha = linha.left(kTamanhoMaximoLinha) + QStringLiteral("… (linha cortada: %1 caracteres)").arg(linha.size());
     }
     if (destino()) {
         destino()(linha);

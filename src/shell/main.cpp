@@ -97,6 +97,7 @@ int executa(QCoreApplication& aplicacao, bool comTela)
 int main(int argc, char* argv[])
 {
     Partida::fixaFusoHorario();
+    instalaMensagensQtNoLogPrograma();
 
     InstanciaUnica instancia;
     switch (instancia.trava()) {

@@ -1,7 +1,6 @@
 // The import cycle and the pickup of interchange files, on real folders and each database form.
 #include "connection/UDataModule.h"
 #include "importing/CicloImportacao.h"
-#include "support/EstoqueDeTeste.h"
 #include "support/GravadorLog.h"
 #include "support/LojaDeTeste.h"
 
@@ -123,13 +122,20 @@ TEST_P(CicloImportacaoTest, SemaphoreBlocksEveryKindUntilRemoved)
     EXPECT_EQ(registro.tratados, (QStringList{QStringLiteral("Cli:a.Cli"), QStringLiteral("Ped:a.Ped")}));
 }
 
-TEST_P(CicloImportacaoTest, FailingFileStaysAndIsOfferedAtEveryPass)
+TEST_P(CicloImportacaoTest, FailingFileStaysAndIsOfferedAgainAtTheNextPass)
 {
     escreve(QStringLiteral("ruim.Ped"), "PEDIDO_ITEM|u|1|2|0|1,5|\r\n");
     GravadorLog log;
+    int copias = 0;
+    ciclo->defineCopia([&](const QString& remoto, const QString& local) {
+        ++copias;
+        return copiaArquivoEstavel(remoto, local);
+    });
     ciclo->ExecutarImportacao();
     ciclo->ExecutarImportacao();
-    EXPECT_EQ(registro.tratados, (QStringList{QStringLiteral("Ped:ruim.Ped!"), QStringLiteral("Ped:ruim.Ped!")}));
+    EXPECT_EQ(copias, 2);
+    // The same failure again is no news for the window either.
+    EXPECT_EQ(registro.tratados, (QStringList{QStringLiteral("Ped:ruim.Ped!")}));
     EXPECT_TRUE(existe(QStringLiteral("ruim.Ped")));
     EXPECT_EQ(loja->banco.valor(QStringLiteral("SELECT COUNT(*) FROM ORCAMENTO_PEDIDO_VENDA_CAB")).toInt(), 0);
 }
@@ -225,38 +231,6 @@ TEST_P(CicloImportacaoTest, CompanyNotLoadedAtStartIsLoadedAtTheFirstGoodTick)
     EXPECT_EQ(loja->dm->Empresa.Id(), 1);
     EXPECT_EQ(loja->dm->Empresa.RazaoSocial(), QStringLiteral("Loja Um"));
     EXPECT_TRUE(ciclo->TimeIntegracao().isActive());
-}
-
-TEST_P(CicloImportacaoTest, DeliveryImportedButNotDeletedIsNotImportedAgain)
-{
-    const QByteArray conteudo = estoque::linhaPedido(QStringLiteral("A-1"), 1).toLatin1() + "\r\n";
-    const QString caminho = escreve(QStringLiteral("a.Ped"), conteudo);
-    const QDateTime quando = QFileInfo(caminho).lastModified();
-    ciclo->ExecutarImportacao();
-    ASSERT_FALSE(existe(QStringLiteral("a.Ped")));
-    const auto cabecalhos = [&] {
-        return loja->banco.valor(QStringLiteral("SELECT COUNT(*) FROM ORCAMENTO_PEDIDO_VENDA_CAB")).toInt();
-    };
-    ASSERT_EQ(cabecalhos(), 1);
-
-    // the program was stopped after the commit and before the deletion: the same delivery is back
-    const auto entrega = [&](const QDateTime& data) {
-        QFile f(escreve(QStringLiteral("a.Ped"), conteudo));
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.setFileTime(data, QFileDevice::FileModificationTime));
-    };
-    entrega(quando);
-    GravadorLog log;
-    loja->banco.executa(QStringLiteral("DELETE FROM ORCAMENTO_PEDIDO_VENDA_CAB"));
-    ciclo->ExecutarImportacao();
-    EXPECT_FALSE(existe(QStringLiteral("a.Ped")));
-    EXPECT_EQ(cabecalhos(), 0) << "the same delivery was imported twice";
-    EXPECT_TRUE(log.tudo().contains(QStringLiteral("já importado")));
-
-    // the same content delivered again later is a new delivery
-    entrega(quando.addSecs(60));
-    ciclo->ExecutarImportacao();
-    EXPECT_EQ(cabecalhos(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bancos, CicloImportacaoTest, ::testing::ValuesIn(todasAsFormas()),

@@ -119,25 +119,21 @@ const TLayout& tabelaTransfDet()
     return tabela;
 }
 
-struct CasoDeLayout {
-    const char* nome;
-    const TLayout& (*layout)();
-    const TLayout& (*tabela)();
-};
-
-class LayoutsMovimentoTest : public ::testing::TestWithParam<CasoDeLayout> {};
-
-TEST_P(LayoutsMovimentoTest, LayoutFollowsTheRecordTable)
+TEST(LayoutsMovimentoTest, LayoutsFollowTheRecordTables)
 {
-    EXPECT_EQ(descricaoDosCampos(GetParam().layout()), descricaoDosCampos(GetParam().tabela()));
+    struct Caso {
+        const char* registro;
+        const TLayout& layout;
+        const TLayout& tabela;
+    };
+    for (const Caso& caso : {Caso{"PEDIDO and PEDIDO_CANCELADO", layoutPedido(), tabelaPedido()},
+                             Caso{"PEDIDO_ITEM", layoutPedidoItem(), tabelaPedidoItem()},
+                             Caso{"PEDIDO_PGTO", layoutPedidoPgto(), tabelaPedidoPgto()},
+                             Caso{"TRANSF", layoutTransf(), tabelaTransf()},
+                             Caso{"TRANSFDET", layoutTransfDet(), tabelaTransfDet()}}) {
+        SCOPED_TRACE(caso.registro);
+        EXPECT_EQ(descricaoDosCampos(caso.layout), descricaoDosCampos(caso.tabela));
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(Registros, LayoutsMovimentoTest,
-                         ::testing::Values(CasoDeLayout{"PEDIDO_e_PEDIDO_CANCELADO", layoutPedido, tabelaPedido},
-                                           CasoDeLayout{"PEDIDO_ITEM", layoutPedidoItem, tabelaPedidoItem},
-                                           CasoDeLayout{"PEDIDO_PGTO", layoutPedidoPgto, tabelaPedidoPgto},
-                                           CasoDeLayout{"TRANSF", layoutTransf, tabelaTransf},
-                                           CasoDeLayout{"TRANSFDET", layoutTransfDet, tabelaTransfDet}),
-                         [](const auto& info) { return std::string(info.param.nome); });
 
 }  // namespace
