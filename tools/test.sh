@@ -25,6 +25,9 @@ cmake --build "$BUILD_DIR" -j "$(nproc)"
 QB_ESTADO_TESTES=$(mktemp -d /tmp/quibral-testes.XXXXXX)
 chmod 755 "$QB_ESTADO_TESTES"
 trap para_servidores EXIT
+# The machine-wide locks of the exchange folders (one importer per folder) stay in the run's folder.
+export QUIBRAL_DIRETORIO_TRAVAS="$QB_ESTADO_TESTES/travas"
+mkdir -p "$QUIBRAL_DIRETORIO_TRAVAS" && chmod 1777 "$QUIBRAL_DIRETORIO_TRAVAS"
 inicia_mariadb "$QB_ESTADO_TESTES"
 inicia_firebird "$QB_ESTADO_TESTES"
 

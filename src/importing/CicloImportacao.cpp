@@ -9,6 +9,7 @@
 #include "platform/Erro.h"
 #include "platform/LogPrograma.h"
 #include "platform/PastaExecutavel.h"
+#include "platform/TravaPasta.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -302,6 +303,36 @@ bool TCicloImportacao::anotaFalha(const QString& chave, const QString& nome, con
     return false;
 }
 
+bool TCicloImportacao::tomaPastaDeTroca()
+{
+    if (m_dm.RemoteAppPath.isEmpty())
+        return true;  // the pickup itself reports the missing exchange root
+    const QString pasta = pastaDeTroca();
+    const TravaPasta::Resultado resultado = m_trava.toma(pasta);
+    const QString nativa = QDir::toNativeSeparators(pasta);
+    if (resultado == TravaPasta::Resultado::Ocupada) {
+        if (m_avisoTrava != nativa)
+            escreveLogPrograma(QStringLiteral("Outro importador desta máquina trabalha na pasta de troca %1: as passagens "
+                                              "esperam até que ele a deixe")
+                                   .arg(nativa));
+        m_avisoTrava = nativa;
+        return false;
+    }
+    if (resultado == TravaPasta::Resultado::SemTrava) {
+        if (m_avisoTrava != m_trava.motivo())
+            escreveLogPrograma(QStringLiteral("Sem trava da pasta de troca (%1): outro importador desta máquina não seria "
+                                              "detectado")
+                                   .arg(m_trava.motivo()));
+        m_avisoTrava = m_trava.motivo();
+        return true;
+    }
+    if (!m_avisoTrava.isEmpty()) {
+        escreveLogPrograma(QStringLiteral("Pasta de troca %1 livre: as passagens continuam").arg(nativa));
+        m_avisoTrava.clear();
+    }
+    return true;
+}
+
 void TCicloImportacao::limpaMarcasOrfas()
 {
     const QStringList marcas = TImportaController::MarcasDeArquivo();
@@ -423,6 +454,12 @@ bool TCicloImportacao::ExecutarImportacao()
     m_guardaCaminhos = true;
     m_caminhosDaPassagem.clear();
     try {
+        if (!tomaPastaDeTroca()) {
+            m_guardaCaminhos = false;
+            m_caminhosDaPassagem.clear();
+            m_passando = false;
+            return true;
+        }
         m_observador.passagemVisivel(true);
         for (const TipoArquivo& tipo : tiposDaPassagem()) {
             if (m_dm.Conexao.perdida())

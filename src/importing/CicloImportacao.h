@@ -9,6 +9,8 @@
 #include <QString>
 #include <QTimer>
 
+#include "platform/TravaPasta.h"
+
 #include <functional>
 #include <vector>
 
@@ -109,6 +111,9 @@ private:
     bool emPausa(const QString& chave, const QFileInfo& remoto);
     /// Notes a failure of the file; true when its failure is news (to be written).
     bool anotaFalha(const QString& chave, const QString& nome, const QFileInfo& remoto, const QStringList& registros);
+    /// Takes the machine-wide lock of the company folder; false (said once) when another
+    /// importer of this machine holds it.
+    bool tomaPastaDeTroca();
     /// Removes the delivery marks of files that are no longer in the exchange folder.
     void limpaMarcasOrfas();
     /// Once a day: the work folder's copies older than 30 days go.
@@ -132,7 +137,9 @@ private:
     std::function<qint64()> m_relogio;
     QHash<QString, FalhaArquivo> m_falhas;
     QDate m_ultimaLimpeza;
-    QString m_notaPendente;  // "still failing", written once the file's own lines are settled
+    QString m_notaPendente;
+    TravaPasta m_trava;
+    QString m_avisoTrava;  // the folder (or reason) last said, so that it is said once  // "still failing", written once the file's own lines are settled
 };
 
 /// Copies `remoto` over `local` so that a file still being written is never taken: the copy is

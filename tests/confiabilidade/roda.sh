@@ -12,6 +12,8 @@ if [ -z "${QB_TEST_MYSQL_PORT:-}" ]; then
   QB_ESTADO_TESTES=$(mktemp -d /tmp/quibral-confiabilidade.XXXXXX)
   chmod 755 "$QB_ESTADO_TESTES"
   trap para_servidores EXIT
+  export QUIBRAL_DIRETORIO_TRAVAS="$QB_ESTADO_TESTES/travas"
+  mkdir -p "$QUIBRAL_DIRETORIO_TRAVAS"
   inicia_mariadb "$QB_ESTADO_TESTES"
   inicia_firebird "$QB_ESTADO_TESTES"
 fi

@@ -26,6 +26,11 @@ for programa in Xvfb trayer xdotool xwininfo import; do
 done
 
 TMP=$(mktemp -d /tmp/quibral-desktop.XXXXXX)
+# The machine-wide locks of the exchange folders stay in a folder of this check's own.
+if [ -z "${QUIBRAL_DIRETORIO_TRAVAS:-}" ]; then
+  export QUIBRAL_DIRETORIO_TRAVAS="$TMP/travas"
+  mkdir -p "$QUIBRAL_DIRETORIO_TRAVAS"
+fi
 mkdir -p "$SAIDA"
 rm -f "$SAIDA"/*.png
 PIDS=()

@@ -9,6 +9,7 @@
 #include "importing/ImportaController.h"
 #include "importing/ObservadorLogPrograma.h"
 #include "platform/LogPrograma.h"
+#include "platform/TravaPasta.h"
 #include "support/EstoqueDeTeste.h"
 #include "support/GravadorLog.h"
 
@@ -17,7 +18,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 namespace {
 
@@ -247,6 +250,41 @@ TEST(LogProgramaTest, QtMessagesArriveInTheProgramLogOneLineEach)
     ASSERT_EQ(log.linhas.size(), 2) << log.tudo().toStdString();
     EXPECT_TRUE(log.linhas[0].contains(QStringLiteral("QSqlQuery::prepare: database not open")));
     EXPECT_EQ(log.linhas[1], QStringLiteral("Ocorreu um erro na gravação. Favor informar a mensagem abaixo : Mensagem : x"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_P(ReentregaTest, AnotherImporterOfTheMachineOnTheSameFolderMakesThePassesWait)
+{
+    OpcoesEstoque opcoes("N");
+    entrega(QStringLiteral("0001.Ped"), {linhaPedido(QStringLiteral("P1"), 1), linhaItem(kSimples, QStringLiteral("3"), 2)},
+            quando);
+    // Another process holds the folder's lock (flock(1), as another importer would).
+    const QString trava = TravaPasta::arquivoDaTrava(ciclo->pastaDeTroca());
+    QProcess outro;
+    // -o: flock itself holds it, so that killing it is killing the holder.
+    outro.start(QStringLiteral("flock"),
+                {QStringLiteral("-n"), QStringLiteral("-o"), trava, QStringLiteral("sleep"), QStringLiteral("15")});
+    ASSERT_TRUE(outro.waitForStarted());
+    QThread::msleep(300);
+    GravadorLog log;
+    ciclo->ExecutarImportacao();
+    ciclo->ExecutarImportacao();
+    EXPECT_TRUE(existe(QStringLiteral("0001.Ped"))) << "two importers worked on one folder";
+    EXPECT_EQ(log.tudo().count(QStringLiteral("Outro importador")), 1) << log.tudo().toStdString();
+
+    // The other one is killed: its lock goes with it and the passes go on.
+    outro.kill();
+    outro.waitForFinished();
+    ciclo->ExecutarImportacao();
+    EXPECT_FALSE(existe(QStringLiteral("0001.Ped"))) << log.tudo().toStdString();
+    EXPECT_TRUE(log.tudo().contains(QStringLiteral("livre"))) << log.tudo().toStdString();
+
+    // And while this one holds it, a second importer in its place waits.
+    TravaPasta segunda;
+    EXPECT_EQ(segunda.toma(ciclo->pastaDeTroca()), TravaPasta::Resultado::Ocupada);
 }
 
 }  // namespace

@@ -2,11 +2,18 @@
 // store's Brazilian forms whatever the machine's locale.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <QCoreApplication>
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // The machine-wide locks of the exchange folders stay in a folder of the test's own.
+    QTemporaryDir travas;
+    if (!qEnvironmentVariableIsSet("QUIBRAL_DIRETORIO_TRAVAS"))
+        qputenv("QUIBRAL_DIRETORIO_TRAVAS", QFile::encodeName(travas.path()));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
