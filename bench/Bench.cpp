@@ -30,6 +30,7 @@
 #include "persistence/OrvikORM.h"
 #include "platform/LogPrograma.h"
 #include "schema/Esquema.h"
+#include "schema/IntegracaoEstoqueVO.h"
 #include "support/BancoDeTeste.h"
 #include "support/PastaDePrograma.h"
 
@@ -159,6 +160,14 @@ struct Loja {
         {
             Conexao c(banco, QStringLiteral("bench-preenche"));
             preencheLoja(c.db(), banco.dialeto(), raiz.path() + u'/', t);
+            if (!comPrograma) {
+                // The program makes its stock ledger at its first connection; the floor's store
+                // gets the same table, for the ledger rows the replay writes.
+                QSqlQuery q(c.db());
+                if (!q.exec(criaTabelaSql(tabelaDoValueObject(TIntegracaoEstoqueVO::descritor()), banco.dialeto())) ||
+                    !q.exec(QStringLiteral("CREATE INDEX IX_INTEGRACAO_ESTOQUE_UID ON INTEGRACAO_ESTOQUE (ORIGEM, UID)")))
+                    falha(QStringLiteral("cannot create the stock ledger of the floor: ") + q.lastError().text());
+            }
         }
         if (!comPrograma)
             return;
