@@ -101,7 +101,7 @@ fi
 : >"$DEMO/quibral.log"
 "${AMBIENTE[@]}" "$DEMO/quibral" 2>>"$DEMO/quibral.log" &
 PID_QUIBRAL=$!
-tail -n +1 -f "$DEMO/quibral.log" | sed 's/^/   | /' &
+tail -n +1 -f "$DEMO/quibral.log" | sed -u 's/^/   | /' &
 PID_TAIL=$!
 sleep "$SEGUNDOS"
 if ! vivo "$PID_QUIBRAL"; then
