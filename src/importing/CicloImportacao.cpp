@@ -303,6 +303,22 @@ bool TCicloImportacao::anotaFalha(const QString& chave, const QString& nome, con
     return false;
 }
 
+void TCicloImportacao::anotaSemaforo()
+{
+    if (m_dm.RemoteAppPath.isEmpty())
+        return;
+    const QString semaforo = resolveNaPassagem(m_dm.RemoteAppPath + QStringLiteral("Semaforo"));
+    const bool presente = QFileInfo::exists(semaforo);
+    if (presente == m_semaforoPresente)
+        return;
+    m_semaforoPresente = presente;
+    escreveLogPrograma(presente ? QStringLiteral("Semáforo %1 presente: os caixas estão gravando, nenhum arquivo é "
+                                                 "tomado até que ele saia")
+                                     .arg(QDir::toNativeSeparators(semaforo))
+                               : QStringLiteral("Semáforo %1 removido: as passagens tomam os arquivos de novo")
+                                     .arg(QDir::toNativeSeparators(semaforo)));
+}
+
 bool TCicloImportacao::tomaPastaDeTroca()
 {
     if (m_dm.RemoteAppPath.isEmpty())
@@ -460,6 +476,7 @@ bool TCicloImportacao::ExecutarImportacao()
             m_passando = false;
             return true;
         }
+        anotaSemaforo();
         m_observador.passagemVisivel(true);
         for (const TipoArquivo& tipo : tiposDaPassagem()) {
             if (m_dm.Conexao.perdida())

@@ -114,6 +114,8 @@ private:
     /// Takes the machine-wide lock of the company folder; false (said once) when another
     /// importer of this machine holds it.
     bool tomaPastaDeTroca();
+    /// Says when the semaphore starts or stops holding the passes.
+    void anotaSemaforo();
     /// Removes the delivery marks of files that are no longer in the exchange folder.
     void limpaMarcasOrfas();
     /// Once a day: the work folder's copies older than 30 days go.
@@ -139,7 +141,8 @@ private:
     QDate m_ultimaLimpeza;
     QString m_notaPendente;
     TravaPasta m_trava;
-    QString m_avisoTrava;  // the folder (or reason) last said, so that it is said once  // "still failing", written once the file's own lines are settled
+    QString m_avisoTrava;
+    bool m_semaforoPresente = false;  // the folder (or reason) last said, so that it is said once  // "still failing", written once the file's own lines are settled
 };
 
 /// Copies `remoto` over `local` so that a file still being written is never taken: the copy is

@@ -113,12 +113,16 @@ TEST_P(CicloImportacaoTest, SemaphoreBlocksEveryKindUntilRemoved)
     escreve(QStringLiteral("a.Ped"));
     escreve(QStringLiteral("a.Cli"));
     escreve(QStringLiteral("Semaforo"), {}, raiz);
+    GravadorLog log;
+    ciclo->ExecutarImportacao();
     ciclo->ExecutarImportacao();
     EXPECT_TRUE(registro.tratados.isEmpty());
+    EXPECT_EQ(log.tudo().count(QStringLiteral("presente")), 1) << log.tudo().toStdString();
     EXPECT_TRUE(existe(QStringLiteral("a.Ped")));
     EXPECT_FALSE(QFileInfo::exists(TCicloImportacao::pastaDeTrabalho() + QStringLiteral("/a.Ped")));
     ASSERT_TRUE(QFile::remove(raiz + QStringLiteral("Semaforo")));
     ciclo->ExecutarImportacao();
+    EXPECT_EQ(log.tudo().count(QStringLiteral("removido")), 1) << log.tudo().toStdString();
     EXPECT_EQ(registro.tratados, (QStringList{QStringLiteral("Cli:a.Cli"), QStringLiteral("Ped:a.Ped")}));
 }
 
