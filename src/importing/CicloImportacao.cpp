@@ -485,6 +485,12 @@ bool TCicloImportacao::ExecutarImportacao()
             ImportaPDV(tipo.tipo);
         }
         const QString semaforo = resolveNaPassagem(m_dm.RemoteAppPath + QStringLiteral("Semaforo"));
+        if (!m_marcasDeApagados.isEmpty() && !m_dm.Conexao.perdida()) {
+            // One commit for the whole pass rather than one per file: a stop before it leaves
+            // marks without files, which the next pass clears.
+            TImportaController::DesmarcaArquivosImportados(m_marcasDeApagados);
+            m_marcasDeApagados.clear();
+        }
         if (!m_dm.Conexao.perdida() && !m_dm.RemoteAppPath.isEmpty() && !QFileInfo::exists(semaforo)) {
             limpaMarcasOrfas();
             limpaPastaDeTrabalho();
@@ -586,7 +592,7 @@ bool TCicloImportacao::ImportaPDV(const QString& TipoArquivo)
                         escreveLogPrograma(QStringLiteral("Arquivo importado mas não apagado da pasta de troca: ") +
                                            QDir::toNativeSeparators(remoto));
                     else
-                        TImportaController::DesmarcaArquivoImportado(identidade);
+                        m_marcasDeApagados << identidade;  // removed together at the end of the pass
                 }
                 if (importado || noticia)
                     m_observador.arquivoTratado(TipoArquivo, nomes[i], importado);

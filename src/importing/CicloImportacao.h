@@ -142,7 +142,8 @@ private:
     QString m_notaPendente;
     TravaPasta m_trava;
     QString m_avisoTrava;
-    bool m_semaforoPresente = false;  // the folder (or reason) last said, so that it is said once  // "still failing", written once the file's own lines are settled
+    bool m_semaforoPresente = false;
+    QStringList m_marcasDeApagados;  // delivery marks of the files deleted in this pass  // the folder (or reason) last said, so that it is said once  // "still failing", written once the file's own lines are settled
 };
 
 /// Copies `remoto` over `local` so that a file still being written is never taken: the copy is

@@ -3,6 +3,8 @@
 #include "importing/ImportaController.h"
 #include "importing/LeituraArquivo.h"
 #include "importing/LogImportacaoController.h"
+#include "connection/ConexaoBD.h"
+#include "connection/TSQLConnection.h"
 #include "connection/VigiaChamadas.h"
 #include "persistence/ComandoSql.h"
 #include "platform/Erro.h"
@@ -83,6 +85,28 @@ void TImportaController::DesmarcaArquivoImportado(const QString& identidade)
             ->finish();
     } catch (const Erro& erro) {
         escreveLogPrograma(QStringLiteral("Marca de arquivo importado não removida: ") + erro.mensagem());
+    }
+}
+
+void TImportaController::DesmarcaArquivosImportados(const QStringList& identidades)
+{
+    TSQLConnection* conexao = TDBExpress::getConexao();
+    if (!conexao)
+        return;
+    try {
+        conexao->StartTransaction();
+        for (const QString& identidade : identidades)
+            ExecutaSql(QStringLiteral("delete from INTEGRACAO_PDV where IDENTIFICA = :pIdentifica"),
+                       {{QStringLiteral(":pIdentifica"), identidade}})
+                ->finish();
+        conexao->Commit();
+    } catch (const Erro& erro) {
+        try {
+            conexao->Rollback();
+        } catch (const Erro&) {
+        }
+        escreveLogPrograma(QStringLiteral("Marcas de arquivos importados não removidas (a próxima passagem tenta de novo): ") +
+                           erro.mensagem());
     }
 }
 
