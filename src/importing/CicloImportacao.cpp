@@ -324,6 +324,9 @@ bool TCicloImportacao::tomaPastaDeTroca()
     if (m_dm.RemoteAppPath.isEmpty())
         return true;  // the pickup itself reports the missing exchange root
     const QString pasta = pastaDeTroca();
+    // Only a folder of this machine has a lock; a relative one names none (the pickup reports it).
+    if (QDir::isRelativePath(pasta))
+        return true;
     const TravaPasta::Resultado resultado = m_trava.toma(pasta);
     const QString nativa = QDir::toNativeSeparators(pasta);
     if (resultado == TravaPasta::Resultado::Ocupada) {
