@@ -106,7 +106,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
                                  throw Erro(QStringLiteral("registro recusado"));
                          }});
     }
-    const bool importado = LeArquivoIntercambio(caminho, tipos, [&gravou] { gravou = true; });
+    // The reading loop alone: no database here, so no file transaction (which needs a connection).
+    TOpcoesLeitura opcoes;
+    opcoes.transacao = false;
+    const bool importado = LeArquivoIntercambio(caminho, tipos, [&gravou] { gravou = true; }, opcoes);
 
     const Modelo esperado = modelo(bytes);
     EXIGE(importado == esperado.importado, QString::fromLatin1(bytes.toHex()));
