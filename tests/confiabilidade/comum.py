@@ -8,6 +8,8 @@ import tempfile
 import threading
 import time
 
+AUTOSTART = "/etc/xdg/autostart/IniciarIntegracaoLojas.desktop"
+
 
 class Loja:
     """A store for one run: program folder with its own copy of the executable, exchange tree,
@@ -87,6 +89,15 @@ class Loja:
             check=True, capture_output=True, text=True).stdout
 
     def apaga(self):
+        # The program registers itself in the machine-wide autostart when the entry is missing:
+        # an entry that names this store's program folder is this run's, and goes with it.
+        try:
+            with open(AUTOSTART, encoding="utf-8") as entrada:
+                nosso = ('Exec="%s"' % os.path.join(self.programa, "quibral")) in entrada.read().splitlines()
+        except OSError:
+            nosso = False
+        if nosso:
+            os.remove(AUTOSTART)
         shutil.rmtree(self.dir, ignore_errors=True)
 
 
