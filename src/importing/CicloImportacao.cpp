@@ -354,7 +354,19 @@ bool TCicloImportacao::tomaPastaDeTroca()
 
 void TCicloImportacao::limpaMarcasOrfas()
 {
-    const QStringList marcas = TImportaController::MarcasDeArquivo();
+    // Marks are removed with their files; one can only be left behind by an earlier run (or an
+    // earlier version) or by a removal that failed, so the table is looked at only then, not at
+    // every idle pass.
+    if (m_marcasConferidas)
+        return;
+    QStringList marcas;
+    try {
+        marcas = TImportaController::MarcasDeArquivo();
+    } catch (const Erro& erro) {
+        escreveLogPrograma(QStringLiteral("Consulta das marcas de arquivo falhou: ") + erro.mensagem());
+        return;
+    }
+    m_marcasConferidas = true;
     if (marcas.isEmpty())
         return;
     // A mark covers a file between its commit and its deletion: one whose file is no longer in
@@ -490,8 +502,9 @@ bool TCicloImportacao::ExecutarImportacao()
         const QString semaforo = resolveNaPassagem(m_dm.RemoteAppPath + QStringLiteral("Semaforo"));
         if (!m_marcasDeApagados.isEmpty() && !m_dm.Conexao.perdida()) {
             // One commit for the whole pass rather than one per file: a stop before it leaves
-            // marks without files, which the next pass clears.
-            TImportaController::DesmarcaArquivosImportados(m_marcasDeApagados);
+            // marks without files, which the first pass of the next run clears.
+            if (!TImportaController::DesmarcaArquivosImportados(m_marcasDeApagados))
+                m_marcasConferidas = false;
             m_marcasDeApagados.clear();
         }
         if (!m_dm.Conexao.perdida() && !m_dm.RemoteAppPath.isEmpty() && !QFileInfo::exists(semaforo)) {
@@ -591,11 +604,13 @@ bool TCicloImportacao::ImportaPDV(const QString& TipoArquivo)
                     m_notaPendente.clear();
                 }
                 if (importado) {
-                    if (!QFile::remove(remoto))
+                    if (!QFile::remove(remoto)) {
                         escreveLogPrograma(QStringLiteral("Arquivo importado mas não apagado da pasta de troca: ") +
                                            QDir::toNativeSeparators(remoto));
-                    else
+                        m_marcasConferidas = false;  // gone by other hands, its mark would stay
+                    } else {
                         m_marcasDeApagados << identidade;  // removed together at the end of the pass
+                    }
                 }
                 if (importado || noticia)
                     m_observador.arquivoTratado(TipoArquivo, nomes[i], importado);

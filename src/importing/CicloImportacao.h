@@ -143,7 +143,8 @@ private:
     TravaPasta m_trava;
     QString m_avisoTrava;
     bool m_semaforoPresente = false;
-    QStringList m_marcasDeApagados;  // delivery marks of the files deleted in this pass  // the folder (or reason) last said, so that it is said once  // "still failing", written once the file's own lines are settled
+    QStringList m_marcasDeApagados;  // delivery marks of the files deleted in this pass
+    bool m_marcasConferidas = false; // no mark without its file can be left in the database  // the folder (or reason) last said, so that it is said once  // "still failing", written once the file's own lines are settled
 };
 
 /// Copies `remoto` over `local` so that a file still being written is never taken: the copy is

@@ -38,9 +38,11 @@ public:
     /// delivery of the same bytes is a new one. A failure goes to the program log (the next pass
     /// clears marks without a file).
     static void DesmarcaArquivoImportado(const QString& identidade);
-    /// The same for many deliveries, in one transaction.
-    static void DesmarcaArquivosImportados(const QStringList& identidades);
+    /// The same for many deliveries, in one transaction; false (with a program-log line) when
+    /// they stay.
+    static bool DesmarcaArquivosImportados(const QStringList& identidades);
     /// The delivery marks in the database (only files between commit and deletion, normally).
+    /// Raises `Erro` when the query fails.
     static QStringList MarcasDeArquivo();
 
     // ---- Sales orders ("Ped") and cancellations ("Can") ----

@@ -88,11 +88,11 @@ void TImportaController::DesmarcaArquivoImportado(const QString& identidade)
     }
 }
 
-void TImportaController::DesmarcaArquivosImportados(const QStringList& identidades)
+bool TImportaController::DesmarcaArquivosImportados(const QStringList& identidades)
 {
     TSQLConnection* conexao = TDBExpress::getConexao();
     if (!conexao)
-        return;
+        return false;
     try {
         conexao->StartTransaction();
         for (const QString& identidade : identidades)
@@ -100,6 +100,7 @@ void TImportaController::DesmarcaArquivosImportados(const QStringList& identidad
                        {{QStringLiteral(":pIdentifica"), identidade}})
                 ->finish();
         conexao->Commit();
+        return true;
     } catch (const Erro& erro) {
         try {
             conexao->Rollback();
@@ -107,20 +108,16 @@ void TImportaController::DesmarcaArquivosImportados(const QStringList& identidad
         }
         escreveLogPrograma(QStringLiteral("Marcas de arquivos importados não removidas (a próxima passagem tenta de novo): ") +
                            erro.mensagem());
+        return false;
     }
 }
 
 QStringList TImportaController::MarcasDeArquivo()
 {
     QStringList marcas;
-    try {
-        const auto consulta =
-            ExecutaSql(QStringLiteral("select IDENTIFICA from INTEGRACAO_PDV where IDENTIFICA like 'ARQ:%'"));
-        while (proximaLinha(*consulta))
-            marcas << consulta->value(0).toString();
-        consulta->finish();
-    } catch (const Erro& erro) {
-        escreveLogPrograma(QStringLiteral("Consulta das marcas de arquivo falhou: ") + erro.mensagem());
-    }
+    const auto consulta = ExecutaSql(QStringLiteral("select IDENTIFICA from INTEGRACAO_PDV where IDENTIFICA like 'ARQ:%'"));
+    while (proximaLinha(*consulta))
+        marcas << consulta->value(0).toString();
+    consulta->finish();
     return marcas;
 }

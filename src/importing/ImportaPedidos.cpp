@@ -76,13 +76,6 @@ std::unique_ptr<TOrcamentoPedidoVendaCabVO> cabecalhoOuFalha(QString& tupla)
 
 }  // namespace
 
-TOpcoesLeitura comCabecalho(const QString& tag)
-{
-    TOpcoesLeitura opcoes;
-    opcoes.tagCabecalho = tag;
-    return opcoes;
-}
-
 bool TImportaController::GravaCargaPedido(const QString& PathArquivo)
 {
     auto cabecalho = std::make_unique<TOrcamentoPedidoVendaCabVO>();

@@ -182,6 +182,13 @@ bool LeArquivoIntercambio(const QString& caminho, const std::vector<TTipoRegistr
     return false;
 }
 
+TOpcoesLeitura comCabecalho(const QString& tag)
+{
+    TOpcoesLeitura opcoes;
+    opcoes.tagCabecalho = tag;
+    return opcoes;
+}
+
 void DefineTransacaoPorArquivo(bool ligada)
 {
     transacaoPorArquivo = ligada;

@@ -21,24 +21,19 @@ namespace livro {
 
 namespace {
 
-struct Fonte {
-    QChar tipo;
-    QString uid;
-};
-
-const Fonte* fonteAtual = nullptr;
+const Origem* fonteAtual = nullptr;
 const QString kMarca = QStringLiteral("IMPORTACAO");
 const QString kEmpresa = QStringLiteral("PRODUTO_EMPRESA");
 const QString kLocal = QStringLiteral("PRODUTO_LOCAL");
 
-void insere(const Fonte& fonte, const QString& tabela, int empresa, int produto, int local, int cor, int tamanho,
+void insere(const Origem& fonte, const QString& tabela, int empresa, int produto, int local, int cor, int tamanho,
             double quantidade)
 {
     ExecutaSql(QStringLiteral("insert into INTEGRACAO_ESTOQUE (ORIGEM, UID, TABELA, ID_EMPRESA, ID_PRODUTO, ID_LOCAL, "
                               "ID_COR, ID_TAMANHO, QUANTIDADE, DATA_APLICACAO) values (:pOrigem, :pUid, :pTabela, "
                               ":pEmpresa, :pProduto, :pLocal, :pCor, :pTamanho, :pQuantidade, :pData)"),
-               {{QStringLiteral(":pOrigem"), QString(fonte.tipo)},
-                {QStringLiteral(":pUid"), fonte.uid},
+               {{QStringLiteral(":pOrigem"), QString(fonte.tipo())},
+                {QStringLiteral(":pUid"), fonte.uid()},
                 {QStringLiteral(":pTabela"), tabela},
                 {QStringLiteral(":pEmpresa"), empresa},
                 {QStringLiteral(":pProduto"), produto},
@@ -50,31 +45,18 @@ void insere(const Fonte& fonte, const QString& tabela, int empresa, int produto,
         ->finish();
 }
 
-// The source objects are nested on the stack; each remembers the one it replaced.
-std::vector<const Fonte*> pilha;
-
 }  // namespace
 
-Origem::Origem(QChar tipo, const QString& uid)
+Origem::Origem(QChar tipo, const QString& uid) : m_tipo(tipo), m_uid(uid), m_anterior(fonteAtual)
 {
-    auto* fonte = new Fonte{tipo, uid};
-    pilha.push_back(fonteAtual);
-    fonteAtual = fonte;
-    try {
-        insere(*fonte, kMarca, 0, 0, 0, 0, 0, 0);
-    } catch (...) {
-        fonteAtual = pilha.back();
-        pilha.pop_back();
-        delete fonte;
-        throw;
-    }
+    // Sources nest on the stack: each remembers the one it replaced.
+    insere(*this, kMarca, 0, 0, 0, 0, 0, 0);
+    fonteAtual = this;
 }
 
 Origem::~Origem()
 {
-    delete fonteAtual;
-    fonteAtual = pilha.back();
-    pilha.pop_back();
+    fonteAtual = m_anterior;
 }
 
 SemOrigem::SemOrigem() : m_anterior(fonteAtual)
@@ -84,7 +66,7 @@ SemOrigem::SemOrigem() : m_anterior(fonteAtual)
 
 SemOrigem::~SemOrigem()
 {
-    fonteAtual = static_cast<const Fonte*>(m_anterior);
+    fonteAtual = m_anterior;
 }
 
 void registra(const QString& tabela, int empresa, int produto, int local, int cor, int tamanho, double quantidade)

@@ -25,6 +25,14 @@ public:
     ~Origem();
     Origem(const Origem&) = delete;
     Origem& operator=(const Origem&) = delete;
+
+    QChar tipo() const { return m_tipo; }
+    const QString& uid() const { return m_uid; }
+
+private:
+    QChar m_tipo;
+    QString m_uid;
+    const Origem* m_anterior;
 };
 
 /// While it lives, nothing is recorded (a give-back's own statements).
@@ -36,7 +44,7 @@ public:
     SemOrigem& operator=(const SemOrigem&) = delete;
 
 private:
-    const void* m_anterior;
+    const Origem* m_anterior;
 };
 
 /// Records that `quantidade` (signed, as applied to PONTO_PEDIDO) moved the row of `tabela`

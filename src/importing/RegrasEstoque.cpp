@@ -4,8 +4,6 @@
 // from a file's text.
 #include "importing/RegrasEstoque.h"
 
-#include "connection/ConexaoBD.h"
-#include "connection/TSQLConnection.h"
 #include "connection/TransacaoArquivo.h"
 #include "connection/UDataModule.h"
 #include "connection/VigiaChamadas.h"
@@ -94,19 +92,6 @@ TProdutoLocalVO linhaLocal(int empresa, int local, int produto, int cor, int tam
     return pl;
 }
 
-/// Sends one stock statement; the number of rows it changed (a row that does not exist changes
-/// nothing, and nothing of it is recorded).
-int aplicaEstoque(const QString& sql)
-{
-    TOrvikORM::rastreia(sql, {});
-    TSQLConnection* conexao = TDBExpress::getConexao();
-    if (!conexao)
-        throw Erro(QStringLiteral("A conexão com o banco não foi aberta"));
-    QSqlQuery consulta(conexao->banco());
-    conexao->executa(consulta, sql, &sql);
-    return consulta.numRowsAffected();
-}
-
 void registraLocal(const TProdutoLocalVO& pl, double quantidade)
 {
     livro::registra(QStringLiteral("PRODUTO_LOCAL"), pl.IdEmpresa(), pl.IdProduto(), pl.IdLocal(), pl.IdCor(), pl.IdTamanho(),
@@ -155,7 +140,8 @@ QString TImportaController::TextoQuantidade(double quantidade)
 
 void TImportaController::EfetuaBaixa(const QString& vQtd, int vIdProd, int vIdEmpresa)
 {
-    const int linhas = aplicaEstoque(QStringLiteral(" Update produto_empresa \r  Set PONTO_PEDIDO = PONTO_PEDIDO - ") + vQtd +
+    // A row that does not exist changes nothing, and nothing of it is recorded.
+    const int linhas = ExecutaTextoSql(QStringLiteral(" Update produto_empresa \r  Set PONTO_PEDIDO = PONTO_PEDIDO - ") + vQtd +
                                      QStringLiteral("\r") + QStringLiteral(" Where ID_PRODUTO = ") + numero(vIdProd) +
                                      QStringLiteral(" and ID_EMPRESA = ") + numero(vIdEmpresa));
     if (linhas > 0)
@@ -165,14 +151,14 @@ void TImportaController::EfetuaBaixa(const QString& vQtd, int vIdProd, int vIdEm
 void TImportaController::BaixaLocalEstoque(const TProdutoLocalVO& PL)
 {
     const QString quantidade = TextoQuantidade(PL.PontoPedido());
-    if (aplicaEstoque(localSql("-", quantidade, PL)) > 0)
+    if (ExecutaTextoSql(localSql("-", quantidade, PL)) > 0)
         registraLocal(PL, -textoParaDecimal(quantidade).value_or(0));
 }
 
 void TImportaController::SomaLocalEstoque(const TProdutoLocalVO& PL)
 {
     const QString quantidade = TextoQuantidade(PL.PontoPedido());
-    if (aplicaEstoque(localSql("+", quantidade, PL)) > 0)
+    if (ExecutaTextoSql(localSql("+", quantidade, PL)) > 0)
         registraLocal(PL, textoParaDecimal(quantidade).value_or(0));
 }
 

@@ -63,6 +63,17 @@ std::shared_ptr<QSqlQuery> ExecutaSql(TSQLConnection& conexao, const QString& sq
     return consulta;
 }
 
+int ExecutaTextoSql(const QString& sql)
+{
+    TSQLConnection* conexao = TDBExpress::getConexao();
+    if (!conexao)
+        throw Erro(QStringLiteral("A conexão com o banco não foi aberta"));
+    TOrvikORM::rastreia(sql, {});
+    QSqlQuery consulta(conexao->banco());
+    conexao->executa(consulta, sql, &sql);
+    return consulta.numRowsAffected();
+}
+
 bool ExisteLinha(const QString& sql, const std::vector<ParametroSql>& parametros)
 {
     const auto consulta = ExecutaSql(sql, parametros);

@@ -30,5 +30,10 @@ std::shared_ptr<QSqlQuery> ExecutaSql(TSQLConnection& conexao, const QString& sq
 /// store garbage). Run by every statement before its values are bound.
 void confereValoresParaGravar(const QVariantList& valores);
 
+/// Runs a statement text as it stands (no parameters) on the store connection, seen by the
+/// statement trace like the others; the number of rows it changed. Raises `Erro` with the
+/// driver's reason (`FalhaDoArquivo` when the failure ended the file's transaction).
+int ExecutaTextoSql(const QString& sql);
+
 /// True when the statement gives at least one row.
 bool ExisteLinha(const QString& sql, const std::vector<ParametroSql>& parametros);

@@ -445,10 +445,7 @@ bool TOrvikORM::Excluir(const TVO& pObjeto)
 
 bool TOrvikORM::UpdateSimples(const QString& pStringUpdate)
 {
-    rastreia(pStringUpdate, {});
-    TSQLConnection& c = conexao();
-    QSqlQuery consulta(c.banco());
-    c.executa(consulta, pStringUpdate, &pStringUpdate);
+    ExecutaTextoSql(pStringUpdate);
     return true;
 }
 

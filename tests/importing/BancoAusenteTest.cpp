@@ -5,6 +5,7 @@
 #include "connection/ConexaoBD.h"
 #include "connection/UDataModule.h"
 #include "importing/CicloImportacao.h"
+#include "support/CicloDeTeste.h"
 #include "support/EstoqueDeTeste.h"
 #include "support/GravadorLog.h"
 
@@ -124,15 +125,7 @@ protected:
         f.write(bytes);
     }
     bool existe(const QString& nome) const { return QFileInfo::exists(pastaEmpresa + nome); }
-    /// The program's tick then, when it armed one, its pass.
-    void ciclos(int n)
-    {
-        for (int i = 0; i < n; ++i) {
-            ciclo->timeConexaoTimer();
-            if (ciclo->TimeIntegracao().isActive())
-                ciclo->TimeIntegracaoTimer();
-        }
-    }
+    void ciclos(int n) { rodaCiclos(*ciclo, n); }
 
     std::unique_ptr<LojaDeTeste> loja;
     std::unique_ptr<BancoTardio> tardio;

@@ -166,8 +166,9 @@ TEST_P(ConcorrenciaTest, RowHeldPastTheLockWaitFailsTheWholeFile)
     VigiaChamada::defineLimite(3s);
     OutraSessao outra(loja->banco, kTipo2, [](TSQLConnection&) { std::this_thread::sleep_for(6s); });
     const bool falhou = !importa();
-    if (GetParam() != FormaBanco::MySQL)
+    if (GetParam() != FormaBanco::MySQL) {
         EXPECT_TRUE(log.tudo().contains(QStringLiteral("sem responder"))) << log.tudo().toStdString();
+    }
     confereFalhaERecuperacao(outra, falhou);
 }
 

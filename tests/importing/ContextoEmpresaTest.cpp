@@ -5,6 +5,7 @@
 #include "connection/UDataModule.h"
 #include "importing/CicloImportacao.h"
 #include "persistence/Biblioteca.h"
+#include "support/CicloDeTeste.h"
 #include "support/EstoqueDeTeste.h"
 #include "support/GravadorLog.h"
 
@@ -46,15 +47,7 @@ protected:
         loja->dm->DataModuleCreate();
         ciclo = std::make_unique<TCicloImportacao>(*loja->dm, observador);
     }
-    /// A connection tick and, when it armed one, the pass.
-    void ciclos(int n)
-    {
-        for (int i = 0; i < n; ++i) {
-            ciclo->timeConexaoTimer();
-            if (ciclo->TimeIntegracao().isActive())
-                ciclo->TimeIntegracaoTimer();
-        }
-    }
+    void ciclos(int n) { rodaCiclos(*ciclo, n); }
     QString escreve(const QString& pasta, const QString& nome)
     {
         QDir().mkpath(troca.path() + u'/' + pasta);

@@ -444,8 +444,9 @@ TEST_P(EntradaHostilTest, EmptyBlankAndGarbageFilesImportNothing)
         EXPECT_FALSE(existe(nome));
         EXPECT_TRUE(logs().isEmpty()) << logs().join(u'\n').toStdString();
         // A movement file names itself in the program log: nothing of it was imported.
-        if (QFileInfo(nome).suffix() != u"Cli" && QFileInfo(nome).suffix() != u"Pro")
+        if (QFileInfo(nome).suffix() != u"Cli" && QFileInfo(nome).suffix() != u"Pro") {
             EXPECT_TRUE(log.tudo().contains(nome)) << log.tudo().toStdString();
+        }
     }
     // No empty order or movement header: nothing at all was written.
     EXPECT_EQ(gravado(), antes);

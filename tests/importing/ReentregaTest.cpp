@@ -10,6 +10,7 @@
 #include "importing/ObservadorLogPrograma.h"
 #include "platform/LogPrograma.h"
 #include "platform/TravaPasta.h"
+#include "support/CicloDeTeste.h"
 #include "support/EstoqueDeTeste.h"
 #include "support/GravadorLog.h"
 
@@ -208,8 +209,9 @@ TEST_P(ReentregaTest, OldCopiesInTheWorkFolderGoExceptThoseOfFilesStillFailing)
         f.write("x");
         f.close();
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        if (qstrcmp(nome, "recente.Cli") != 0)
+        if (qstrcmp(nome, "recente.Cli") != 0) {
             ASSERT_TRUE(f.setFileTime(velho, QFileDevice::FileModificationTime));
+        }
     }
     // A new day: the first pass cleans up.
     ciclo = std::make_unique<TCicloImportacao>(*loja->dm, observador);
@@ -224,11 +226,7 @@ TEST_P(ReentregaTest, AnIdleMinuteWithoutADisplayLogsNoLineTwice)
     ObservadorLogPrograma semTela;
     TCicloImportacao cicloSemTela(*loja->dm, semTela);
     GravadorLog log;
-    for (int tick = 0; tick < 12; ++tick) {
-        cicloSemTela.timeConexaoTimer();
-        if (cicloSemTela.TimeIntegracao().isActive())
-            cicloSemTela.TimeIntegracaoTimer();
-    }
+    rodaCiclos(cicloSemTela, 12);
     QStringList vistas;
     for (const QString& linha : log.linhas) {
         EXPECT_FALSE(vistas.contains(linha)) << "repeated: " << linha.toStdString() << "\n" << log.tudo().toStdString();
