@@ -212,6 +212,16 @@ void TCicloImportacao::inicia()
     m_timeConexao.start();
 }
 
+void TCicloImportacao::conectaAgora()
+{
+    if (m_passando)
+        return;
+    timeConexaoTimer();
+    // The interval starts again from here: the next tick is a full interval away.
+    if (m_timeConexao.isActive())
+        m_timeConexao.start();
+}
+
 const std::vector<TCicloImportacao::TipoArquivo>& TCicloImportacao::tiposDaPassagem()
 {
     static const std::vector<TipoArquivo> tipos = {
@@ -312,6 +322,7 @@ void TCicloImportacao::anotaSemaforo()
     if (presente == m_semaforoPresente)
         return;
     m_semaforoPresente = presente;
+    m_observador.semaforo(presente);
     escreveLogPrograma(presente ? QStringLiteral("Semáforo %1 presente: os caixas estão gravando, nenhum arquivo é "
                                                  "tomado até que ele saia")
                                      .arg(QDir::toNativeSeparators(semaforo))
@@ -330,10 +341,12 @@ bool TCicloImportacao::tomaPastaDeTroca()
     const TravaPasta::Resultado resultado = m_trava.toma(pasta);
     const QString nativa = QDir::toNativeSeparators(pasta);
     if (resultado == TravaPasta::Resultado::Ocupada) {
-        if (m_avisoTrava != nativa)
+        if (m_avisoTrava != nativa) {
             escreveLogPrograma(QStringLiteral("Outro importador desta máquina trabalha na pasta de troca %1: as passagens "
                                               "esperam até que ele a deixe")
                                    .arg(nativa));
+            m_observador.pastaOcupada(true);
+        }
         m_avisoTrava = nativa;
         return false;
     }
@@ -348,6 +361,7 @@ bool TCicloImportacao::tomaPastaDeTroca()
     if (!m_avisoTrava.isEmpty()) {
         escreveLogPrograma(QStringLiteral("Pasta de troca %1 livre: as passagens continuam").arg(nativa));
         m_avisoTrava.clear();
+        m_observador.pastaOcupada(false);
     }
     return true;
 }
@@ -434,7 +448,7 @@ void TCicloImportacao::timeConexaoTimer()
     if (m_passando)
         return;
     m_conectado = m_dm.ConectaBalcao();
-    m_observador.estadoConexao(m_conectado);
+    m_observador.estadoConexao(m_conectado, m_dm.ultimaFalhaConexao());
     if (!m_conectado) {
         // A pass armed by an earlier tick must not run on the connection this tick lost.
         m_timeIntegracao.stop();
@@ -443,7 +457,9 @@ void TCicloImportacao::timeConexaoTimer()
     m_observador.textoConexao(QStringLiteral("Banco Conectado!!!"));
     m_posicao = 1;
     m_observador.progresso(m_minimo, m_maximo, m_posicao);
-    if (garanteContextoDaEmpresa() && !m_timeIntegracao.isActive())
+    const bool empresa = garanteContextoDaEmpresa();
+    m_observador.estadoEmpresa(empresa, m_dm.motivoEmpresa());
+    if (empresa && !m_timeIntegracao.isActive())
         m_timeIntegracao.start();
     m_observador.textoConexao(QStringLiteral("Localizando Movimentos e Cadastros..."));
 }
@@ -484,11 +500,13 @@ bool TCicloImportacao::ExecutarImportacao()
     m_passando = true;
     m_guardaCaminhos = true;
     m_caminhosDaPassagem.clear();
+    m_observador.inicioPassagem();
     try {
         if (!tomaPastaDeTroca()) {
             m_guardaCaminhos = false;
             m_caminhosDaPassagem.clear();
             m_passando = false;
+            m_observador.fimPassagem();
             return true;
         }
         anotaSemaforo();
@@ -518,6 +536,7 @@ bool TCicloImportacao::ExecutarImportacao()
     m_guardaCaminhos = false;
     m_caminhosDaPassagem.clear();
     m_passando = false;
+    m_observador.fimPassagem();
     return true;
 }
 
@@ -543,12 +562,17 @@ bool TCicloImportacao::ImportaPDV(const QString& TipoArquivo)
         const QStringList nomes = listaArquivos(troca, TipoArquivo);
         const auto handler = handlerDoTipo(TipoArquivo);
         // A failing file that left the folder is forgotten.
+        bool esquecidas = false;
         for (auto it = m_falhas.begin(); it != m_falhas.end();) {
-            if (it.key().section(u'/', 0, 0) == TipoArquivo && !nomes.contains(it.key().section(u'/', 1)))
+            if (it.key().section(u'/', 0, 0) == TipoArquivo && !nomes.contains(it.key().section(u'/', 1))) {
                 it = m_falhas.erase(it);
-            else
+                esquecidas = true;
+            } else {
                 ++it;
+            }
         }
+        if (esquecidas)
+            m_observador.falhasAtuais(m_falhas);
         const qsizetype quantidade = nomes.size();
         QElapsedTimer cessao;
         cessao.start();
@@ -579,6 +603,7 @@ bool TCicloImportacao::ImportaPDV(const QString& TipoArquivo)
                         escreveLogPrograma(QStringLiteral("Arquivo já importado, apenas apagado: ") + nomes[i]);
                         importado = true;
                     } else {
+                        m_observador.arquivoEmCurso(TipoArquivo, nomes[i]);
                         TEstadoImportacao::instancia().IdentidadeArquivo = identidade;
                         importado = handler(copiaLocal);
                         TEstadoImportacao::instancia().IdentidadeArquivo.clear();
@@ -612,8 +637,8 @@ bool TCicloImportacao::ImportaPDV(const QString& TipoArquivo)
                         m_marcasDeApagados << identidade;  // removed together at the end of the pass
                     }
                 }
-                if (importado || noticia)
-                    m_observador.arquivoTratado(TipoArquivo, nomes[i], importado);
+                m_observador.arquivoTratado(TipoArquivo, nomes[i], importado, noticia);
+                m_observador.falhasAtuais(m_falhas);
                 if (m_dm.Conexao.perdida()) {
                     // Every file after it would fail the same way: the next tick reconnects.
                     escreveLogPrograma(QStringLiteral("Conexão com o banco perdida durante a importação: a passagem "
