@@ -125,21 +125,6 @@ QStringList substitui(QStringList linhas, const QString& sgbd, const QString& se
 
 }  // namespace
 
-namespace {
-
-/// The driver's own words, without the program's "could not connect to ..." in front: the
-/// operator already knows what was tried.
-QString semPrefixoDeConexao(const QString& mensagem)
-{
-    static const QString prefixo = QStringLiteral("Não foi possível conectar ao banco ");
-    if (!mensagem.startsWith(prefixo))
-        return mensagem;
-    const qsizetype separador = mensagem.indexOf(QStringLiteral("): "));
-    return separador < 0 ? mensagem : mensagem.mid(separador + 3);
-}
-
-}  // namespace
-
 const QStringList& ConfigConexao::bancos()
 {
     static const QStringList lista{QStringLiteral("MYSQL"), QStringLiteral("FIREBIRD")};
@@ -246,7 +231,7 @@ void ConfigConexao::testa(TSQLConnection& conexao, const QString& sgbd, const QS
     } catch (const Erro& erro) {
         // The operator sees only the short text; the reason is kept for whoever reads the log.
         escreveLogPrograma(QStringLiteral("Teste de conexão sem sucesso: ") + erro.mensagem());
-        throw Erro(QStringLiteral("Falha na Conexão!\n\n") + motivoCurto(semPrefixoDeConexao(erro.mensagem()), 300));
+        throw Erro(QStringLiteral("Falha na Conexão!\n\n") + motivoCurto(erro.mensagem(), 300));
     }
 }
 

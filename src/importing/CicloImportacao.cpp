@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -124,6 +125,22 @@ QStringList listaArquivos(const QString& pasta, const QString& tipo)
     for (qsizetype i = 0; i < nomes.size(); ++i)
         nomes[i] = ordem[static_cast<std::size_t>(i)].nome;
     return nomes;
+}
+
+/// Why a file failed, for the window: the reading loop's last word on it ("Importação de <file>
+/// falhou: <reason>", the reason kept), else the first import-log text (the record refused).
+QString motivoDaFalha(const QStringList& textosDoLog, const QStringList& linhasDoPrograma)
+{
+    static const QRegularExpression prefixo(QStringLiteral("^Importação de .*? falhou( e foi desfeita)?: "));
+    for (auto linha = linhasDoPrograma.crbegin(); linha != linhasDoPrograma.crend(); ++linha) {
+        if (!linha->trimmed().isEmpty())
+            return QString(*linha).remove(prefixo);
+    }
+    for (const QString& texto : textosDoLog) {
+        if (!texto.trimmed().isEmpty())
+            return texto;
+    }
+    return QStringLiteral("não importado");
 }
 
 }  // namespace
@@ -619,6 +636,8 @@ bool TCicloImportacao::ImportaPDV(const QString& TipoArquivo)
                         m_falhas.remove(chave);
                     } else {
                         noticia = anotaFalha(chave, nomes[i], antes, registros);
+                        m_falhas[chave].motivo = motivoDaFalha(TLogImportacaoController::textosRetidos(),
+                                                               linhasDoPrograma.linhas());
                     }
                     if (noticia)
                         linhasDoPrograma.libera();

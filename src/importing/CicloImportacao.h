@@ -27,6 +27,7 @@ struct FalhaArquivo {
     qint64 proximaMs = 0;
     qint64 ultimoAvisoMs = 0;
     QStringList registros;  ///< the import-log texts and program-log lines of its last failure
+    QString motivo;         ///< why it failed last, in a line
 };
 
 /// What the cycle has to show. The window implements it (labels, progress bar); without a

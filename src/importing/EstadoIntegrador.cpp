@@ -18,6 +18,21 @@ QString quando(const QDateTime& momento, const QDateTime& agora)
     return momento.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
 }
 
+/// The kinds of a pass in pass order ("Cli", "Pro", "Trf", "Ped", "Can"), any other after them.
+QStringList tiposEmOrdem(const std::map<QString, EstadoIntegrador::Contagem>& porTipo)
+{
+    QStringList tipos;
+    for (const TCicloImportacao::TipoArquivo& tipo : TCicloImportacao::tiposDaPassagem()) {
+        if (porTipo.count(tipo.tipo))
+            tipos << tipo.tipo;
+    }
+    for (const auto& par : porTipo) {
+        if (!tipos.contains(par.first))
+            tipos << par.first;
+    }
+    return tipos;
+}
+
 QString plural(int n, const QString& um, const QString& varios)
 {
     return QString::number(n) + u' ' + (n == 1 ? um : varios);
@@ -118,10 +133,7 @@ void EstadoIntegrador::falhasAtuais(const QHash<QString, FalhaArquivo>& falhas)
         Falha falha;
         falha.tipo = it.key().section(u'/', 0, 0);
         falha.nome = it.key().section(u'/', 1);
-        // The first text the file left is what went wrong; what follows explains the refusal.
-        const auto primeiro = std::find_if(it->registros.cbegin(), it->registros.cend(),
-                                           [](const QString& texto) { return !texto.trimmed().isEmpty(); });
-        falha.motivo = primeiro == it->registros.cend() ? QStringLiteral("não importado") : motivoCurto(*primeiro);
+        falha.motivo = motivoCurto(it->motivo.isEmpty() ? QStringLiteral("não importado") : it->motivo);
         falha.desde = it->desde;
         falha.tentativas = it->tentativas;
         lista << falha;
@@ -212,7 +224,8 @@ QString EstadoIntegrador::textoPassagem() const
         return QStringLiteral("Nenhuma passagem ainda");
     QStringList importados;
     QStringList falhos;
-    for (const auto& [tipo, contagem] : m_ultima.porTipo) {
+    for (const QString& tipo : tiposEmOrdem(m_ultima.porTipo)) {
+        const Contagem& contagem = m_ultima.porTipo.at(tipo);
         if (contagem.importados > 0)
             importados << QStringLiteral("%1 %2").arg(tipo).arg(contagem.importados);
         if (contagem.falhos > 0)

@@ -14,6 +14,9 @@ QString motivoCurto(const QString& texto, int limite)
         QStringLiteral("\\s*\\[\\s*(insert|update|delete|select|execute|merge|with|alter|create)\\b.*\\]\\s*$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     motivo.remove(comando);
+    // A connection that did not open: the driver's own words, not what was being tried.
+    static const QRegularExpression conexao(QStringLiteral("^Não foi possível conectar ao banco [^(]*\\([^)]*\\): "));
+    motivo.remove(conexao);
     motivo = motivo.simplified();
     if (motivo.isEmpty())
         motivo = texto.simplified();

@@ -47,10 +47,13 @@ QLabel* linhaDoPainel(QWidget* pai, int y)
     return label;
 }
 
-/// Shows `texto` whole when it fits, cut with an ellipsis otherwise; the whole text is the tooltip.
-void defineTexto(QLabel* label, const QString& texto)
+/// Shows `texto` whole when it fits in the label's `linhas` lines, cut with an ellipsis otherwise;
+/// the whole text is the tooltip.
+void defineTexto(QLabel* label, const QString& texto, int linhas = 1)
 {
-    label->setText(label->fontMetrics().elidedText(texto, Qt::ElideRight, label->width()));
+    // A wrapped line loses up to a word at its end: a margin per extra line.
+    const int largura = label->width() * linhas - (linhas - 1) * 60;
+    label->setText(label->fontMetrics().elidedText(texto, Qt::ElideRight, largura));
     label->setToolTip(texto == label->text() ? QString() : texto);
 }
 
@@ -138,17 +141,20 @@ TFQuibral::TFQuibral(TFDataModule& dataModule, EstadoIntegrador& estado, QWidget
     labelConexao = linhaDoPainel(this, 284);
     labelEmpresa = linhaDoPainel(this, 302);
     labelPassagem = linhaDoPainel(this, 320);
-    labelPausa = linhaDoPainel(this, 338);
+    labelPassagem->setFixedHeight(34);
+    labelPassagem->setWordWrap(true);
+    labelPassagem->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    labelPausa = linhaDoPainel(this, 354);
     QFont pausa = labelPausa->font();
     pausa.setBold(true);
     labelPausa->setFont(pausa);
     QPalette laranja = labelPausa->palette();
     laranja.setColor(QPalette::WindowText, QColor(190, 90, 0));
     labelPausa->setPalette(laranja);
-    tituloDoPainel(this, QStringLiteral("Arquivos falhando"), 358);
-    listaFalhas = listaDoPainel(this, QRect(8, 374, kLargura - 16, 54), QColor(150, 0, 0));
-    tituloDoPainel(this, QStringLiteral("Alertas recentes"), 430);
-    listaAlertas = listaDoPainel(this, QRect(8, 446, kLargura - 16, 54), QColor(120, 40, 0));
+    tituloDoPainel(this, QStringLiteral("Arquivos falhando"), 372);
+    listaFalhas = listaDoPainel(this, QRect(8, 388, kLargura - 16, 48), QColor(150, 0, 0));
+    tituloDoPainel(this, QStringLiteral("Alertas recentes"), 438);
+    listaAlertas = listaDoPainel(this, QRect(8, 454, kLargura - 16, 46), QColor(120, 40, 0));
 
     pBanco = new QProgressBar(this);
     pBanco->setGeometry(0, kAltura - 16, kLargura, 16);
@@ -247,7 +253,7 @@ void TFQuibral::mostraEstado()
 {
     defineTexto(labelConexao, m_estado.textoConexao());
     defineTexto(labelEmpresa, m_estado.textoEmpresa());
-    defineTexto(labelPassagem, m_estado.textoPassagem());
+    defineTexto(labelPassagem, m_estado.textoPassagem(), 2);
     defineTexto(labelPausa, m_estado.textoPausa());
 
     QList<QPair<QString, QString>> falhas;

@@ -168,7 +168,9 @@ TEST_P(CicloImportacaoTest, TheStateModelFollowsRealPasses)
     EXPECT_EQ(estado.falhas()[0].nome, QStringLiteral("ruim.Ped"));
     EXPECT_EQ(estado.falhas()[0].tipo, QStringLiteral("Ped"));
     EXPECT_EQ(estado.falhas()[0].tentativas, 1);
+    // Why it failed, not the refused record itself.
     EXPECT_FALSE(estado.falhas()[0].motivo.isEmpty());
+    EXPECT_FALSE(estado.falhas()[0].motivo.startsWith(QStringLiteral("PEDIDO_ITEM"))) << estado.falhas()[0].motivo.toStdString();
     EXPECT_EQ(estado.aspecto(), EstadoIntegrador::Aspecto::Falhando);
 
     // Tried again at the next pass: counted, though its unchanged failure is written once.

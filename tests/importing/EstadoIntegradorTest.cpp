@@ -35,8 +35,8 @@ TEST_F(EstadoIntegradorTest, ConnectionAndCompanyWithSinceAndWhy)
 
     estado.partida(false, QStringLiteral("Não foi possível conectar ao banco MySQL (loja): Can't connect to server"));
     EXPECT_EQ(estado.conexao(), EstadoIntegrador::Conexao::Falhando);
-    EXPECT_EQ(estado.textoConexao(), QStringLiteral("Sem conexão com o banco desde 10:00:00: Não foi possível conectar ao "
-                                                    "banco MySQL (loja): Can't connect to server"));
+    // The driver's words, not what the program was trying.
+    EXPECT_EQ(estado.textoConexao(), QStringLiteral("Sem conexão com o banco desde 10:00:00: Can't connect to server"));
     EXPECT_EQ(estado.aspecto(), EstadoIntegrador::Aspecto::Falhando);
     EXPECT_EQ(estado.linhaBandeja(), QStringLiteral("Integração Entre Lojas: sem conexão desde 10:00:00"));
 
@@ -95,7 +95,7 @@ TEST_F(EstadoIntegradorTest, PassesFailingFilesAlertsAndPauses)
     FalhaArquivo falha;
     falha.tentativas = 1;
     falha.desde = agora;
-    falha.registros = {QString(), QStringLiteral("Pedido 5 recusado:\n  produto 77 não cadastrado")};
+    falha.motivo = QStringLiteral("Pedido 5 recusado:\n  produto 77 não cadastrado");
     estado.falhasAtuais({{QStringLiteral("Ped/P1.Ped"), falha}});
     passa(1);
     estado.fimPassagem();

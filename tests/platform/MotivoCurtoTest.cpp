@@ -19,6 +19,10 @@ TEST(MotivoCurtoTest, KeepsTheDriversMessageAndDropsWrappingAndStatement)
                         "'5' for key 'PRIMARY' QMYSQL: Unable to execute statement [insert into PESSOA (ID, NOME) values "
                         "(:ID, :NOME)]"),
          QStringLiteral("Duplicate entry '5' for key 'PRIMARY' QMYSQL: Unable to execute statement")},
+        {"a connection that did not open: the driver's words",
+         QStringLiteral("Não foi possível conectar ao banco MySQL (loja): Can't connect to server on '127.0.0.1' (111) "
+                        "QMYSQL: Unable to connect"),
+         QStringLiteral("Can't connect to server on '127.0.0.1' (111) QMYSQL: Unable to connect")},
         {"lines folded", QStringLiteral("Erro na Baixa do Estoque =\n  EAccessViolation\r\n"),
          QStringLiteral("Erro na Baixa do Estoque = EAccessViolation")},
         {"a bracket that is no statement stays", QStringLiteral("arquivo [lote 3] recusado"),
