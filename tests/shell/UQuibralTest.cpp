@@ -209,6 +209,56 @@ TEST_F(JanelaTest, ASingleTrayActivationTogglesTheWindowAndADoubleClickTogglesIt
     EXPECT_TRUE(janela.isVisible());
 }
 
+TEST_F(JanelaTest, ThePanelAndTheTrayFollowTheState)
+{
+    dm.Empresa.setId(2);
+    dm.Empresa.setRazaoSocial(QStringLiteral("Loja Dois"));
+    TFQuibral janela(dm, estado);
+    const QImage normal = janela.JvTrayIcon1->icon().pixmap(32).toImage();
+    auto icone = [&] { return janela.JvTrayIcon1->icon().pixmap(32).toImage(); };
+
+    estado.partida(false, QStringLiteral("Lost connection to server during query"));
+    EXPECT_TRUE(janela.labelConexao->text().startsWith(QStringLiteral("Sem conexão com o banco desde ")));
+    EXPECT_TRUE(janela.labelConexao->text().endsWith(QStringLiteral("Lost connection to server during query")));
+    EXPECT_TRUE(janela.JvTrayIcon1->toolTip().startsWith(QStringLiteral("Integração Entre Lojas: sem conexão desde ")));
+    const QImage falhando = icone();
+    EXPECT_NE(falhando, normal);
+
+    estado.estadoConexao(true, {});
+    estado.estadoEmpresa(true, {});
+    EXPECT_EQ(icone(), normal);
+    EXPECT_EQ(janela.labelEmpresa->text(), QStringLiteral("Empresa 2 - Loja Dois"));
+    ASSERT_EQ(janela.listaFalhas->count(), 1);
+    EXPECT_EQ(janela.listaFalhas->item(0)->text(), QStringLiteral("Nenhum"));
+
+    estado.semaforo(true);
+    EXPECT_EQ(janela.labelPausa->text(), QStringLiteral("Importação em pausa: Semaforo presente"));
+    const QImage pausado = icone();
+    EXPECT_NE(pausado, normal);
+    EXPECT_NE(pausado, falhando);
+    estado.semaforo(false);
+    EXPECT_EQ(janela.labelPausa->text(), QString());
+
+    // A failing file: listed whole in its tooltip, cut with an ellipsis when it does not fit.
+    FalhaArquivo falha;
+    falha.tentativas = 3;
+    falha.desde = QDateTime::currentDateTime();
+    falha.motivo = QStringLiteral("Produto 123 não cadastrado ") + QString(200, u'x');
+    estado.falhasAtuais({{QStringLiteral("Ped/P9.Ped"), falha}});
+    ASSERT_EQ(janela.listaFalhas->count(), 1);
+    EXPECT_TRUE(janela.listaFalhas->item(0)->text().startsWith(QStringLiteral("P9.Ped (Ped): Produto 123 não cadastrado")));
+    EXPECT_TRUE(janela.listaFalhas->item(0)->toolTip().endsWith(QStringLiteral("3 tentativas")));
+    EXPECT_EQ(icone(), falhando);
+    EXPECT_TRUE(janela.JvTrayIcon1->toolTip().contains(QStringLiteral("1 arquivo falhando")));
+
+    // A text longer than its line is cut, and whole in the tooltip.
+    estado.estadoConexao(false, QString(300, u'y'));
+    EXPECT_TRUE(janela.labelConexao->text().endsWith(QChar(0x2026)));
+    EXPECT_TRUE(janela.labelConexao->toolTip().startsWith(QStringLiteral("Sem conexão com o banco desde ")));
+    EXPECT_LE(janela.labelConexao->fontMetrics().horizontalAdvance(janela.labelConexao->text()),
+              janela.labelConexao->width());
+}
+
 TEST_F(JanelaTest, SairEndsTheEventLoop)
 {
     TFQuibral janela(dm, estado);
