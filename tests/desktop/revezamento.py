@@ -1,46 +1,24 @@
 #!/usr/bin/env python3
-"""A TCP relay on loopback: revezamento.py LISTEN_PORT TARGET_PORT.
+"""The reliability checks' TCP relay, run on its own for the desktop check.
 
-The desktop check points the program at it and kills it to take the database away from the
-program (and starts it again to bring it back) without touching the database server itself.
-"""
-import socket
+Usage: revezamento.py TARGET_PORT. Prints the local port it listens on, then runs until killed:
+SIGUSR1 cuts it (every connection closed, new ones refused, as a server that dies), SIGUSR2
+brings it back on the same port."""
+import os
+import signal
 import sys
-import threading
 
-
-def copia(origem, destino):
-    try:
-        while True:
-            dados = origem.recv(65536)
-            if not dados:
-                break
-            destino.sendall(dados)
-    except OSError:
-        pass
-    finally:
-        for s in (origem, destino):
-            try:
-                s.shutdown(socket.SHUT_RDWR)
-            except OSError:
-                pass
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "confiabilidade"))
+from interrupcoes import Revezamento  # noqa: E402
 
 
 def main():
-    escuta, alvo = int(sys.argv[1]), int(sys.argv[2])
-    servidor = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-    servidor.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    servidor.bind(("127.0.0.1", escuta))
-    servidor.listen(64)
+    revezamento = Revezamento(("127.0.0.1", int(sys.argv[1])))
+    signal.signal(signal.SIGUSR1, lambda *_: revezamento.derruba())
+    signal.signal(signal.SIGUSR2, lambda *_: revezamento.volta())
+    print(revezamento.porta, flush=True)
     while True:
-        cliente, _ = servidor.accept()
-        try:
-            banco = socket.create_connection(("127.0.0.1", alvo))
-        except OSError:
-            cliente.close()
-            continue
-        for a, b in ((cliente, banco), (banco, cliente)):
-            threading.Thread(target=copia, args=(a, b), daemon=True).start()
+        signal.pause()
 
 
 if __name__ == "__main__":

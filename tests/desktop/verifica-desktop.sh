@@ -237,21 +237,16 @@ kill -TERM "$DIALOGO_PID"
 # relay that the check cuts and restores ----
 FERRAMENTA="$BUILD_DIR/tests/confiabilidade/qb_confiabilidade"
 LOJA_VERIFICADA=0
-porta_livre() {
-  local p=$1
-  while (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; do p=$((p + 1)); done
-  echo "$p"
-}
-RELE_PID=
+# The relay of the reliability checks, cut with SIGUSR1 and brought back with SIGUSR2.
+rele_aberto() { (exec 3<>"/dev/tcp/127.0.0.1/$PORTA_RELE") 2>/dev/null; }
+rele_fechado() { ! rele_aberto; }
 liga_rele() {
-  python3 tests/desktop/revezamento.py "$PORTA_RELE" "$QB_TEST_MYSQL_PORT" &
-  RELE_PID=$!
-  PIDS+=("$RELE_PID")
-  espera 10 bash -c "(exec 3<>/dev/tcp/127.0.0.1/$PORTA_RELE) 2>/dev/null" || falha "the relay did not start"
+  kill -USR2 "$RELE_PID"
+  espera 10 rele_aberto || falha "the relay did not come back"
 }
 desliga_rele() {
-  kill -KILL "$RELE_PID" 2>/dev/null || true
-  wait "$RELE_PID" 2>/dev/null || true
+  kill -USR1 "$RELE_PID"
+  espera 10 rele_fechado || falha "the relay did not stop"
 }
 # The share of the tray icon's pixels near a colour (the badges: red when failing, amber when paused).
 cor_no_icone() {
@@ -268,7 +263,12 @@ if [ -x "$FERRAMENTA" ] && [ -n "${QB_TEST_MYSQL_HOST:-}" ]; then
   mkdir -p "$P4" "$TROCA"
   FICA=$("$FERRAMENTA" prepara MySQL "$P4" "$TROCA" 2>"$TMP/prepara.log") || falha "the test store could not be prepared"
   GRANDE=$("$FERRAMENTA" grande "$TROCA/EMPRESA1" 2>>"$TMP/prepara.log") || falha "no large order"
-  PORTA_RELE=$(porta_livre 41000)
+  python3 tests/desktop/revezamento.py "$QB_TEST_MYSQL_PORT" >"$TMP/rele.porta" 2>"$TMP/rele.log" &
+  RELE_PID=$!
+  PIDS+=("$RELE_PID")
+  espera 10 test -s "$TMP/rele.porta" || falha "the relay did not start"
+  PORTA_RELE=$(head -n1 "$TMP/rele.porta")
+  desliga_rele
   sed -i "s/^Port=[0-9]*/Port=$PORTA_RELE/" "$P4/MySQL_DBExpress_conn.txt"
   prepara_pasta "$P4"
   LOG4="$TMP/loja.log"
@@ -324,7 +324,6 @@ if [ -x "$FERRAMENTA" ] && [ -n "${QB_TEST_MYSQL_HOST:-}" ]; then
   vivo "$LOJA" || falha "the program ended while importing"
   ! grep -q "$QB_TEST_MYSQL_PASSWORD" "$LOG4" || falha "the password appeared in the program log"
   kill -TERM "$LOJA"
-  desliga_rele
   LOJA_VERIFICADA=1
 fi
 
