@@ -137,7 +137,8 @@ RelatorioEstado::Resposta RelatorioEstado::saude() const
     corpo.insert(QStringLiteral("passagem_em_curso"), e.passagemEmCurso());
     const QDateTime fim = e.ultimaPassagem().fim;
     corpo.insert(QStringLiteral("ultima_passagem"),
-                 fim.isValid() ? QJsonValue(fim.toString(Qt::ISODate)) : QJsonValue(QJsonValue::Null));
+                 fim.isValid() ? QJsonValue(fim.toOffsetFromUtc(fim.offsetFromUtc()).toString(Qt::ISODate))
+                               : QJsonValue(QJsonValue::Null));
     corpo.insert(QStringLiteral("arquivos_falhando"), static_cast<qint64>(e.falhas().size()));
     corpo.insert(QStringLiteral("versao"), QStringLiteral(QUIBRAL_VERSAO));
     return {motivos.isEmpty() ? 200 : 503, kTipoJson, QJsonDocument(corpo).toJson(QJsonDocument::Compact) + '\n', {}};

@@ -11,7 +11,7 @@ PACOTES_QUIBRAL=(
   xvfb xauth
   trayer xdotool imagemagick x11-utils
   clang libclang-rt-14-dev llvm-14
-  prometheus
+  prometheus curl iproute2
 )
 
 garante_pacotes() {
