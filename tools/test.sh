@@ -48,6 +48,20 @@ else
   echo "== desktop check left out: ctest was given arguments"
 fi
 
+# Monitoring end to end: a real Prometheus scraping the program on a test store with a database
+# server of the check's own, which it stops (tests/monitoramento/verifica-monitoramento.sh).
+if [ "$#" -eq 0 ]; then
+  echo "== monitoring check"
+  if ! bash tests/monitoramento/verifica-monitoramento.sh "$BUILD_DIR" >"$BUILD_DIR/monitoring-check.log" 2>&1; then
+    cat "$BUILD_DIR/monitoring-check.log" >&2
+    echo "== monitoring check FAILED (log above, also in $BUILD_DIR/monitoring-check.log)" >&2
+    exit 1
+  fi
+  tail -n 1 "$BUILD_DIR/monitoring-check.log"
+else
+  echo "== monitoring check left out: ctest was given arguments"
+fi
+
 # The real program killed at random moments of its pass, and the store compared with a clean
 # run (tests/confiabilidade/roda.sh runs 50 trials when called alone).
 if [ "$#" -eq 0 ]; then

@@ -591,6 +591,7 @@ bool TCicloImportacao::ImportaPDV(const QString& TipoArquivo)
         if (esquecidas)
             m_observador.falhasAtuais(m_falhas);
         const qsizetype quantidade = nomes.size();
+        m_observador.arquivosNaPasta(TipoArquivo, static_cast<int>(quantidade));
         QElapsedTimer cessao;
         cessao.start();
         for (qsizetype i = 0; i < quantidade; ++i) {
@@ -621,9 +622,12 @@ bool TCicloImportacao::ImportaPDV(const QString& TipoArquivo)
                         importado = true;
                     } else {
                         m_observador.arquivoEmCurso(TipoArquivo, nomes[i]);
-                        TEstadoImportacao::instancia().IdentidadeArquivo = identidade;
+                        TEstadoImportacao& estado = TEstadoImportacao::instancia();
+                        estado.IdentidadeArquivo = identidade;
+                        estado.RegistrosLidos = 0;
                         importado = handler(copiaLocal);
-                        TEstadoImportacao::instancia().IdentidadeArquivo.clear();
+                        estado.IdentidadeArquivo.clear();
+                        m_observador.registrosLidos(TipoArquivo, estado.RegistrosLidos);
                     }
                     const QStringList registros = TLogImportacaoController::textosRetidos() + linhasDoPrograma.linhas();
                     if (importado) {

@@ -67,6 +67,11 @@ public:
     virtual void semaforo(bool /*presente*/) {}
     /// Another importer of this machine holds the exchange folder (true) or left it (false).
     virtual void pastaOcupada(bool /*ocupada*/) {}
+    /// The exchange folder was listed for a kind: `quantidade` files of it are there now.
+    virtual void arquivosNaPasta(const QString& /*tipo*/, int /*quantidade*/) {}
+    /// The handler of a file of a kind read `quantidade` records (non-blank lines), whatever the
+    /// file's outcome.
+    virtual void registrosLidos(const QString& /*tipo*/, qint64 /*quantidade*/) {}
 };
 
 /// Hands every event to several observers, in order.
@@ -90,6 +95,8 @@ public:
     void fimPassagem() override { for (auto* o : m_todos) o->fimPassagem(); }
     void semaforo(bool p) override { for (auto* o : m_todos) o->semaforo(p); }
     void pastaOcupada(bool p) override { for (auto* o : m_todos) o->pastaOcupada(p); }
+    void arquivosNaPasta(const QString& t, int q) override { for (auto* o : m_todos) o->arquivosNaPasta(t, q); }
+    void registrosLidos(const QString& t, qint64 q) override { for (auto* o : m_todos) o->registrosLidos(t, q); }
 
 private:
     std::vector<ObservadorCiclo*> m_todos;

@@ -11,6 +11,8 @@ struct TEstadoImportacao {
     /// Set by the pickup for the file being handed to a handler: the mark that the reading loop
     /// records in the file's own transaction (see `TImportaController::MarcaArquivoImportado`).
     QString IdentidadeArquivo;
+    /// Non-blank lines the reading loop took since the pickup last set it to 0 (monitoring).
+    qint64 RegistrosLidos = 0;
 
     static TEstadoImportacao& instancia();
 };

@@ -43,12 +43,14 @@ QString plural(int n, const QString& um, const QString& varios)
 EstadoIntegrador::EstadoIntegrador(const TFDataModule* dataModule, QObject* parent)
     : QObject(parent), m_dm(dataModule), m_relogio([] { return QDateTime::currentDateTime(); })
 {
+    m_inicio = agora();
     connect(&CanalAlertas::instancia(), &CanalAlertas::alerta, this, &EstadoIntegrador::alerta);
 }
 
 void EstadoIntegrador::defineRelogio(std::function<QDateTime()> relogio)
 {
     m_relogio = std::move(relogio);
+    m_inicio = agora();
 }
 
 void EstadoIntegrador::partida(bool conectado, const QString& motivo)
@@ -106,6 +108,15 @@ void EstadoIntegrador::fimPassagem()
     m_arquivoEmCurso.clear();
     m_atual.fim = agora();
     m_ultima = m_atual;
+    const double segundos = static_cast<double>(std::max<qint64>(0, m_ultima.duracaoMs())) / 1000.0;
+    const auto limite = std::find_if(kLimitesDuracao.cbegin(), kLimitesDuracao.cend(),
+                                     [segundos](double l) { return segundos <= l; });
+    if (limite == kLimitesDuracao.cend())
+        ++m_duracoes.acima;
+    else
+        ++m_duracoes.porLimite[static_cast<std::size_t>(limite - kLimitesDuracao.cbegin())];
+    ++m_duracoes.quantidade;
+    m_duracoes.somaSegundos += segundos;
     Q_EMIT mudou();
 }
 
@@ -117,10 +128,18 @@ void EstadoIntegrador::arquivoEmCurso(const QString& /*tipo*/, const QString& no
 void EstadoIntegrador::arquivoTratado(const QString& tipo, const QString& /*nome*/, bool importado, bool /*noticia*/)
 {
     Contagem& contagem = m_atual.porTipo[tipo];
-    if (importado)
+    Totais& totais = m_totais[tipo];
+    if (importado) {
         ++contagem.importados;
-    else
+        ++totais.importados;
+        // It left the exchange folder.
+        auto aguardando = m_aguardando.find(tipo);
+        if (aguardando != m_aguardando.end() && aguardando->second > 0)
+            --aguardando->second;
+    } else {
         ++contagem.falhos;
+        ++totais.falhos;
+    }
     m_arquivoEmCurso.clear();
     Q_EMIT mudou();
 }
@@ -168,6 +187,20 @@ void EstadoIntegrador::pastaOcupada(bool ocupada)
         return;
     m_pastaOcupada = ocupada;
     Q_EMIT mudou();
+}
+
+void EstadoIntegrador::arquivosNaPasta(const QString& tipo, int quantidade)
+{
+    auto [posicao, novo] = m_aguardando.try_emplace(tipo, quantidade);
+    if (!novo && posicao->second == quantidade)
+        return;
+    posicao->second = quantidade;
+    Q_EMIT mudou();
+}
+
+void EstadoIntegrador::registrosLidos(const QString& tipo, qint64 quantidade)
+{
+    m_totais[tipo].registros += quantidade;
 }
 
 void EstadoIntegrador::alerta(const QString& texto)

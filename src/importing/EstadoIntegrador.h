@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <map>
 
@@ -48,6 +49,25 @@ public:
         qint64 duracaoMs() const { return inicio.msecsTo(fim); }
     };
 
+    /// Everything of one kind since start-up.
+    struct Totais {
+        qint64 importados = 0;
+        qint64 falhos = 0;
+        qint64 registros = 0;  ///< records (non-blank lines) read, whatever the file's outcome
+    };
+    /// Upper bounds, in seconds, of the buckets of the pass durations. Idle passes take
+    /// milliseconds; a large catalogue file takes minutes.
+    static constexpr std::array<double, 12> kLimitesDuracao = {0.05, 0.1, 0.25, 0.5, 1, 2.5, 5, 10, 30, 60, 120, 300};
+    /// The durations of the passes that ended since start-up: the count of each bucket of
+    /// `kLimitesDuracao` (a pass counts in the first bucket it fits), the count beyond the last
+    /// one, the number of passes and their sum.
+    struct Duracoes {
+        std::array<qint64, kLimitesDuracao.size()> porLimite{};
+        qint64 acima = 0;
+        qint64 quantidade = 0;
+        double somaSegundos = 0;
+    };
+
     /// How many alerts are kept, newest first.
     static constexpr int kAlertas = 20;
 
@@ -71,6 +91,8 @@ public:
     void falhasAtuais(const QHash<QString, FalhaArquivo>& falhas) override;
     void semaforo(bool presente) override;
     void pastaOcupada(bool ocupada) override;
+    void arquivosNaPasta(const QString& tipo, int quantidade) override;
+    void registrosLidos(const QString& tipo, qint64 quantidade) override;
 
     /// An alert: kept with the file it came from and its short reason.
     void alerta(const QString& texto);
@@ -112,12 +134,22 @@ public:
     /// Alerts received since start-up (the list keeps the last `kAlertas`).
     qint64 totalAlertas() const { return m_totalAlertas; }
 
+    // Since start-up, for monitoring.
+    QDateTime inicio() const { return m_inicio; }
+    /// By kind; a kind appears once a file of it was handled or read.
+    const std::map<QString, Totais>& totais() const { return m_totais; }
+    const Duracoes& duracoes() const { return m_duracoes; }
+    /// Files of each kind in the exchange folder as it was last listed, less those imported
+    /// since. A kind appears once it was listed; the semaphore keeps the folder from being listed.
+    const std::map<QString, int>& aguardando() const { return m_aguardando; }
+
+    /// Now, by the model's clock.
+    QDateTime agora() const { return m_relogio(); }
+
 Q_SIGNALS:
     void mudou();
 
 private:
-    QDateTime agora() const { return m_relogio(); }
-
     const TFDataModule* m_dm;
     std::function<QDateTime()> m_relogio;
     Conexao m_conexao = Conexao::Desconhecida;
@@ -134,4 +166,8 @@ private:
     QList<Alerta> m_alertas;
     QString m_arquivoEmCurso;
     qint64 m_totalAlertas = 0;
+    QDateTime m_inicio;
+    std::map<QString, Totais> m_totais;
+    Duracoes m_duracoes;
+    std::map<QString, int> m_aguardando;
 };

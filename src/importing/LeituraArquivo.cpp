@@ -129,6 +129,7 @@ void leTudo(const QString& caminho, const std::vector<TTipoRegistro>& tipos, con
         cessao.talvez();
         if (linhaEmBranco(linha))
             continue;
+        ++estado.RegistrosLidos;
         estado.TextoLog = linha.left(kTamanhoTextoLog);
         estado.LinhaAtual = std::move(linha);
         const QString tag = ExtraiCampo(barra, estado.LinhaAtual);

@@ -13,6 +13,7 @@
 #include "shell/OfertaConfiguracao.h"
 #include "shell/Partida.h"
 #include "shell/RelatorioErro.h"
+#include "shell/ServidorStatus.h"
 #include "shell/UQuibral.h"
 
 #include <cstdio>
@@ -54,6 +55,8 @@ int inicia(QCoreApplication& aplicacao, bool comTela)
     // log tells it.
     EstadoIntegrador estado(&dataModule);
     estado.partida(!dataModule.SemConexaoNaPartida, dataModule.ultimaFalhaConexao());
+    // Health and metrics over HTTP, when "Conexao.ini" asks for them.
+    const auto servidorStatus = ServidorStatus::seConfigurado(estado);
     ObservadorLogPrograma observadorLog;
     std::unique_ptr<TFQuibral> janela;
     if (comTela)

@@ -172,6 +172,15 @@ TEST_P(CicloImportacaoTest, TheStateModelFollowsRealPasses)
     EXPECT_FALSE(estado.falhas()[0].motivo.isEmpty());
     EXPECT_FALSE(estado.falhas()[0].motivo.startsWith(QStringLiteral("PEDIDO_ITEM"))) << estado.falhas()[0].motivo.toStdString();
     EXPECT_EQ(estado.aspecto(), EstadoIntegrador::Aspecto::Falhando);
+    // What monitoring counts: files listed, handled and the records their handlers read.
+    EXPECT_EQ(estado.totais().at(QStringLiteral("Cli")).importados, 1);
+    EXPECT_EQ(estado.totais().at(QStringLiteral("Cli")).registros, 0) << "an empty file has no record";
+    EXPECT_EQ(estado.totais().at(QStringLiteral("Ped")).falhos, 1);
+    EXPECT_EQ(estado.totais().at(QStringLiteral("Ped")).registros, 1);
+    EXPECT_EQ(estado.aguardando().at(QStringLiteral("Cli")), 0);
+    EXPECT_EQ(estado.aguardando().at(QStringLiteral("Ped")), 1);
+    EXPECT_EQ(estado.aguardando().at(QStringLiteral("Can")), 0);
+    EXPECT_EQ(estado.duracoes().quantidade, 1);
 
     // Tried again at the next pass: counted, though its unchanged failure is written once.
     ciclo->ExecutarImportacao();
@@ -179,6 +188,9 @@ TEST_P(CicloImportacaoTest, TheStateModelFollowsRealPasses)
     EXPECT_EQ(estado.falhas()[0].tentativas, 2);
     EXPECT_EQ(estado.ultimaPassagem().porTipo.at(QStringLiteral("Ped")).falhos, 1);
     EXPECT_EQ(estado.ultimaPassagem().porTipo.count(QStringLiteral("Cli")), 0u);
+    EXPECT_EQ(estado.totais().at(QStringLiteral("Ped")).falhos, 2);
+    EXPECT_EQ(estado.totais().at(QStringLiteral("Ped")).registros, 2);
+    EXPECT_EQ(estado.totais().at(QStringLiteral("Cli")).importados, 1);
 
     // Taken away by hand: no longer failing.
     ASSERT_TRUE(QFile::remove(pastaEmpresa + QStringLiteral("ruim.Ped")));

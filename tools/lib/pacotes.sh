@@ -4,12 +4,14 @@
 PACOTES_QUIBRAL=(
   cmake g++ make pkg-config
   qt6-base-dev libqt6sql6-mysql libqt6sql6-ibase
+  qt6-httpserver-dev qt6-websockets-dev
   firebird3.0-server firebird3.0-utils firebird-dev
   mariadb-server mariadb-client libmariadb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   trayer xdotool imagemagick x11-utils
   clang libclang-rt-14-dev llvm-14
+  prometheus curl iproute2
 )
 
 garante_pacotes() {

@@ -1,0 +1,233 @@
+#include "importing/RelatorioEstado.h"
+
+#include "connection/ConexaoBD.h"
+#include "importing/CicloImportacao.h"
+#include "importing/EstadoIntegrador.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+const QByteArray kTipoJson = QByteArrayLiteral("application/json");
+// The version of the text format Prometheus asks for.
+const QByteArray kTipoMetricas = QByteArrayLiteral("text/plain; version=0.0.4; charset=utf-8");
+
+QString quando(const QDateTime& momento)
+{
+    return momento.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+}
+
+QByteArray segundos(double valor)
+{
+    return QByteArray::number(valor, 'f', 3);
+}
+
+QByteArray instante(const QDateTime& momento)
+{
+    return momento.isValid() ? segundos(static_cast<double>(momento.toMSecsSinceEpoch()) / 1000.0) : QByteArray("0");
+}
+
+/// A label value of the text format: backslash, double quote and line feed escaped.
+QByteArray rotulo(const QString& valor)
+{
+    QByteArray texto = valor.toUtf8();
+    texto.replace('\\', "\\\\").replace('"', "\\\"").replace('\n', "\\n");
+    return texto;
+}
+
+/// The text format, one family at a time.
+class Metricas {
+public:
+    void familia(const char* nome, const char* tipo, const char* ajuda)
+    {
+        m_texto += QByteArrayLiteral("# HELP ") + nome + ' ' + ajuda + '\n';
+        m_texto += QByteArrayLiteral("# TYPE ") + nome + ' ' + tipo + '\n';
+    }
+    void amostra(const QByteArray& nome, const QByteArray& valor, const QByteArray& rotulos = {})
+    {
+        m_texto += nome;
+        if (!rotulos.isEmpty())
+            m_texto += '{' + rotulos + '}';
+        m_texto += ' ' + valor + '\n';
+    }
+    void amostra(const QByteArray& nome, qint64 valor, const QByteArray& rotulos = {})
+    {
+        amostra(nome, QByteArray::number(valor), rotulos);
+    }
+    const QByteArray& texto() const { return m_texto; }
+
+private:
+    QByteArray m_texto;
+};
+
+QByteArray tipoRotulo(const QString& tipo)
+{
+    return QByteArrayLiteral("kind=\"") + rotulo(tipo) + '"';
+}
+
+}  // namespace
+
+RelatorioEstado::RelatorioEstado(const EstadoIntegrador& estado, std::function<QString()> banco)
+    : m_estado(estado), m_banco(banco ? std::move(banco) : std::function<QString()>(&TDBExpress::getBanco))
+{
+}
+
+RelatorioEstado::Resposta RelatorioEstado::responde(const QByteArray& metodo, const QString& caminho) const
+{
+    const bool saudeOuMetricas = caminho == u"/health" || caminho == u"/metrics";
+    if (!saudeOuMetricas) {
+        return {404, QByteArrayLiteral("text/plain; charset=utf-8"), QByteArrayLiteral("not found\n"), {}};
+    }
+    if (metodo != "GET")
+        return {405, QByteArrayLiteral("text/plain; charset=utf-8"), QByteArrayLiteral("method not allowed\n"),
+                QByteArrayLiteral("GET")};
+    if (caminho == u"/health")
+        return saude();
+    return {200, kTipoMetricas, metricas(), {}};
+}
+
+QStringList RelatorioEstado::motivosDeFalha() const
+{
+    const EstadoIntegrador& e = m_estado;
+    const QDateTime agora = e.agora();
+    QStringList motivos;
+    switch (e.conexao()) {
+    case EstadoIntegrador::Conexao::Desconhecida:
+        motivos << QStringLiteral("ainda sem conexão com o banco");
+        break;
+    case EstadoIntegrador::Conexao::Falhando:
+        motivos << QStringLiteral("sem conexão com o banco desde %1: %2").arg(quando(e.conexaoDesde()), e.motivoConexao());
+        break;
+    case EstadoIntegrador::Conexao::Conectada:
+        if (!e.empresaCarregada())
+            motivos << (e.motivoEmpresa().isEmpty() ? QStringLiteral("empresa não carregada") : e.motivoEmpresa());
+        break;
+    }
+    if (!e.passagemEmCurso()) {
+        const QDateTime fim = e.ultimaPassagem().fim;
+        if (!fim.isValid())
+            motivos << QStringLiteral("nenhuma passagem de importação terminou ainda");
+        else if (fim.secsTo(agora) > kPassagemRecenteS)
+            motivos << QStringLiteral("nenhuma passagem de importação desde %1").arg(quando(fim));
+    }
+    if (e.semaforoPresente() && e.semaforoDesde().secsTo(agora) > kSemaforoEsquecidoS)
+        motivos << QStringLiteral("Semaforo presente desde %1: nenhum arquivo é tomado").arg(quando(e.semaforoDesde()));
+    for (const EstadoIntegrador::Falha& falha : e.falhas()) {
+        if (falha.desde.secsTo(agora) > kFalhaAntigaS)
+            motivos << QStringLiteral("%1 (%2) falhando desde %3: %4").arg(falha.nome, falha.tipo, quando(falha.desde), falha.motivo);
+    }
+    return motivos;
+}
+
+RelatorioEstado::Resposta RelatorioEstado::saude() const
+{
+    const EstadoIntegrador& e = m_estado;
+    const QStringList motivos = motivosDeFalha();
+    QJsonObject corpo;
+    corpo.insert(QStringLiteral("status"), motivos.isEmpty() ? QStringLiteral("ok") : QStringLiteral("falha"));
+    corpo.insert(QStringLiteral("motivos"), QJsonArray::fromStringList(motivos));
+    corpo.insert(QStringLiteral("conectado"), e.conexao() == EstadoIntegrador::Conexao::Conectada);
+    corpo.insert(QStringLiteral("empresa"), e.empresa());
+    corpo.insert(QStringLiteral("passagem_em_curso"), e.passagemEmCurso());
+    const QDateTime fim = e.ultimaPassagem().fim;
+    corpo.insert(QStringLiteral("ultima_passagem"),
+                 fim.isValid() ? QJsonValue(fim.toOffsetFromUtc(fim.offsetFromUtc()).toString(Qt::ISODate))
+                               : QJsonValue(QJsonValue::Null));
+    corpo.insert(QStringLiteral("arquivos_falhando"), static_cast<qint64>(e.falhas().size()));
+    corpo.insert(QStringLiteral("versao"), QStringLiteral(QUIBRAL_VERSAO));
+    return {motivos.isEmpty() ? 200 : 503, kTipoJson, QJsonDocument(corpo).toJson(QJsonDocument::Compact) + '\n', {}};
+}
+
+QByteArray RelatorioEstado::metricas() const
+{
+    const EstadoIntegrador& e = m_estado;
+    const QDateTime agora = e.agora();
+    Metricas m;
+
+    // Every kind of a pass has its series from the start, so that rates and alerts see a 0
+    // rather than nothing; any other kind met shows too.
+    std::set<QString> tipos;
+    for (const auto& tipo : TCicloImportacao::tiposDaPassagem())
+        tipos.insert(tipo.tipo);
+    for (const auto& [tipo, totais] : e.totais())
+        tipos.insert(tipo);
+    for (const auto& [tipo, quantidade] : e.aguardando())
+        tipos.insert(tipo);
+    auto totaisDe = [&e](const QString& tipo) {
+        const auto achado = e.totais().find(tipo);
+        return achado == e.totais().end() ? EstadoIntegrador::Totais{} : achado->second;
+    };
+
+    m.familia("quibral_build_info", "gauge", "Version of the program and kind of its store database.");
+    m.amostra("quibral_build_info", 1,
+              QByteArrayLiteral("version=\"") + rotulo(QStringLiteral(QUIBRAL_VERSAO)) + QByteArrayLiteral("\",database=\"") +
+                  rotulo(m_banco()) + '"');
+    m.familia("quibral_start_time_seconds", "gauge", "When the program started, in seconds since the Unix epoch.");
+    m.amostra("quibral_start_time_seconds", instante(e.inicio()));
+
+    m.familia("quibral_database_connected", "gauge", "1 when the last connection tick reached the store database.");
+    m.amostra("quibral_database_connected", e.conexao() == EstadoIntegrador::Conexao::Conectada ? 1 : 0);
+    m.familia("quibral_company_loaded", "gauge", "1 when the served company's context is loaded.");
+    m.amostra("quibral_company_loaded", e.empresaCarregada() ? 1 : 0);
+
+    m.familia("quibral_files_imported_total", "counter", "Interchange files imported (and removed from the exchange folder).");
+    for (const QString& tipo : tipos)
+        m.amostra("quibral_files_imported_total", totaisDe(tipo).importados, tipoRotulo(tipo));
+    m.familia("quibral_files_failed_total", "counter", "Failed imports of interchange files (a file failing again counts again).");
+    for (const QString& tipo : tipos)
+        m.amostra("quibral_files_failed_total", totaisDe(tipo).falhos, tipoRotulo(tipo));
+    m.familia("quibral_records_read_total", "counter", "Records (non-blank lines) read from interchange files.");
+    for (const QString& tipo : tipos)
+        m.amostra("quibral_records_read_total", totaisDe(tipo).registros, tipoRotulo(tipo));
+    m.familia("quibral_files_waiting", "gauge", "Files of the kind in the exchange folder when it was last listed, less those imported since.");
+    for (const QString& tipo : tipos) {
+        const auto achado = e.aguardando().find(tipo);
+        m.amostra("quibral_files_waiting", achado == e.aguardando().end() ? 0 : achado->second, tipoRotulo(tipo));
+    }
+
+    m.familia("quibral_pass_running", "gauge", "1 while an import pass runs.");
+    m.amostra("quibral_pass_running", e.passagemEmCurso() ? 1 : 0);
+    const EstadoIntegrador::Passagem& ultima = e.ultimaPassagem();
+    m.familia("quibral_last_pass_duration_seconds", "gauge", "Duration of the last import pass that ended (0 before the first).");
+    m.amostra("quibral_last_pass_duration_seconds",
+              ultima.fim.isValid() ? segundos(static_cast<double>(ultima.duracaoMs()) / 1000.0) : QByteArray("0"));
+    m.familia("quibral_last_pass_end_timestamp_seconds", "gauge",
+              "When the last import pass ended, in seconds since the Unix epoch (0 before the first).");
+    m.amostra("quibral_last_pass_end_timestamp_seconds", instante(ultima.fim));
+    const EstadoIntegrador::Duracoes& duracoes = e.duracoes();
+    m.familia("quibral_pass_duration_seconds", "histogram", "Durations of the import passes since start.");
+    qint64 acumulado = 0;
+    for (std::size_t i = 0; i < EstadoIntegrador::kLimitesDuracao.size(); ++i) {
+        acumulado += duracoes.porLimite[i];
+        m.amostra("quibral_pass_duration_seconds_bucket", acumulado,
+                  QByteArrayLiteral("le=\"") + QByteArray::number(EstadoIntegrador::kLimitesDuracao[i]) + '"');
+    }
+    m.amostra("quibral_pass_duration_seconds_bucket", acumulado + duracoes.acima, QByteArrayLiteral("le=\"+Inf\""));
+    m.amostra("quibral_pass_duration_seconds_sum", segundos(duracoes.somaSegundos));
+    m.amostra("quibral_pass_duration_seconds_count", duracoes.quantidade);
+
+    m.familia("quibral_files_failing", "gauge", "Files that failed and are still in the exchange folder.");
+    m.amostra("quibral_files_failing", static_cast<qint64>(e.falhas().size()));
+    m.familia("quibral_oldest_failure_age_seconds", "gauge", "How long the oldest failing file has been failing (0 when none).");
+    // The list is oldest first.
+    m.amostra("quibral_oldest_failure_age_seconds",
+              e.falhas().isEmpty() ? QByteArray("0")
+                                   : segundos(static_cast<double>(std::max<qint64>(0, e.falhas().first().desde.msecsTo(agora))) / 1000.0));
+    m.familia("quibral_semaphore_present", "gauge", "1 while the Semaforo file holds the passes.");
+    m.amostra("quibral_semaphore_present", e.semaforoPresente() ? 1 : 0);
+    m.familia("quibral_semaphore_age_seconds", "gauge", "How long the Semaforo file has been present (0 when absent).");
+    m.amostra("quibral_semaphore_age_seconds",
+              e.semaforoPresente() ? segundos(static_cast<double>(std::max<qint64>(0, e.semaforoDesde().msecsTo(agora))) / 1000.0)
+                                   : QByteArray("0"));
+    m.familia("quibral_exchange_folder_busy", "gauge", "1 while another importer of this machine holds the exchange folder.");
+    m.amostra("quibral_exchange_folder_busy", e.pastaEmUso() ? 1 : 0);
+    m.familia("quibral_alerts_total", "counter", "Alerts raised (texts that a message box would have shown).");
+    m.amostra("quibral_alerts_total", e.totalAlertas());
+    return m.texto();
+}
