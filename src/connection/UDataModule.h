@@ -37,6 +37,8 @@ public:
     /// failure (fields already refreshed keep their new values); the reason goes to the program
     /// log when it differs from the previous tick's.
     bool ConectaBalcao();
+    /// Why the last connection tick failed (empty after a tick that connected).
+    const QString& ultimaFalhaDoTick() const { return m_ultimaFalhaTick; }
 
     /// Loads the company context: the served company, its configuration and parameters, the
     /// option flags and the list of companies. Sets `EmpresaCarregada` only when the served

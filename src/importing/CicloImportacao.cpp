@@ -128,6 +128,11 @@ QStringList listaArquivos(const QString& pasta, const QString& tipo)
 
 }  // namespace
 
+QStringList arquivosDaPassagem(const QString& pasta, const QString& tipo)
+{
+    return listaArquivos(pasta, tipo);
+}
+
 QString identidadeDaEntrega(const QString& tipo, const QString& remoto, const QString& local)
 {
     QCryptographicHash hash(QCryptographicHash::Sha1);
