@@ -47,8 +47,8 @@ transfers, sales orders, cancellations), deletes what imported and records
 what failed in LOG_IMPORTACAO.
 .
 Runs as the systemd service quibral.service (headless) or in a desktop
-session with its tray icon. \"quibral --check\" tells whether the settings
-in /opt/quibral would import.")
+session with its tray icon. The command quibral --check tells whether the
+settings in /opt/quibral would import.")
 # Run-time needs only: the libraries the program links (found by dpkg-shlibdeps), the two Qt SQL
 # drivers it loads, the embedded Firebird engine, the platform plugins of the desktop session,
 # and adduser for the service account.
@@ -61,9 +61,8 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
   ${CMAKE_CURRENT_LIST_DIR}/debian/prerm
   ${CMAKE_CURRENT_LIST_DIR}/debian/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# The executable is stripped; its debug information goes to quibral-dbgsym_<version>_amd64.ddeb
-# (found by build id under /usr/lib/debug).
-set(CPACK_STRIP_FILES ON)
+# The executable is stripped as its debug information goes to quibral-dbgsym_<version>_amd64.ddeb
+# (under /usr/lib/debug/.build-id, found by gdb through the build id and a debug link).
 set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 # Only the program's own files, never the tests' or the tools'.
 set(CPACK_COMPONENTS_ALL quibral)

@@ -10,6 +10,8 @@ PACOTES_QUIBRAL=(
   xvfb xauth
   trayer xdotool imagemagick x11-utils
   clang libclang-rt-14-dev llvm-14
+  dpkg-dev lintian
+  qt6-qpa-plugins firebird3.0-server-core
 )
 
 garante_pacotes() {
