@@ -17,8 +17,9 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
 #include <exception>
-#include <optional>
+#include <vector>
 
 namespace {
 
@@ -112,11 +113,15 @@ public:
 private:
     void linha(const QString& texto) { m_resultado.relatorio << texto; }
 
-    /// The first reason found is the verdict; later checks still report what they see.
-    void falha(const QString& motivo)
+    /// The first reason found is the verdict, in one line (a driver's text may span several);
+    /// later checks still report what they see.
+    void falha(QString motivo)
     {
-        if (m_resultado.motivo.isEmpty())
-            m_resultado.motivo = motivo;
+        if (!m_resultado.motivo.isEmpty())
+            return;
+        motivo.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        motivo.replace(u'\n', u' ').replace(u'\r', u' ');
+        m_resultado.motivo = motivo.trimmed();
     }
 
     void verifica()
