@@ -21,6 +21,9 @@
 #include <exception>
 #include <vector>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr int kParadosNoRelatorio = 10;
@@ -66,6 +69,12 @@ QString razaoNoLog(const QStringList& linhas, const QString& padrao)
         return linha.startsWith(QStringLiteral("Aviso: ")) ? linha.mid(7) : linha;
     }
     return padrao;
+}
+
+QString nomeDoUsuario(uid_t usuario)
+{
+    const passwd* conta = ::getpwuid(usuario);
+    return conta ? QString::fromLocal8Bit(conta->pw_name) : QString::number(usuario);
 }
 
 QString nativo(const QString& caminho)
@@ -144,6 +153,13 @@ private:
             falha(QStringLiteral("Conexao.ini não encontrado: %1").arg(nativo(ini)));
             return false;
         }
+        // Rights decide half of what follows: a check run as another account (root) proves
+        // little about the account that runs the program.
+        const QFileInfo dono(ini);
+        if (dono.ownerId() != ::geteuid())
+            linha(QStringLiteral("Aviso: verificado como %1, mas Conexao.ini é de %2: verifique como a conta que executa o "
+                                 "programa (sudo -u %2 quibral --check)")
+                      .arg(nomeDoUsuario(::geteuid()), dono.owner().isEmpty() ? QString::number(dono.ownerId()) : dono.owner()));
         const QString sgbd = ConfiguracaoConexao::bdBalcao();
         linha(QStringLiteral("Conexao.ini: SGBD/BDBalcao = %1, EMPRESA_UNICA/CODEMPRESA = %2")
                   .arg(sgbd.isEmpty() ? QStringLiteral("(vazio)") : sgbd, ConfiguracaoConexao::codEmpresa()));

@@ -16,6 +16,9 @@
 
 #include <functional>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace {
 
 class VerificacaoInstalacaoTest : public ::testing::TestWithParam<FormaBanco> {
@@ -190,6 +193,20 @@ TEST_P(VerificacaoInstalacaoTest, StuckFilesAreNamedWithTheirReason)
     EXPECT_EQ(r.parados[1], QStringLiteral("0002.Ped: já importado, falta apagá-lo da pasta de troca"));
     EXPECT_EQ(r.esperando.value(QStringLiteral("Ped")), 3);
     EXPECT_TRUE(r.relatorio.contains(QStringLiteral("  ") + r.parados[1])) << r.relatorio.join(u'\n').toStdString();
+}
+
+TEST_P(VerificacaoInstalacaoTest, ACheckRunAsAnotherAccountThanTheSettingsOwnerSaysSo)
+{
+    const QString ini = pasta.caminho() + QStringLiteral("Conexao.ini");
+    EXPECT_FALSE(VerificacaoInstalacao::executa().relatorio.join(u'\n').contains(QStringLiteral("verificado como")));
+    const passwd* outra = ::getpwnam("nobody");
+    ASSERT_NE(outra, nullptr);
+    ASSERT_EQ(::chown(QFile::encodeName(ini).constData(), outra->pw_uid, static_cast<gid_t>(-1)), 0)
+        << "the tests run as root, as tools/test.sh does";
+    const VerificacaoInstalacao::Resultado r = VerificacaoInstalacao::executa();
+    EXPECT_TRUE(r.relatorio.join(u'\n').contains(QStringLiteral("mas Conexao.ini é de nobody: verifique como a conta que executa "
+                                                                 "o programa (sudo -u nobody quibral --check)")))
+        << r.relatorio.join(u'\n').toStdString();
 }
 
 TEST_P(VerificacaoInstalacaoTest, AnotherImporterOnTheFolderIsSaidButIsNoFailure)
