@@ -213,7 +213,7 @@ struct Loja {
 class ObservadorBench : public ObservadorCiclo {
 public:
     explicit ObservadorBench(Rastro* rastro) : m_rastro(rastro) {}
-    void arquivoTratado(const QString&, const QString& nome, bool importado) override
+    void arquivoTratado(const QString&, const QString& nome, bool importado, bool) override
     {
         if (!importado)
             recusados << nome;

@@ -6,6 +6,7 @@
 #include "platform/ArquivoTexto.h"
 #include "platform/Erro.h"
 #include "platform/LogPrograma.h"
+#include "platform/MotivoCurto.h"
 #include "platform/PastaExecutavel.h"
 #include "platform/Windows1252.h"
 
@@ -114,8 +115,9 @@ QStringList substitui(QStringList linhas, const QString& sgbd, const QString& se
             else if (temChave(linha, kDatabase))
                 linha = kDatabase + caminho;
         } else if (sgbd == u"FIREBIRD") {
+            // No server: the database file of this machine, opened by the embedded engine.
             if (temChave(linha, kDatabase))
-                linha = kDatabase + servidor + u':' + caminho;
+                linha = servidor.isEmpty() ? kDatabase + caminho : kDatabase + servidor + u':' + caminho;
         }
     }
     return linhas;
@@ -181,6 +183,7 @@ ConfigConexao::ServidorEBanco ConfigConexao::separa(const QStringList& linhas, c
             valores.servidor = QStringLiteral("localhost");
             valores.caminho = depoisDoIgual(database);
         } else {
+            valores.remoto = true;
             const qsizetype igual = database.indexOf(u'=');
             const qsizetype doisPontos = database.indexOf(u':');
             valores.servidor = database.mid(igual + 1, doisPontos - igual - 1);
@@ -228,7 +231,7 @@ void ConfigConexao::testa(TSQLConnection& conexao, const QString& sgbd, const QS
     } catch (const Erro& erro) {
         // The operator sees only the short text; the reason is kept for whoever reads the log.
         escreveLogPrograma(QStringLiteral("Teste de conexão sem sucesso: ") + erro.mensagem());
-        throw Erro(QStringLiteral("Falha na Conexão!"));
+        throw Erro(QStringLiteral("Falha na Conexão!\n\n") + motivoCurto(erro.mensagem(), 300));
     }
 }
 

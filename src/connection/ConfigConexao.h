@@ -17,6 +17,7 @@ public:
     struct ServidorEBanco {
         QString servidor;
         QString caminho;
+        bool remoto = false;  ///< Firebird: the line names a server (otherwise a file of this machine)
     };
 
     /// Why a confirmation stops before writing anything.
@@ -45,7 +46,9 @@ public:
 
     /// The lines a test hands to the driver: a line that CONTAINS "HostName=" anywhere becomes
     /// "HostName=" + servidor (MySQL), one that contains "Database=" becomes "Database=" +
-    /// caminho (MySQL) or "Database=" + servidor + ":" + caminho (Firebird). Nothing is added.
+    /// caminho (MySQL) or "Database=" + servidor + ":" + caminho (Firebird through a server);
+    /// Firebird with no server gives "Database=" + caminho, the file opened by the embedded
+    /// engine, as the program opens a local path. Nothing is added.
     static QStringList linhasDoTeste(QStringList linhas, const QString& sgbd, const QString& servidor,
                                      const QString& caminho);
 
@@ -55,10 +58,11 @@ public:
                                          const QString& caminho);
 
     /// Configures `conexao` from the driver table row of the kind and the kind's parameter file
-    /// with the boxes' values (the file itself is not changed), and opens it. Raises `Erro` with
-    /// the file's error when the file cannot be read, and `Erro("Falha na Conexão!")` when the
-    /// connection does not open (the driver's reason goes to the program log only). On success
-    /// the connection stays open with these parameters.
+    /// with the boxes' values (the file itself is not changed) and opens it: exactly the lines a
+    /// confirmation would let the program open. Raises `Erro` with the file's error when the
+    /// file cannot be read, and `Erro` "Falha na Conexão!" followed, after a blank line, by the
+    /// driver's short reason (never the password; the full text goes to the program log) when
+    /// the connection does not open. On success the connection stays open.
     static void testa(TSQLConnection& conexao, const QString& sgbd, const QString& servidor,
                       const QString& caminho);
 

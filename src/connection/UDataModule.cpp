@@ -69,9 +69,9 @@ void TFDataModule::DataModuleCreate()
     SgbdBalcao = ConfiguracaoConexao::bdBalcao();
     IdEmpresa = ConfiguracaoConexao::codEmpresa();
     if (bancoDoSgbd(SgbdBalcao).isEmpty()) {
-        escreveLogPrograma(QStringLiteral("Conexao.ini não indica o banco (SGBD/BDBalcao = \"%1\"): "
-                                          "nenhuma conexão foi aberta")
-                               .arg(SgbdBalcao));
+        m_ultimaFalhaTick = QStringLiteral("Conexao.ini não indica o banco (SGBD/BDBalcao = \"%1\")").arg(SgbdBalcao);
+        escreveLogPrograma(m_ultimaFalhaTick + QStringLiteral(": nenhuma conexão foi aberta"));
+        SemConexaoNaPartida = true;
         return;
     }
     try {
@@ -79,25 +79,13 @@ void TFDataModule::DataModuleCreate()
         CarregaConfiguracoesEmpresa();
         return;
     } catch (const Erro& erro) {
+        m_ultimaFalhaTick = erro.mensagem();
         escreveLogPrograma(erro.mensagem());
     }
-
-    const RespostaConfiguracao resposta = OfereceConfiguracaoConexao
-                                              ? OfereceConfiguracaoConexao()
-                                              : RespostaConfiguracao::Indisponivel;
-    switch (resposta) {
-    case RespostaConfiguracao::Confirmada:
-        Conexao.Close();
-        conectaPeloSgbd();  // a second failure goes to the caller's error report
-        CarregaConfiguracoesEmpresa();
-        break;
-    case RespostaConfiguracao::Cancelada:
-        EncerrarAplicacao = true;
-        break;
-    case RespostaConfiguracao::Indisponivel:
-        escreveLogPrograma(QStringLiteral("Sem conexão com o banco na partida: o programa tenta de novo a cada ciclo"));
-        break;
-    }
+    // The program never ends, nor waits on a person, because the database cannot be reached
+    // (a back-office machine often boots before its database server): the ticks keep trying.
+    SemConexaoNaPartida = true;
+    escreveLogPrograma(QStringLiteral("Sem conexão com o banco na partida: o programa tenta de novo a cada ciclo"));
 }
 
 void TFDataModule::anotaFalhaDoTick(const QString& motivo)

@@ -13,13 +13,6 @@
 
 #include <functional>
 
-/// What the connection setup dialog answered when start-up offered it.
-enum class RespostaConfiguracao {
-    Confirmada,    ///< the user saved new parameters: try once more
-    Cancelada,     ///< the user gave up: the application ends once start-up is done
-    Indisponivel,  ///< no dialog can be shown (no display): go on, the ticks keep trying
-};
-
 /// The data module: owns the store connections and the store context for the life of the
 /// process. One instance, reachable as `FDataModule`, created before the main window.
 class TFDataModule : public QObject {
@@ -28,17 +21,18 @@ public:
     explicit TFDataModule(QObject* parent = nullptr);
     ~TFDataModule() override;
 
-    /// Start-up: reads "Conexao.ini", connects (offering the setup dialog once when that fails).
-    /// Raises `Erro` when the attempt after a confirmed dialog fails too.
+    /// Start-up: reads "Conexao.ini", connects and loads the company context. A failure never
+    /// stops nor holds start-up: `SemConexaoNaPartida` is set (with a display the shell then
+    /// offers the setup dialog beside the running cycle) and the connection ticks keep trying.
     void DataModuleCreate();
+    /// Set when start-up could not open the store connection.
+    bool SemConexaoNaPartida = false;
 
     /// The connection tick: closes the connection, re-reads the settings and the parameter file,
     /// re-opens and refreshes `RemoteAppPath`, `NumeroCaixa` and `gsAppPath`. False on any
     /// failure (fields already refreshed keep their new values); the reason goes to the program
     /// log when it differs from the previous tick's.
     bool ConectaBalcao();
-    /// Why the last connection tick failed (empty after a tick that connected).
-    const QString& ultimaFalhaDoTick() const { return m_ultimaFalhaTick; }
 
     /// Loads the company context: the served company, its configuration and parameters, the
     /// option flags and the list of companies. Sets `EmpresaCarregada` only when the served
@@ -54,11 +48,12 @@ public:
     /// till ("Caixa1" ... "Caixa<NumeroCaixa>") under `RemoteAppPath`.
     void CopiaCargaParaPDVs();
 
-    /// The setup dialog, supplied by the shell; absent when no display exists.
-    std::function<RespostaConfiguracao()> OfereceConfiguracaoConexao;
-
-    /// Set when the user cancelled the setup dialog at start-up: the application ends.
-    bool EncerrarAplicacao = false;
+    /// Why the last connection attempt failed, short and without the password; empty once a
+    /// tick connected.
+    const QString& ultimaFalhaConexao() const { return m_ultimaFalhaTick; }
+    /// Why the company context is not loaded (a `CODEMPRESA` that names no company, a query
+    /// that failed); empty once it is.
+    const QString& motivoEmpresa() const { return m_ultimoAvisoEmpresa; }
 
     // Store context.
     QString RemoteAppPath;

@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -126,6 +127,22 @@ QStringList listaArquivos(const QString& pasta, const QString& tipo)
     return nomes;
 }
 
+/// Why a file failed, for the window: the reading loop's last word on it ("Importação de <file>
+/// falhou: <reason>", the reason kept), else the first import-log text (the record refused).
+QString motivoDaFalha(const QStringList& textosDoLog, const QStringList& linhasDoPrograma)
+{
+    static const QRegularExpression prefixo(QStringLiteral("^Importação de .*? falhou( e foi desfeita)?: "));
+    for (auto linha = linhasDoPrograma.crbegin(); linha != linhasDoPrograma.crend(); ++linha) {
+        if (!linha->trimmed().isEmpty())
+            return QString(*linha).remove(prefixo);
+    }
+    for (const QString& texto : textosDoLog) {
+        if (!texto.trimmed().isEmpty())
+            return texto;
+    }
+    return QStringLiteral("não importado");
+}
+
 }  // namespace
 
 QStringList arquivosDaPassagem(const QString& pasta, const QString& tipo)
@@ -215,6 +232,16 @@ TCicloImportacao::TCicloImportacao(TFDataModule& dataModule, ObservadorCiclo& ob
 void TCicloImportacao::inicia()
 {
     m_timeConexao.start();
+}
+
+void TCicloImportacao::conectaAgora()
+{
+    if (m_passando)
+        return;
+    timeConexaoTimer();
+    // The interval starts again from here: the next tick is a full interval away.
+    if (m_timeConexao.isActive())
+        m_timeConexao.start();
 }
 
 const std::vector<TCicloImportacao::TipoArquivo>& TCicloImportacao::tiposDaPassagem()
@@ -317,6 +344,7 @@ void TCicloImportacao::anotaSemaforo()
     if (presente == m_semaforoPresente)
         return;
     m_semaforoPresente = presente;
+    m_observador.semaforo(presente);
     escreveLogPrograma(presente ? QStringLiteral("Semáforo %1 presente: os caixas estão gravando, nenhum arquivo é "
                                                  "tomado até que ele saia")
                                      .arg(QDir::toNativeSeparators(semaforo))
@@ -335,10 +363,12 @@ bool TCicloImportacao::tomaPastaDeTroca()
     const TravaPasta::Resultado resultado = m_trava.toma(pasta);
     const QString nativa = QDir::toNativeSeparators(pasta);
     if (resultado == TravaPasta::Resultado::Ocupada) {
-        if (m_avisoTrava != nativa)
+        if (m_avisoTrava != nativa) {
             escreveLogPrograma(QStringLiteral("Outro importador desta máquina trabalha na pasta de troca %1: as passagens "
                                               "esperam até que ele a deixe")
                                    .arg(nativa));
+            m_observador.pastaOcupada(true);
+        }
         m_avisoTrava = nativa;
         return false;
     }
@@ -353,6 +383,7 @@ bool TCicloImportacao::tomaPastaDeTroca()
     if (!m_avisoTrava.isEmpty()) {
         escreveLogPrograma(QStringLiteral("Pasta de troca %1 livre: as passagens continuam").arg(nativa));
         m_avisoTrava.clear();
+        m_observador.pastaOcupada(false);
     }
     return true;
 }
@@ -439,7 +470,7 @@ void TCicloImportacao::timeConexaoTimer()
     if (m_passando)
         return;
     m_conectado = m_dm.ConectaBalcao();
-    m_observador.estadoConexao(m_conectado);
+    m_observador.estadoConexao(m_conectado, m_dm.ultimaFalhaConexao());
     if (!m_conectado) {
         // A pass armed by an earlier tick must not run on the connection this tick lost.
         m_timeIntegracao.stop();
@@ -448,7 +479,9 @@ void TCicloImportacao::timeConexaoTimer()
     m_observador.textoConexao(QStringLiteral("Banco Conectado!!!"));
     m_posicao = 1;
     m_observador.progresso(m_minimo, m_maximo, m_posicao);
-    if (garanteContextoDaEmpresa() && !m_timeIntegracao.isActive())
+    const bool empresa = garanteContextoDaEmpresa();
+    m_observador.estadoEmpresa(empresa, m_dm.motivoEmpresa());
+    if (empresa && !m_timeIntegracao.isActive())
         m_timeIntegracao.start();
     m_observador.textoConexao(QStringLiteral("Localizando Movimentos e Cadastros..."));
 }
@@ -489,11 +522,13 @@ bool TCicloImportacao::ExecutarImportacao()
     m_passando = true;
     m_guardaCaminhos = true;
     m_caminhosDaPassagem.clear();
+    m_observador.inicioPassagem();
     try {
         if (!tomaPastaDeTroca()) {
             m_guardaCaminhos = false;
             m_caminhosDaPassagem.clear();
             m_passando = false;
+            m_observador.fimPassagem();
             return true;
         }
         anotaSemaforo();
@@ -523,6 +558,7 @@ bool TCicloImportacao::ExecutarImportacao()
     m_guardaCaminhos = false;
     m_caminhosDaPassagem.clear();
     m_passando = false;
+    m_observador.fimPassagem();
     return true;
 }
 
@@ -548,12 +584,17 @@ bool TCicloImportacao::ImportaPDV(const QString& TipoArquivo)
         const QStringList nomes = listaArquivos(troca, TipoArquivo);
         const auto handler = handlerDoTipo(TipoArquivo);
         // A failing file that left the folder is forgotten.
+        bool esquecidas = false;
         for (auto it = m_falhas.begin(); it != m_falhas.end();) {
-            if (it.key().section(u'/', 0, 0) == TipoArquivo && !nomes.contains(it.key().section(u'/', 1)))
+            if (it.key().section(u'/', 0, 0) == TipoArquivo && !nomes.contains(it.key().section(u'/', 1))) {
                 it = m_falhas.erase(it);
-            else
+                esquecidas = true;
+            } else {
                 ++it;
+            }
         }
+        if (esquecidas)
+            m_observador.falhasAtuais(m_falhas);
         const qsizetype quantidade = nomes.size();
         QElapsedTimer cessao;
         cessao.start();
@@ -584,6 +625,7 @@ bool TCicloImportacao::ImportaPDV(const QString& TipoArquivo)
                         escreveLogPrograma(QStringLiteral("Arquivo já importado, apenas apagado: ") + nomes[i]);
                         importado = true;
                     } else {
+                        m_observador.arquivoEmCurso(TipoArquivo, nomes[i]);
                         TEstadoImportacao::instancia().IdentidadeArquivo = identidade;
                         importado = handler(copiaLocal);
                         TEstadoImportacao::instancia().IdentidadeArquivo.clear();
@@ -599,6 +641,8 @@ bool TCicloImportacao::ImportaPDV(const QString& TipoArquivo)
                         m_falhas.remove(chave);
                     } else {
                         noticia = anotaFalha(chave, nomes[i], antes, registros);
+                        m_falhas[chave].motivo = motivoDaFalha(TLogImportacaoController::textosRetidos(),
+                                                               linhasDoPrograma.linhas());
                     }
                     if (noticia)
                         linhasDoPrograma.libera();
@@ -617,8 +661,8 @@ bool TCicloImportacao::ImportaPDV(const QString& TipoArquivo)
                         m_marcasDeApagados << identidade;  // removed together at the end of the pass
                     }
                 }
-                if (importado || noticia)
-                    m_observador.arquivoTratado(TipoArquivo, nomes[i], importado);
+                m_observador.arquivoTratado(TipoArquivo, nomes[i], importado, noticia);
+                m_observador.falhasAtuais(m_falhas);
                 if (m_dm.Conexao.perdida()) {
                     // Every file after it would fail the same way: the next tick reconnects.
                     escreveLogPrograma(QStringLiteral("Conexão com o banco perdida durante a importação: a passagem "

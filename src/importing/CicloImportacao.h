@@ -16,8 +16,23 @@
 
 class TFDataModule;
 
+/// A file that failed, unchanged since: tried again after a pause that grows from the next pass
+/// to 5 minutes; the same failure is written once, then at most hourly as a note.
+struct FalhaArquivo {
+    qint64 tamanho = 0;
+    QDateTime modificado;
+    int tentativas = 0;
+    QDateTime desde;
+    qint64 pausaMs = 0;
+    qint64 proximaMs = 0;
+    qint64 ultimoAvisoMs = 0;
+    QStringList registros;  ///< the import-log texts and program-log lines of its last failure
+    QString motivo;         ///< why it failed last, in a line
+};
+
 /// What the cycle has to show. The window implements it (labels, progress bar); without a
-/// display a program-log implementation stands in. Every method has a do-nothing default.
+/// display a program-log implementation stands in; the program's state model listens too.
+/// Every method has a do-nothing default.
 class ObservadorCiclo {
 public:
     virtual ~ObservadorCiclo() = default;
@@ -29,11 +44,55 @@ public:
     virtual void textoStatus(const QString& /*texto*/) {}
     /// `pBanco`: range and position.
     virtual void progresso(int /*minimo*/, int /*maximo*/, int /*posicao*/) {}
+    /// A file of a kind is handed to its handler now (alerts raised meanwhile are its own).
+    virtual void arquivoEmCurso(const QString& /*tipo*/, const QString& /*nome*/) {}
     /// One file of a kind was handled: `importado` when its handler accepted it (the remote
-    /// file is then deleted), false when it stays in the exchange folder.
-    virtual void arquivoTratado(const QString& /*tipo*/, const QString& /*nome*/, bool /*importado*/) {}
-    /// The outcome of a connection tick (connected or not).
-    virtual void estadoConexao(bool /*conectado*/) {}
+    /// file is then deleted), false when it stays in the exchange folder. `noticia` is false for
+    /// a failure that repeats the file's previous one word for word.
+    virtual void arquivoTratado(const QString& /*tipo*/, const QString& /*nome*/, bool /*importado*/,
+                                bool /*noticia*/)
+    {
+    }
+    /// The files failing now, by "kind/name" (after every change).
+    virtual void falhasAtuais(const QHash<QString, FalhaArquivo>& /*falhas*/) {}
+    /// The outcome of a connection tick: connected, or not with the reason.
+    virtual void estadoConexao(bool /*conectado*/, const QString& /*motivo*/) {}
+    /// After a tick that connected: whether the company context is loaded, and the reason when
+    /// it is not (a `CODEMPRESA` that names no company, a query that failed).
+    virtual void estadoEmpresa(bool /*carregada*/, const QString& /*motivo*/) {}
+    /// A pass begins / has ended (also when it ended early).
+    virtual void inicioPassagem() {}
+    virtual void fimPassagem() {}
+    /// The semaphore file holds every pass (true) or no longer does (false).
+    virtual void semaforo(bool /*presente*/) {}
+    /// Another importer of this machine holds the exchange folder (true) or left it (false).
+    virtual void pastaOcupada(bool /*ocupada*/) {}
+};
+
+/// Hands every event to several observers, in order.
+class ObservadoresCiclo : public ObservadorCiclo {
+public:
+    explicit ObservadoresCiclo(std::vector<ObservadorCiclo*> observadores) : m_todos(std::move(observadores)) {}
+    void textoConexao(const QString& t) override { for (auto* o : m_todos) o->textoConexao(t); }
+    void passagemVisivel(bool v) override { for (auto* o : m_todos) o->passagemVisivel(v); }
+    void textoStatus(const QString& t) override { for (auto* o : m_todos) o->textoStatus(t); }
+    void progresso(int a, int b, int c) override { for (auto* o : m_todos) o->progresso(a, b, c); }
+    void arquivoEmCurso(const QString& t, const QString& n) override { for (auto* o : m_todos) o->arquivoEmCurso(t, n); }
+    void arquivoTratado(const QString& t, const QString& n, bool i, bool x) override
+    {
+        for (auto* o : m_todos)
+            o->arquivoTratado(t, n, i, x);
+    }
+    void falhasAtuais(const QHash<QString, FalhaArquivo>& f) override { for (auto* o : m_todos) o->falhasAtuais(f); }
+    void estadoConexao(bool c, const QString& m) override { for (auto* o : m_todos) o->estadoConexao(c, m); }
+    void estadoEmpresa(bool c, const QString& m) override { for (auto* o : m_todos) o->estadoEmpresa(c, m); }
+    void inicioPassagem() override { for (auto* o : m_todos) o->inicioPassagem(); }
+    void fimPassagem() override { for (auto* o : m_todos) o->fimPassagem(); }
+    void semaforo(bool p) override { for (auto* o : m_todos) o->semaforo(p); }
+    void pastaOcupada(bool p) override { for (auto* o : m_todos) o->pastaOcupada(p); }
+
+private:
+    std::vector<ObservadorCiclo*> m_todos;
 };
 
 /// The working cycle of the program over its two 5-second timers: the connection tick
@@ -55,6 +114,8 @@ public:
 
     /// Starts the connection timer (the integration timer starts disabled).
     void inicia();
+    /// A connection tick now, unless a pass runs (new settings were just saved).
+    void conectaAgora();
 
     /// The connection tick.
     void timeConexaoTimer();
@@ -86,18 +147,7 @@ public:
     /// monotonic time in milliseconds.
     void defineRelogio(std::function<qint64()> relogio);
 
-    /// A file that failed, unchanged since: tried again after a pause that grows from the next
-    /// pass to 5 minutes; the same failure is written once, then at most hourly as a note.
-    struct FalhaArquivo {
-        qint64 tamanho = 0;
-        QDateTime modificado;
-        int tentativas = 0;
-        QDateTime desde;
-        qint64 pausaMs = 0;
-        qint64 proximaMs = 0;
-        qint64 ultimoAvisoMs = 0;
-        QStringList registros;  ///< the import-log texts and program-log lines of its last failure
-    };
+    using FalhaArquivo = ::FalhaArquivo;
     /// The files failing now, by kind and name.
     const QHash<QString, FalhaArquivo>& falhas() const { return m_falhas; }
 
@@ -144,7 +194,7 @@ private:
     QString m_avisoTrava;
     bool m_semaforoPresente = false;
     QStringList m_marcasDeApagados;  // delivery marks of the files deleted in this pass
-    bool m_marcasConferidas = false; // no mark without its file can be left in the database  // the folder (or reason) last said, so that it is said once  // "still failing", written once the file's own lines are settled
+    bool m_marcasConferidas = false; // no mark without its file can be left in the database
 };
 
 /// The files of one kind that a pass would take from `pasta`, in the order it takes them:

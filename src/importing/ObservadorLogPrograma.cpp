@@ -11,7 +11,7 @@ void ObservadorLogPrograma::textoConexao(const QString& texto)
     escreveLogPrograma(texto);
 }
 
-void ObservadorLogPrograma::estadoConexao(bool conectado)
+void ObservadorLogPrograma::estadoConexao(bool conectado, const QString& /*motivo*/)
 {
     if (!conectado)
         m_textosDaConexao.clear();
@@ -26,8 +26,11 @@ void ObservadorLogPrograma::progresso(int /*minimo*/, int /*maximo*/, int /*posi
 {
 }
 
-void ObservadorLogPrograma::arquivoTratado(const QString& tipo, const QString& nome, bool importado)
+void ObservadorLogPrograma::arquivoTratado(const QString& tipo, const QString& nome, bool importado, bool noticia)
 {
+    // The same failure of the same file is written once, not at every pass.
+    if (!importado && !noticia)
+        return;
     if (!m_statusPendente.isEmpty()) {
         escreveLogPrograma(m_statusPendente);
         m_statusPendente.clear();

@@ -12,8 +12,8 @@ public:
     void textoConexao(const QString& texto) override;
     void textoStatus(const QString& texto) override;
     void progresso(int minimo, int maximo, int posicao) override;
-    void arquivoTratado(const QString& tipo, const QString& nome, bool importado) override;
-    void estadoConexao(bool conectado) override;
+    void arquivoTratado(const QString& tipo, const QString& nome, bool importado, bool noticia) override;
+    void estadoConexao(bool conectado, const QString& motivo) override;
 
 private:
     QSet<QString> m_textosDaConexao;  // shown since the connection was last lost

@@ -28,48 +28,35 @@ namespace {
 
 constexpr int kParadosNoRelatorio = 10;
 
-/// Holds the program log of the steps: the report says what matters in its own words.
+/// Keeps the program log of the steps out of the report: the report says what matters in its
+/// own words, and the data module and the cycle give the reasons.
 class LogDaVerificacao {
 public:
     LogDaVerificacao()
     {
-        redirecionaLogPrograma([this](const QString& linha) { m_linhas << linha; });
+        redirecionaLogPrograma([](const QString&) {});
     }
     ~LogDaVerificacao() { redirecionaLogPrograma({}); }
-
-    /// The lines written since the last call.
-    QStringList novas()
-    {
-        QStringList linhas = m_linhas.mid(m_lidas);
-        m_lidas = m_linhas.size();
-        return linhas;
-    }
-
-private:
-    QStringList m_linhas;
-    qsizetype m_lidas = 0;
 };
 
-/// Records the outcome of the connection tick.
+/// Records the outcome of the connection tick and of the company context it checks.
 class ObservadorVerificacao : public ObservadorCiclo {
 public:
-    void estadoConexao(bool conectado) override { this->conectado = conectado; }
-    bool conectado = false;
-};
-
-/// The last of `linhas` that says why something did not happen (the lines that only report
-/// progress are passed over); `padrao` when none does.
-QString razaoNoLog(const QStringList& linhas, const QString& padrao)
-{
-    for (qsizetype i = linhas.size() - 1; i >= 0; --i) {
-        const QString& linha = linhas[i];
-        if (linha.startsWith(QStringLiteral("Conectado ao banco")) || linha.startsWith(QStringLiteral("Empresa ")) ||
-            linha.startsWith(QStringLiteral("Sem conexão com o banco na partida")))
-            continue;
-        return linha.startsWith(QStringLiteral("Aviso: ")) ? linha.mid(7) : linha;
+    void estadoConexao(bool conectado, const QString& motivo) override
+    {
+        this->conectado = conectado;
+        motivoConexao = motivo;
     }
-    return padrao;
-}
+    void estadoEmpresa(bool carregada, const QString& motivo) override
+    {
+        empresaCarregada = carregada;
+        motivoEmpresa = motivo;
+    }
+    bool conectado = false;
+    QString motivoConexao;
+    bool empresaCarregada = false;
+    QString motivoEmpresa;
+};
 
 QString nomeDoUsuario(uid_t usuario)
 {
@@ -182,27 +169,25 @@ private:
 
     bool conexao()
     {
-        // Start-up as the program does it (no setup dialog: nobody is there to answer it)...
+        // Start-up as the program does it (without the setup dialog: nobody is there)...
         m_dm.DataModuleCreate();
-        const QStringList partida = m_log.novas();
         linha(QStringLiteral("Banco: %1").arg(destino()));
-        if (!m_dm.Conexao.Connected()) {
-            falha(QStringLiteral("Sem conexão com o banco: %1")
-                      .arg(razaoNoLog(partida, QStringLiteral("a conexão não abriu"))));
+        if (m_dm.SemConexaoNaPartida || !m_dm.Conexao.Connected()) {
+            falha(QStringLiteral("Sem conexão com o banco: %1").arg(m_dm.ultimaFalhaConexao()));
             return false;
         }
         // ...then its first connection tick, which also loads the company context when start-up
         // could not, and arms the pass only when both are sound.
         m_ciclo.timeConexaoTimer();
-        const QStringList tick = m_log.novas();
         if (!m_observador.conectado) {
-            falha(QStringLiteral("Sem conexão com o banco: %1").arg(m_dm.ultimaFalhaDoTick()));
+            falha(QStringLiteral("Sem conexão com o banco: %1").arg(m_observador.motivoConexao));
             return false;
         }
         linha(QStringLiteral("Conexão: aberta (dialeto %1)").arg(TDBExpress::getBanco()));
-        if (!m_ciclo.TimeIntegracao().isActive()) {
+        if (!m_observador.empresaCarregada || !m_ciclo.TimeIntegracao().isActive()) {
+            const QString motivo = m_observador.motivoEmpresa.isEmpty() ? m_dm.motivoEmpresa() : m_observador.motivoEmpresa;
             falha(QStringLiteral("Empresa não carregada: %1")
-                      .arg(razaoNoLog(partida + tick, QStringLiteral("o contexto da empresa não foi carregado"))));
+                      .arg(motivo.isEmpty() ? QStringLiteral("o contexto da empresa não foi carregado") : motivo));
             return false;
         }
         m_ciclo.TimeIntegracao().stop();

@@ -201,6 +201,11 @@ QPixmap bancoFirebird()
 
 QIcon iconeAplicacao()
 {
+    return iconeBandeja(Selo::Nenhum);
+}
+
+QIcon iconeBandeja(Selo selo)
+{
     QIcon icone;
     for (const int lado : {16, 22, 32, 48, 64}) {
         QImage imagem = telaVazia(lado, lado);
@@ -209,8 +214,9 @@ QIcon iconeAplicacao()
         const qreal s = lado / 64.0;
         p.scale(s, s);
         QRadialGradient fundo(QPointF(32, 28), 34);
-        fundo.setColorAt(0, QColor(90, 150, 230));
-        fundo.setColorAt(1, kMarinho);
+        // A program that is not importing is grey under its badge: seen at a glance in the tray.
+        fundo.setColorAt(0, selo == Selo::Nenhum ? QColor(90, 150, 230) : QColor(170, 170, 180));
+        fundo.setColorAt(1, selo == Selo::Nenhum ? kMarinho : QColor(80, 80, 95));
         p.setPen(Qt::NoPen);
         p.setBrush(fundo);
         p.drawEllipse(QRectF(1, 1, 62, 62));
@@ -219,6 +225,22 @@ QIcon iconeAplicacao()
         p.setBrush(Qt::NoBrush);
         p.drawArc(QRectF(8, 8, 48, 48), 100 * 16, 140 * 16);
         p.drawArc(QRectF(8, 8, 48, 48), 280 * 16, 140 * 16);
+        if (selo != Selo::Nenhum) {
+            // The badge covers the lower right quarter, large enough to read at 16 pixels.
+            const QRectF marca(30, 30, 34, 34);
+            p.setPen(QPen(Qt::white, 3));
+            p.setBrush(selo == Selo::Falhando ? QColor(200, 20, 20) : QColor(235, 150, 0));
+            p.drawEllipse(marca);
+            p.setPen(Qt::NoPen);
+            p.setBrush(Qt::white);
+            if (selo == Selo::Falhando) {
+                p.drawRoundedRect(QRectF(44, 36, 6, 15), 2, 2);
+                p.drawEllipse(QRectF(44, 54, 6, 6));
+            } else {
+                p.drawRect(QRectF(39, 38, 6, 18));
+                p.drawRect(QRectF(49, 38, 6, 18));
+            }
+        }
         p.end();
         icone.addPixmap(QPixmap::fromImage(imagem));
     }

@@ -20,4 +20,10 @@ QPixmap bancoFirebird();
 /// The program's icon (window and tray): two arrows around a database.
 QIcon iconeAplicacao();
 
+/// What the tray icon must make noticed.
+enum class Selo { Nenhum, Pausado, Falhando };
+/// The program's icon greyed under a badge: red with "!" when failing, amber with "||" when the
+/// passes are paused; the plain icon for `Selo::Nenhum`.
+QIcon iconeBandeja(Selo selo);
+
 }  // namespace Imagens

@@ -1,6 +1,7 @@
 #include "shell/UConfigConexao.h"
 
 #include "connection/ConfigConexao.h"
+#include "connection/TSQLConnection.h"
 #include "platform/Erro.h"
 #include "platform/LogPrograma.h"
 #include "shell/ConfiguracaoShell.h"
@@ -41,8 +42,9 @@ QString escolhePeloDialogo(QWidget* pai, const QString& filtro, const QString& i
 
 }  // namespace
 
-TFConfigConexao::TFConfigConexao(TSQLConnection& conexao, Mensagem mensagem, QWidget* parent)
-    : QDialog(parent), m_conexao(conexao), m_mensagem(std::move(mensagem))
+TFConfigConexao::TFConfigConexao(Mensagem mensagem, QWidget* parent)
+    : QDialog(parent), m_conexao(std::make_unique<TSQLConnection>(QStringLiteral("TesteConfiguracao"))),
+      m_mensagem(std::move(mensagem))
 {
     if (!m_mensagem) {
         m_mensagem = [this](QMessageBox::Icon icone, const QString& titulo, const QString& texto) {
@@ -53,6 +55,11 @@ TFConfigConexao::TFConfigConexao(TSQLConnection& conexao, Mensagem mensagem, QWi
     escolheArquivo = &escolhePeloDialogo;
     montaTela();
     FormCreate();
+}
+
+TFConfigConexao::~TFConfigConexao()
+{
+    m_conexao->Close();
 }
 
 void TFConfigConexao::montaTela()
@@ -83,7 +90,7 @@ void TFConfigConexao::montaTela()
     cbxBancoBalcao->addItems(ConfigConexao::bancos());
     cbxBancoBalcao->setCurrentIndex(0);
 
-    rdgTpConexaoBalcao = new QGroupBox(QStringLiteral("Tipo de Coexão"), grpBalcao);
+    rdgTpConexaoBalcao = new QGroupBox(QStringLiteral("Tipo de Conexão"), grpBalcao);
     rdgTpConexaoBalcao->setGeometry(110, 4, 150, 50);
     rbLocal = new QRadioButton(QStringLiteral("Local"), rdgTpConexaoBalcao);
     rbLocal->setGeometry(8, 22, 62, 22);
@@ -167,6 +174,12 @@ void TFConfigConexao::FormCreate()
         cbxBancoBalcao->setCurrentIndex(static_cast<int>(ConfigConexao::bancos().indexOf(sgbd)));
         edtServidorBalcao->setText(valores.servidor);
         edtCaminhoBalcao->setText(valores.caminho);
+        // A Firebird database behind a server is tested and kept through that server: "Local"
+        // would mean the file of this machine.
+        if (valores.remoto) {
+            rbRemota->setChecked(true);
+            edtServidorBalcao->setEnabled(true);
+        }
     } catch (const Erro& erro) {
         // The boxes keep their initial texts; the operator can still type and test.
         relataErro(erro.mensagem());
@@ -179,6 +192,14 @@ void TFConfigConexao::mostraImagemDoBanco(const QString& sgbd)
         imgFireBirdBalcao->raise();
     else if (sgbd == u"MYSQL")
         imgMySQLBalcao->raise();
+}
+
+QString TFConfigConexao::servidorEscolhido() const
+{
+    if (cbxBancoBalcao->currentText() == u"FIREBIRD" && tipoConexao() == 0 &&
+        edtServidorBalcao->text().compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0)
+        return {};
+    return edtServidorBalcao->text();
 }
 
 int TFConfigConexao::tipoConexao() const
@@ -205,8 +226,7 @@ void TFConfigConexao::botaoTestarBalcaoClick()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        ConfigConexao::testa(m_conexao, cbxBancoBalcao->currentText(), edtServidorBalcao->text(),
-                             edtCaminhoBalcao->text());
+        ConfigConexao::testa(*m_conexao, cbxBancoBalcao->currentText(), servidorEscolhido(), edtCaminhoBalcao->text());
     } catch (const Erro& erro) {
         QApplication::restoreOverrideCursor();
         relataErro(erro.mensagem());
@@ -232,7 +252,7 @@ void TFConfigConexao::botaoConfirmaClick()
         break;
     }
     try {
-        ConfigConexao::grava(cbxBancoBalcao->currentText(), edtServidorBalcao->text(), edtCaminhoBalcao->text());
+        ConfigConexao::grava(cbxBancoBalcao->currentText(), servidorEscolhido(), edtCaminhoBalcao->text());
     } catch (const Erro& erro) {
         relataErro(erro.mensagem());
         return;

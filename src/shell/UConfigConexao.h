@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QButtonGroup;
 class QComboBox;
@@ -19,7 +20,9 @@ class TSQLConnection;
 
 /// The connection setup dialog that start-up offers when the store database cannot be reached:
 /// the server and database of the configured kind, a test, and the rewrite of the kind's
-/// parameter file. Its rules live in `ConfigConexao`; this window only shows them.
+/// parameter file. Its rules live in `ConfigConexao`; this window only shows them. It is shown
+/// beside the running cycle, never holding it: its test opens a connection of its own, so the
+/// store connection of a pass is never closed or reconfigured under it.
 class TFConfigConexao : public QDialog {
     Q_OBJECT
 public:
@@ -29,9 +32,15 @@ public:
     using EscolheArquivo = std::function<QString(QWidget* pai, const QString& filtro, const QString& inicial)>;
 
     /// Creates the dialog and fills it from "Conexao.ini" and the parameter file (`FormCreate`).
-    /// `conexao` is the store connection a test configures and opens. Messages go through
-    /// `mensagem` (modal boxes when empty).
-    explicit TFConfigConexao(TSQLConnection& conexao, Mensagem mensagem = {}, QWidget* parent = nullptr);
+    /// Messages go through `mensagem` (modal boxes when empty).
+    explicit TFConfigConexao(Mensagem mensagem = {}, QWidget* parent = nullptr);
+    ~TFConfigConexao() override;
+
+    /// The connection the test button opens (left open after a successful test).
+    TSQLConnection& conexaoDoTeste() { return *m_conexao; }
+    /// The server a test and a confirmation use: none for a Firebird database of this machine
+    /// ("Local" with "localhost"), which the embedded engine opens.
+    QString servidorEscolhido() const;
 
     /// The filter the file chooser offers.
     static QString filtroArquivo() { return QStringLiteral("Fdb (*.FDB)"); }
@@ -76,7 +85,7 @@ private:
     void relataErro(const QString& texto);
     void informa(QMessageBox::Icon icone, const QString& texto);
 
-    TSQLConnection& m_conexao;
+    std::unique_ptr<TSQLConnection> m_conexao;
     Mensagem m_mensagem;
     QButtonGroup* m_grupoTipo = nullptr;
 };

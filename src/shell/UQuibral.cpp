@@ -2,12 +2,12 @@
 
 #include "connection/UDataModule.h"
 #include "persistence/Biblioteca.h"
-#include "platform/CanalAlertas.h"
 #include "platform/LogPrograma.h"
 #include "shell/ConfiguracaoShell.h"
 #include "shell/Imagens.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QListWidget>
@@ -39,14 +39,93 @@ QLabel* rotulo(QWidget* pai, const QRect& lugar)
     return label;
 }
 
+/// A line of the state panel: navy, smaller than the picture's labels.
+QLabel* linhaDoPainel(QWidget* pai, int y)
+{
+    QLabel* label = rotulo(pai, QRect(8, y, TFQuibral::kLargura - 16, 18));
+    label->setFont(fonteDosRotulos(12));
+    return label;
+}
+
+/// Shows `texto` whole when it fits in the label's `linhas` lines, cut with an ellipsis otherwise;
+/// the whole text is the tooltip.
+void defineTexto(QLabel* label, const QString& texto, int linhas = 1)
+{
+    // A wrapped line loses up to a word at its end: a margin per extra line.
+    const int largura = label->width() * linhas - (linhas - 1) * 60;
+    label->setText(label->fontMetrics().elidedText(texto, Qt::ElideRight, largura));
+    label->setToolTip(texto == label->text() ? QString() : texto);
+}
+
+QListWidget* listaDoPainel(QWidget* pai, const QRect& lugar, const QColor& cor)
+{
+    auto* lista = new QListWidget(pai);
+    lista->setGeometry(lugar);
+    lista->setFrameShape(QFrame::StyledPanel);
+    lista->setFocusPolicy(Qt::NoFocus);
+    lista->setSelectionMode(QAbstractItemView::NoSelection);
+    lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lista->setTextElideMode(Qt::ElideRight);
+    lista->setUniformItemSizes(true);
+    lista->setFont(fonteDosRotulos(12));
+    QPalette cores = lista->palette();
+    cores.setColor(QPalette::Text, cor);
+    lista->setPalette(cores);
+    return lista;
+}
+
+/// Replaces the rows of `lista` (text and tooltip each), keeping it as it is when nothing changed.
+void preencheLista(QListWidget* lista, const QList<QPair<QString, QString>>& linhas)
+{
+    bool igual = lista->count() == linhas.size();
+    for (int i = 0; igual && i < lista->count(); ++i)
+        igual = lista->item(i)->text() == linhas[i].first && lista->item(i)->toolTip() == linhas[i].second;
+    if (igual)
+        return;
+    lista->clear();
+    for (const auto& [texto, dica] : linhas) {
+        auto* item = new QListWidgetItem(texto, lista);
+        item->setToolTip(dica);
+    }
+}
+
+QLabel* tituloDoPainel(QWidget* pai, const QString& texto, int y)
+{
+    auto* label = new QLabel(texto, pai);
+    label->setGeometry(8, y, TFQuibral::kLargura - 16, 16);
+    QFont fonte = fonteDosRotulos(11);
+    fonte.setBold(true);
+    label->setFont(fonte);
+    QPalette cores = label->palette();
+    cores.setColor(QPalette::WindowText, QColor(70, 70, 90));
+    label->setPalette(cores);
+    return label;
+}
+
+Imagens::Selo seloDo(EstadoIntegrador::Aspecto aspecto)
+{
+    switch (aspecto) {
+    case EstadoIntegrador::Aspecto::Falhando:
+        return Imagens::Selo::Falhando;
+    case EstadoIntegrador::Aspecto::Pausado:
+        return Imagens::Selo::Pausado;
+    case EstadoIntegrador::Aspecto::Normal:
+        break;
+    }
+    return Imagens::Selo::Nenhum;
+}
+
 }  // namespace
 
-TFQuibral::TFQuibral(TFDataModule& dataModule, QWidget* parent)
+TFQuibral::TFQuibral(TFDataModule& dataModule, EstadoIntegrador& estado, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_dm(dataModule)
+      m_dm(dataModule),
+      m_estado(estado)
 {
-    setFixedSize(580, 296);
+    // Fixed: every line of the panel has its place, and a long text is cut with its whole in
+    // the tooltip.
+    setFixedSize(kLargura, kAltura);
     setWindowIcon(Imagens::iconeAplicacao());
 
     Image1 = new QLabel(this);
@@ -58,22 +137,34 @@ TFQuibral::TFQuibral(TFDataModule& dataModule, QWidget* parent)
     labelChaveAcesso = rotulo(this, QRect(22, 180, 536, 24));
     labelChaveAcesso->setVisible(false);
 
-    listaAlertas = new QListWidget(this);
-    listaAlertas->setGeometry(22, 208, 536, 60);
-    listaAlertas->setFrameShape(QFrame::NoFrame);
-    listaAlertas->setFocusPolicy(Qt::NoFocus);
-    listaAlertas->setSelectionMode(QAbstractItemView::NoSelection);
-    listaAlertas->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    listaAlertas->setFont(fonteDosRotulos(12));
-    listaAlertas->setStyleSheet(QStringLiteral("QListWidget { background: transparent; color: rgb(150, 0, 0); }"));
+    // The state panel, between the picture and the progress bar.
+    labelConexao = linhaDoPainel(this, 284);
+    labelEmpresa = linhaDoPainel(this, 302);
+    labelPassagem = linhaDoPainel(this, 320);
+    labelPassagem->setFixedHeight(34);
+    labelPassagem->setWordWrap(true);
+    labelPassagem->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    labelPausa = linhaDoPainel(this, 354);
+    QFont pausa = labelPausa->font();
+    pausa.setBold(true);
+    labelPausa->setFont(pausa);
+    QPalette laranja = labelPausa->palette();
+    laranja.setColor(QPalette::WindowText, QColor(190, 90, 0));
+    labelPausa->setPalette(laranja);
+    tituloDoPainel(this, QStringLiteral("Arquivos falhando"), 372);
+    listaFalhas = listaDoPainel(this, QRect(8, 388, kLargura - 16, 48), QColor(150, 0, 0));
+    tituloDoPainel(this, QStringLiteral("Alertas recentes"), 438);
+    listaAlertas = listaDoPainel(this, QRect(8, 454, kLargura - 16, 46), QColor(120, 40, 0));
 
     pBanco = new QProgressBar(this);
-    pBanco->setGeometry(0, 280, 580, 16);
+    pBanco->setGeometry(0, kAltura - 16, kLargura, 16);
     pBanco->setRange(0, 30);
     pBanco->setValue(0);
     pBanco->setTextVisible(false);
 
     PopupMenu1 = new QMenu(this);
+    Abrir1 = PopupMenu1->addAction(QStringLiteral("Abrir"));
+    connect(Abrir1, &QAction::triggered, this, &TFQuibral::abre);
     Sair1 = PopupMenu1->addAction(QStringLiteral("Sair"));
     connect(Sair1, &QAction::triggered, this, &TFQuibral::Sair1Click);
 
@@ -82,9 +173,14 @@ TFQuibral::TFQuibral(TFDataModule& dataModule, QWidget* parent)
     JvTrayIcon1->setContextMenu(PopupMenu1);
     connect(JvTrayIcon1, &QSystemTrayIcon::activated, this, &TFQuibral::JvTrayIcon1Activated);
 
-    connect(&CanalAlertas::instancia(), &CanalAlertas::alerta, this, &TFQuibral::mostraAlerta);
+    m_cliqueSimples.setSingleShot(true);
+    connect(&m_cliqueSimples, &QTimer::timeout, this, &TFQuibral::alternaVisibilidade);
+
+    m_alertasMostrados = m_estado.totalAlertas();
+    connect(&m_estado, &EstadoIntegrador::mudou, this, &TFQuibral::mostraEstado);
 
     FormCreate();
+    mostraEstado();
 }
 
 TFQuibral::~TFQuibral() = default;
@@ -153,16 +249,42 @@ void TFQuibral::progresso(int minimo, int maximo, int posicao)
     pBanco->setValue(qBound(minimo, posicao, maximo));
 }
 
-void TFQuibral::mostraAlerta(const QString& texto)
+void TFQuibral::mostraEstado()
 {
-    auto* item = new QListWidgetItem(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) +
-                                     QStringLiteral("  ") + texto.simplified());
-    item->setToolTip(texto);
-    listaAlertas->insertItem(0, item);
-    while (listaAlertas->count() > ConfiguracaoShell::kAlertasRecentes)
-        delete listaAlertas->takeItem(listaAlertas->count() - 1);
-    if (JvTrayIcon1->isVisible() && QSystemTrayIcon::isSystemTrayAvailable() && QSystemTrayIcon::supportsMessages())
-        JvTrayIcon1->showMessage(ConfiguracaoShell::tituloAplicacao(), texto, QSystemTrayIcon::Warning);
+    defineTexto(labelConexao, m_estado.textoConexao());
+    defineTexto(labelEmpresa, m_estado.textoEmpresa());
+    defineTexto(labelPassagem, m_estado.textoPassagem(), 2);
+    defineTexto(labelPausa, m_estado.textoPausa());
+
+    QList<QPair<QString, QString>> falhas;
+    for (const EstadoIntegrador::Falha& falha : m_estado.falhas())
+        falhas.append({EstadoIntegrador::textoFalha(falha), EstadoIntegrador::textoFalha(falha)});
+    if (falhas.isEmpty())
+        falhas.append({QStringLiteral("Nenhum"), QString()});
+    preencheLista(listaFalhas, falhas);
+
+    QList<QPair<QString, QString>> alertas;
+    for (const EstadoIntegrador::Alerta& alerta : m_estado.alertas())
+        alertas.append({EstadoIntegrador::textoAlerta(alerta), alerta.completo});
+    preencheLista(listaAlertas, alertas);
+
+    const EstadoIntegrador::Aspecto aspecto = m_estado.aspecto();
+    if (aspecto != m_aspecto) {
+        m_aspecto = aspecto;
+        JvTrayIcon1->setIcon(Imagens::iconeBandeja(seloDo(aspecto)));
+    }
+    const QString dica = m_estado.linhaBandeja();
+    if (JvTrayIcon1->toolTip() != dica)
+        JvTrayIcon1->setToolTip(dica);
+
+    // The newest alert, with its file and short reason, as a notification (the full text is in
+    // the program log and the list's tooltip).
+    if (m_estado.totalAlertas() > m_alertasMostrados && !m_estado.alertas().isEmpty()) {
+        m_alertasMostrados = m_estado.totalAlertas();
+        if (JvTrayIcon1->isVisible() && QSystemTrayIcon::isSystemTrayAvailable() && QSystemTrayIcon::supportsMessages())
+            JvTrayIcon1->showMessage(ConfiguracaoShell::tituloAplicacao(),
+                                     EstadoIntegrador::textoAlerta(m_estado.alertas().first()), QSystemTrayIcon::Warning);
+    }
 }
 
 void TFQuibral::alternaVisibilidade()
@@ -171,6 +293,11 @@ void TFQuibral::alternaVisibilidade()
         hide();
         return;
     }
+    abre();
+}
+
+void TFQuibral::abre()
+{
     show();
     raise();
     activateWindow();
@@ -178,8 +305,19 @@ void TFQuibral::alternaVisibilidade()
 
 void TFQuibral::JvTrayIcon1Activated(QSystemTrayIcon::ActivationReason motivo)
 {
-    if (motivo == QSystemTrayIcon::DoubleClick)
+    switch (motivo) {
+    case QSystemTrayIcon::Trigger:
+        // Trays that speak StatusNotifierItem send a single activation only; the classic tray
+        // sends one before every double click, which must not toggle the window twice.
+        m_cliqueSimples.start(QApplication::doubleClickInterval());
+        break;
+    case QSystemTrayIcon::DoubleClick:
+        m_cliqueSimples.stop();
         alternaVisibilidade();
+        break;
+    default:
+        break;
+    }
 }
 
 void TFQuibral::Sair1Click()

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "importing/CicloImportacao.h"
+#include "importing/EstadoIntegrador.h"
 
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QWidget>
 
 class QAction;
@@ -12,15 +14,21 @@ class QMenu;
 class QProgressBar;
 class TFDataModule;
 
-/// The main window: what the import cycle shows (connection state, company, the status line of
-/// a running pass, progress) and the recent alerts, behind a tray icon. It starts hidden; a double
-/// click on the tray icon shows or hides it, minimising hides it, and the tray menu's "Sair" (or
-/// closing the window) ends the program.
+/// The main window: the picture, labels and progress of the import cycle, and under them what a
+/// technician looks for (connection, company, last pass, what holds the passes, the failing
+/// files, the recent alerts), all read from the program's state. It starts hidden behind a tray
+/// icon whose look and tooltip follow the same state; a click (or a double click) on the icon
+/// shows or hides it, minimising hides it, and the tray menu's "Sair" (or closing the window)
+/// ends the program.
 class TFQuibral : public QWidget, public ObservadorCiclo {
     Q_OBJECT
 public:
-    explicit TFQuibral(TFDataModule& dataModule, QWidget* parent = nullptr);
+    TFQuibral(TFDataModule& dataModule, EstadoIntegrador& estado, QWidget* parent = nullptr);
     ~TFQuibral() override;
+
+    /// The window's fixed size: the picture (580 x 280), the state panel and the progress bar.
+    static constexpr int kLargura = 580;
+    static constexpr int kAltura = 520;
 
     /// "Quibrals   -   " + the vendor's address + "   -   Versão: " + the executable's version.
     static QString legenda();
@@ -31,24 +39,32 @@ public:
     void textoStatus(const QString& texto) override;
     void progresso(int minimo, int maximo, int posicao) override;
 
-    /// A text that would have stopped an import with a box: into the recent list, and to the
-    /// tray as a notification when there is one.
-    void mostraAlerta(const QString& texto);
-
-    /// The tray's double click: shows the window when hidden, hides it when shown.
+    /// Shows the window when hidden, hides it when shown.
     void alternaVisibilidade();
+    /// The tray menu entry "Abrir": shows the window and brings it to the front.
+    void abre();
     /// The tray menu entry "Sair": ends the program.
     void Sair1Click();
 
     QLabel* Image1 = nullptr;
     QLabel* pLabel = nullptr;
     QLabel* labelChaveAcesso = nullptr;
+    QLabel* labelConexao = nullptr;
+    QLabel* labelEmpresa = nullptr;
+    QLabel* labelPassagem = nullptr;
+    QLabel* labelPausa = nullptr;
+    QListWidget* listaFalhas = nullptr;
     QListWidget* listaAlertas = nullptr;
     QProgressBar* pBanco = nullptr;
     QSystemTrayIcon* JvTrayIcon1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
+    QAction* Abrir1 = nullptr;
     QAction* Sair1 = nullptr;
     int Contador = 0;
+
+    /// The tray activation: a single click toggles the window once the double-click interval has
+    /// passed without a second click; a double click toggles it at once (and cancels the single).
+    void JvTrayIcon1Activated(QSystemTrayIcon::ActivationReason motivo);
 
 protected:
     /// `FormShow`: caption and company name, each time the window is shown.
@@ -59,8 +75,13 @@ protected:
 
 private:
     void FormCreate();
-    void JvTrayIcon1Activated(QSystemTrayIcon::ActivationReason motivo);
+    /// Puts the program's state on the panel and the tray.
+    void mostraEstado();
 
     TFDataModule& m_dm;
+    EstadoIntegrador& m_estado;
     bool m_escondendo = false;
+    QTimer m_cliqueSimples;
+    qint64 m_alertasMostrados = 0;
+    EstadoIntegrador::Aspecto m_aspecto = EstadoIntegrador::Aspecto::Normal;
 };

@@ -3,6 +3,7 @@
 #include "connection/ConfigConexao.h"
 #include "connection/UDataModule.h"
 #include "importing/CicloImportacao.h"
+#include "importing/EstadoIntegrador.h"
 #include "importing/ObservadorLogPrograma.h"
 #include "platform/Autostart.h"
 #include "platform/LogPrograma.h"
@@ -10,9 +11,9 @@
 #include "shell/Aplicacao.h"
 #include "shell/ConfiguracaoShell.h"
 #include "shell/LinhaDeComando.h"
+#include "shell/OfertaConfiguracao.h"
 #include "shell/Partida.h"
 #include "shell/RelatorioErro.h"
-#include "shell/UConfigConexao.h"
 #include "shell/UQuibral.h"
 
 #include <cstdio>
@@ -44,13 +45,6 @@ int inicia(QCoreApplication& aplicacao, bool comTela)
     ConfigConexao::avisaArquivosExpostos();
 
     TFDataModule dataModule;
-    if (comTela) {
-        dataModule.OfereceConfiguracaoConexao = [&dataModule] {
-            TFConfigConexao dialogo(dataModule.Conexao);
-            return dialogo.exec() == QDialog::Accepted ? RespostaConfiguracao::Confirmada
-                                                       : RespostaConfiguracao::Cancelada;
-        };
-    }
     try {
         dataModule.DataModuleCreate();
     } catch (const std::exception& erro) {
@@ -62,19 +56,24 @@ int inicia(QCoreApplication& aplicacao, bool comTela)
     if (registraInicioAutomatico && !Autostart::registra(PastaDoExecutavel(), Autostart::caminhoPadrao(), &motivo) && !motivo.isEmpty())
         escreveLogPrograma(QStringLiteral("Início automático não registrado: ") + motivo);
 
+    // What the program is doing, for the window and the tray; without a display the program
+    // log tells it.
+    EstadoIntegrador estado(&dataModule);
+    estado.partida(!dataModule.SemConexaoNaPartida, dataModule.ultimaFalhaConexao());
     ObservadorLogPrograma observadorLog;
     std::unique_ptr<TFQuibral> janela;
-    ObservadorCiclo* observador = &observadorLog;
-    if (comTela) {
-        janela = std::make_unique<TFQuibral>(dataModule);
-        observador = janela.get();
-    }
-    if (dataModule.EncerrarAplicacao) {
-        escreveLogPrograma(QStringLiteral("Configuração de conexão cancelada: o programa termina"));
-        return 0;
-    }
+    if (comTela)
+        janela = std::make_unique<TFQuibral>(dataModule, estado);
+    ObservadoresCiclo observadores({&estado, comTela ? static_cast<ObservadorCiclo*>(janela.get()) : &observadorLog});
 
-    TCicloImportacao ciclo(dataModule, *observador);
+    TCicloImportacao ciclo(dataModule, observadores);
+    // A start without the database never waits for a person: the dialog is offered beside the
+    // running cycle, which closes it as soon as a tick connects.
+    std::unique_ptr<OfertaConfiguracao> oferta;
+    if (comTela && dataModule.SemConexaoNaPartida && ConfigConexao::bancos().contains(SgbdBalcao)) {
+        oferta = std::make_unique<OfertaConfiguracao>(ciclo, estado);
+        oferta->abre();
+    }
     terminaComSinais(aplicacao);
     ciclo.inicia();
     const int codigo = aplicacao.exec();

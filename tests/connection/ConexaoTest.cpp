@@ -23,7 +23,7 @@ TEST(ConfiguracaoConexaoTest, MissingIniGivesEmptyKindAndCompanyOne)
     dm.DataModuleCreate();
     EXPECT_EQ(TDBExpress::getBanco(), QString());
     EXPECT_EQ(dm.IdEmpresa, QStringLiteral("1"));
-    EXPECT_FALSE(dm.EncerrarAplicacao);
+    EXPECT_TRUE(dm.SemConexaoNaPartida);
     EXPECT_EQ(log.linhas.size(), 1);  // no connection attempted, and the reason is logged
     EXPECT_FALSE(dm.ConectaBalcao());
 }

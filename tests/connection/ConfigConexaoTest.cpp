@@ -298,8 +298,8 @@ TEST(ConfigConexaoTest, ParameterFilesReadableByOthersAreReported)
 
 // ---- The test button against real databases ----
 //
-// The dialog always writes a Firebird database as server:path, so it reaches the server form;
-// MySQL takes server and database from their own boxes.
+// A Firebird database is tested as the program opens it: server:path through the server, a
+// path alone by the embedded engine; MySQL takes server and database from their own boxes.
 
 class TesteConexaoTest : public ::testing::TestWithParam<FormaBanco> {
 protected:
@@ -313,17 +313,19 @@ protected:
                 continue;
             if (GetParam() == FormaBanco::MySQL) {
                 caminho = linha.mid(9);
-            } else {
+            } else if (linha.mid(9).contains(u':')) {
                 // "Database=host:path"
                 servidor = linha.mid(9).section(u':', 0, 0);
                 caminho = linha.mid(9).section(u':', 1);
+            } else {
+                caminho = linha.mid(9);  // a file of this machine: no server
             }
         }
         for (const QString& linha : linhas) {
             if (GetParam() == FormaBanco::MySQL && linha.startsWith(QStringLiteral("HostName=")))
                 servidor = linha.mid(9);
         }
-        ASSERT_FALSE(servidor.isEmpty());
+        ASSERT_EQ(servidor.isEmpty(), GetParam() == FormaBanco::FirebirdEmbarcado);
         ASSERT_FALSE(caminho.isEmpty());
     }
 
@@ -345,12 +347,12 @@ TEST_P(TesteConexaoTest, ACorrectDatabaseOpensTheConnectionWithoutTouchingTheFil
     EXPECT_TRUE(conexao.Connected());
     EXPECT_EQ(conexao.DriverName(), banco->nomeBanco());
     EXPECT_EQ(conexao.parametro(QStringLiteral("Database")),
-              GetParam() == FormaBanco::MySQL ? caminho : servidor + u':' + caminho);
+              GetParam() == FormaBanco::MySQL || servidor.isEmpty() ? caminho : servidor + u':' + caminho);
     EXPECT_EQ(conexao.parametro(QStringLiteral("Password")), banco->senha());
     EXPECT_EQ(leBytes(arquivo()), antes);
 }
 
-TEST_P(TesteConexaoTest, AWrongDatabaseFailsWithTheShortTextOnly)
+TEST_P(TesteConexaoTest, AWrongDatabaseFailsWithTheShortTextAndTheDriversReason)
 {
     TSQLConnection conexao(QStringLiteral("Conexao"));
     const QString errado = GetParam() == FormaBanco::MySQL ? QStringLiteral("qbt_base_que_nao_existe")
@@ -360,7 +362,11 @@ TEST_P(TesteConexaoTest, AWrongDatabaseFailsWithTheShortTextOnly)
         ConfigConexao::testa(conexao, sgbd(), servidor, errado);
         ADD_FAILURE() << "a wrong database connected";
     } catch (const Erro& erro) {
-        EXPECT_EQ(erro.mensagem(), QStringLiteral("Falha na Conexão!"));
+        // The operator's text first; under it, what the driver said (the wrong database named).
+        EXPECT_TRUE(erro.mensagem().startsWith(QStringLiteral("Falha na Conexão!\n\n"))) << erro.mensagem().toStdString();
+        EXPECT_TRUE(erro.mensagem().contains(GetParam() == FormaBanco::MySQL ? errado : QStringLiteral("nao_existe")))
+            << erro.mensagem().toStdString();
+        EXPECT_FALSE(erro.mensagem().contains(banco->senha()));
     }
     EXPECT_FALSE(conexao.Connected());
     // The reason is kept in the program log, never with the password.
@@ -384,8 +390,7 @@ TEST_P(TesteConexaoTest, AKeyBehindACommentMarkIsReplacedForTheTest)
     EXPECT_TRUE(conexao.Connected());
 }
 
-INSTANTIATE_TEST_SUITE_P(Bancos, TesteConexaoTest,
-                         ::testing::Values(FormaBanco::MySQL, FormaBanco::FirebirdServidor),
+INSTANTIATE_TEST_SUITE_P(Bancos, TesteConexaoTest, ::testing::ValuesIn(todasAsFormas()),
                          [](const auto& info) { return nomeDaForma(info.param); });
 
 }  // namespace

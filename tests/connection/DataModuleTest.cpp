@@ -155,50 +155,16 @@ TEST_P(DataModuleTest, ServerThatIsDownFailsQuickly)
     EXPECT_LT(relogio.elapsed(), 15000);
 }
 
-TEST_P(DataModuleTest, FailedStartUpOffersTheSetupDialog)
-{
-    const QStringList corretos = banco->parametros();
-    trocaParametro(QStringLiteral("Database"), banco->forma() == FormaBanco::MySQL
-                                                   ? QStringLiteral("qbt_nao_existe")
-                                                   : QStringLiteral("/tmp/qbt_nao_existe/x.fdb"));
-    int ofertas = 0;
-    dm->OfereceConfiguracaoConexao = [&] {
-        ++ofertas;
-        pasta.escreve(banco->arquivoParametros(), corretos);  // what the dialog would save
-        return RespostaConfiguracao::Confirmada;
-    };
-    GravadorLog log;
-    dm->DataModuleCreate();
-    EXPECT_EQ(ofertas, 1);
-    EXPECT_EQ(TDBExpress::getBanco(), banco->nomeBanco());
-    EXPECT_FALSE(dm->EncerrarAplicacao);
-}
-
-TEST_P(DataModuleTest, SecondFailureAfterTheDialogReachesTheCaller)
-{
-    trocaParametro(QStringLiteral("Database"), banco->forma() == FormaBanco::MySQL
-                                                   ? QStringLiteral("qbt_nao_existe")
-                                                   : QStringLiteral("/tmp/qbt_nao_existe/x.fdb"));
-    dm->OfereceConfiguracaoConexao = [] { return RespostaConfiguracao::Confirmada; };
-    GravadorLog log;
-    EXPECT_THROW(dm->DataModuleCreate(), Erro);
-    EXPECT_EQ(TDBExpress::getBanco(), QString());
-}
-
-TEST_P(DataModuleTest, CancelledDialogEndsTheApplicationAndNoDialogKeepsTrying)
+TEST_P(DataModuleTest, AFailedStartUpNeverStopsTheProgramAndTheTicksKeepTrying)
 {
     trocaParametro(QStringLiteral("Database"), banco->forma() == FormaBanco::MySQL
                                                    ? QStringLiteral("qbt_nao_existe")
                                                    : QStringLiteral("/tmp/qbt_nao_existe/x.fdb"));
     GravadorLog log;
-    dm->OfereceConfiguracaoConexao = [] { return RespostaConfiguracao::Cancelada; };
+    // Nothing is asked of anyone here: start-up goes on, says why, and the ticks keep trying.
     dm->DataModuleCreate();
-    EXPECT_TRUE(dm->EncerrarAplicacao);
-
-    // Without a display there is no dialog: start-up goes on and the ticks keep trying.
-    dm = std::make_unique<TFDataModule>();
-    dm->DataModuleCreate();
-    EXPECT_FALSE(dm->EncerrarAplicacao);
+    EXPECT_TRUE(dm->SemConexaoNaPartida);
+    EXPECT_TRUE(dm->ultimaFalhaConexao().contains(QStringLiteral("qbt_nao_existe"))) << dm->ultimaFalhaConexao().toStdString();
     EXPECT_EQ(TDBExpress::getBanco(), QString());
     pasta.escreve(banco->arquivoParametros(), banco->parametros());
     EXPECT_TRUE(dm->ConectaBalcao());

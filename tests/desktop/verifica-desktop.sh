@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Runs the real program on a virtual desktop and checks what a person would see there:
 #   1. with a tray host: the tray icon appears and the window does not; a double click on the
-#      icon shows the window with its caption, a second one hides it; a second start ends at
-#      once, silently; after the first is killed with SIGKILL a new start runs; the tray menu's
-#      "Sair" ends the program; the autostart entry is written when it was missing (or named a
-#      program that is gone);
-#   2. with a store that cannot be reached: the setup dialog appears, and Esc ends the program;
+#      icon shows the window with its caption, a second one hides it, and so does a single
+#      click; a second start ends at once, silently; after the first is killed with SIGKILL a new
+#      start runs; the tray menu's "Sair" ends the program; the autostart entry is written when
+#      it was missing (or named a program that is gone);
+#   2. with a store that cannot be reached: the setup dialog appears beside the running program,
+#      and Esc closes it while the program keeps running;
 #   3. with a real store (MariaDB of tools/test.sh, prepared by the store tool of the reliability
-#      checks): the shown window stays up while the cycle imports the store's files;
+#      checks) reached through a relay the check can cut: a start before the database is
+#      reachable offers the dialog, which closes itself once it is; then the window and the tray
+#      icon through each state: importing, a failing file, connected and idle, the semaphore,
+#      the database gone and back;
 #   4. without a display: the program runs without windows and says so in its log.
 # Screenshots go to <build>/desktop/. Usage: tests/desktop/verifica-desktop.sh [build folder]
 # Needs Xvfb, trayer, xdotool, x11-utils and imagemagick (tools/lib/pacotes.sh installs them).
@@ -150,11 +154,17 @@ espera 15 janela_visivel || falha "a double click on the tray icon did not show 
 [ "$(xdotool getwindowname "$JANELA")" = "$LEGENDA" ] ||
   falha "caption is '$(xdotool getwindowname "$JANELA")', expected '$LEGENDA'"
 xwininfo -id "$JANELA" | grep -q 'Width: 580' || falha "the window is not 580 wide"
-xwininfo -id "$JANELA" | grep -q 'Height: 296' || falha "the window is not 296 high"
+xwininfo -id "$JANELA" | grep -q 'Height: 520' || falha "the window is not 520 high"
 import -window root "$SAIDA/quibral-janela.png" || falha "no screenshot"
 
 duplo_clique
 espera 15 janela_oculta || falha "a second double click did not hide the window"
+
+# A single click does the same (trays that speak StatusNotifierItem send nothing else).
+xdotool mousemove --window "$ICONE" 8 8 click 1
+espera 15 janela_visivel || falha "a single click on the tray icon did not show the window"
+xdotool mousemove --window "$ICONE" 8 8 click 1
+espera 15 janela_oculta || falha "a second single click did not hide the window"
 
 if [ "$(id -u)" -eq 0 ]; then
   if [ "$AUTOSTART_NOSSO" = 1 ]; then
@@ -184,7 +194,7 @@ TERCEIRA=$QPID
 espera 30 icone_na_bandeja || falha "after SIGKILL a new start did not come up (no tray icon)"
 vivo "$TERCEIRA" || falha "after SIGKILL a new start ended"
 
-# The tray menu: its one entry "Sair" ends the program normally.
+# The tray menu: "Sair" ends the program normally.
 xdotool mousemove --window "$ICONE" 8 8 click 3
 menu_visivel() {
   MENU=$(xdotool search --onlyvisible --classname '^quibral$' 2>/dev/null | grep -vx "$ICONE" | head -n1)
@@ -192,7 +202,9 @@ menu_visivel() {
 }
 espera 15 menu_visivel || falha "a right click on the tray icon did not open its menu"
 import -window root "$SAIDA/quibral-menu.png" || falha "no screenshot"
-xdotool mousemove --window "$MENU" 20 12 click 1
+# Its entries are "Abrir" and "Sair", in that order: "Sair" is the last one.
+ALTURA_MENU=$(xwininfo -id "$MENU" | sed -n 's/^ *Height: \([0-9]*\).*/\1/p')
+xdotool mousemove --window "$MENU" 20 $((ALTURA_MENU - 14)) click 1
 espera 15 morto "$TERCEIRA" || falha "\"Sair\" did not end the program"
 set +e
 wait "$TERCEIRA"
@@ -200,7 +212,7 @@ rc=$?
 set -e
 [ "$rc" -eq 0 ] || falha "the program ended by \"Sair\" with code $rc"
 
-# ---- 2. the setup dialog when the store cannot be reached; Esc ends the program ----
+# ---- 2. the setup dialog when the store cannot be reached: beside the running program ----
 P2="$TMP/programa-sem-banco"
 prepara_pasta "$P2"
 printf '[SGBD]\r\nBDBalcao=MYSQL\r\n' >"$P2/Conexao.ini"
@@ -214,39 +226,110 @@ dialogo_visivel() {
   DIALOGO=$(xdotool search --onlyvisible --name '^Configuração de Conexão  ao Banco de Dados$' 2>/dev/null | head -n1)
   [ -n "$DIALOGO" ]
 }
+dialogo_oculto() { ! dialogo_visivel; }
 espera 30 dialogo_visivel || falha "the setup dialog did not appear"
+espera 30 icone_na_bandeja || falha "no tray icon beside the setup dialog"
 import -window root "$SAIDA/quibral-configuracao.png" || falha "no screenshot"
 xdotool windowfocus --sync "$DIALOGO" key Escape
-espera 15 morto "$DIALOGO_PID" || falha "Esc on the setup dialog did not end the program"
-set +e
-wait "$DIALOGO_PID"
-rc=$?
-set -e
-[ "$rc" -eq 0 ] || falha "the program ended with code $rc after the dialog was cancelled"
+espera 15 dialogo_oculto || falha "Esc did not close the setup dialog"
+sleep 6
+vivo "$DIALOGO_PID" || falha "the program ended when the setup dialog was cancelled; it must keep trying"
+grep -q 'Configuração de conexão cancelada: o programa segue tentando' "$TMP/dialogo.log" ||
+  falha "cancelling the dialog was not logged"
 [ "$(md5sum <"$P2/MySQL_DBExpress_conn.txt")" = "$PARAMETROS_ANTES" ] || falha "cancelling changed the parameter file"
-grep -q 'Password=nada' "$P2/MySQL_DBExpress_conn.txt"
 ! grep -q 'nada' "$TMP/dialogo.log" || falha "the password appeared in the program log"
+kill -TERM "$DIALOGO_PID"
 
-# ---- 3. a real store (when the test servers and the store tool are there): the window over a
-# working cycle, which imports the store's files while it is shown ----
+# ---- 3. a real store (when the test servers and the store tool are there), reached through a
+# relay that the check cuts and restores ----
 FERRAMENTA="$BUILD_DIR/tests/confiabilidade/qb_confiabilidade"
 LOJA_VERIFICADA=0
+# The relay of the reliability checks, cut with SIGUSR1 and brought back with SIGUSR2.
+rele_aberto() { (exec 3<>"/dev/tcp/127.0.0.1/$PORTA_RELE") 2>/dev/null; }
+rele_fechado() { ! rele_aberto; }
+liga_rele() {
+  kill -USR2 "$RELE_PID"
+  espera 10 rele_aberto || falha "the relay did not come back"
+}
+desliga_rele() {
+  kill -USR1 "$RELE_PID"
+  espera 10 rele_fechado || falha "the relay did not stop"
+}
+# The share of the tray icon's pixels near a colour (the badges: red when failing, amber when paused).
+cor_no_icone() {
+  import -window "$ICONE" "$TMP/icone.png" 2>/dev/null || { echo 0; return; }
+  convert "$TMP/icone.png" -alpha off -fuzz 14% -fill black +opaque "$1" -fill white -opaque "$1" \
+    -format '%[fx:mean]' info:
+}
+tem_cor() { awk -v f="$(cor_no_icone "$1")" 'BEGIN { exit !(f > 0.03) }'; }
+VERMELHO='rgb(200,20,20)'
+AMBAR='rgb(235,150,0)'
 if [ -x "$FERRAMENTA" ] && [ -n "${QB_TEST_MYSQL_HOST:-}" ]; then
   P4="$TMP/programa-loja"
   TROCA="$TMP/troca"
   mkdir -p "$P4" "$TROCA"
   FICA=$("$FERRAMENTA" prepara MySQL "$P4" "$TROCA" 2>"$TMP/prepara.log") || falha "the test store could not be prepared"
+  GRANDE=$("$FERRAMENTA" grande "$TROCA/EMPRESA1" 2>>"$TMP/prepara.log") || falha "no large order"
+  python3 tests/desktop/revezamento.py "$QB_TEST_MYSQL_PORT" >"$TMP/rele.porta" 2>"$TMP/rele.log" &
+  RELE_PID=$!
+  PIDS+=("$RELE_PID")
+  espera 10 test -s "$TMP/rele.porta" || falha "the relay did not start"
+  PORTA_RELE=$(head -n1 "$TMP/rele.porta")
+  desliga_rele
+  sed -i "s/^Port=[0-9]*/Port=$PORTA_RELE/" "$P4/MySQL_DBExpress_conn.txt"
   prepara_pasta "$P4"
-  inicia_quibral "$P4" "$TMP/loja.log"
+  LOG4="$TMP/loja.log"
+
+  # The machine boots before its database: the dialog, which the first good tick closes.
+  inicia_quibral "$P4" "$LOG4"
   LOJA=$QPID
+  espera 30 dialogo_visivel || falha "no setup dialog at a start without the database"
+  liga_rele
+  espera 30 dialogo_oculto || falha "the setup dialog stayed up after the database came within reach"
+  grep -q 'Banco conectado: a configuração de conexão foi fechada' "$LOG4" || falha "the dialog's closing was not logged"
+  vivo "$LOJA" || falha "the program ended"
   espera 30 icone_na_bandeja || falha "no tray icon for the store"
   duplo_clique
   espera 15 janela_visivel || falha "the store's window did not show"
+
+  # Importing: the small files of the first kinds are gone while the large order is being read.
+  ainda_importando() { [ -e "$TROCA/EMPRESA1/$GRANDE" ] && ! ls "$TROCA/EMPRESA1" | grep -qi '\.cli$'; }
+  espera 120 ainda_importando || true
+  import -window root "$SAIDA/quibral-importando.png" || falha "no screenshot"
+
   so_resta_o_que_falha() { [ "$(ls "$TROCA/EMPRESA1")" = "$FICA" ]; }
-  espera 180 so_resta_o_que_falha || falha "the store's files were not imported; left: $(ls "$TROCA/EMPRESA1" | tr '\n' ' ')"
-  import -window root "$SAIDA/quibral-loja.png" || falha "no screenshot"
+  espera 240 so_resta_o_que_falha || falha "the store's files were not imported; left: $(ls "$TROCA/EMPRESA1" | tr '\n' ' ')"
+  espera 15 tem_cor "$VERMELHO" || falha "the tray icon does not show the failing file"
+  import -window root "$SAIDA/quibral-falhando.png" || falha "no screenshot"
+
+  # Connected and idle: the failing file taken away by hand.
+  rm -f "$TROCA/EMPRESA1/$FICA"
+  sem_selo() { ! tem_cor "$VERMELHO" && ! tem_cor "$AMBAR"; }
+  espera 30 sem_selo || falha "the tray icon still shows a failure with nothing failing"
+  import -window root "$SAIDA/quibral-conectado.png" || falha "no screenshot"
+
+  # The semaphore holds every pass.
+  : >"$TROCA/Semaforo"
+  espera 30 grep -q 'Semaforo presente' "$LOG4" || falha "the semaphore was not noticed"
+  espera 15 tem_cor "$AMBAR" || falha "the tray icon does not show the pause"
+  import -window root "$SAIDA/quibral-semaforo.png" || falha "no screenshot"
+  rm -f "$TROCA/Semaforo"
+  espera 30 grep -q 'Semaforo removido' "$LOG4" || falha "the semaphore's removal was not noticed"
+
+  # The database goes away, and comes back.
+  desliga_rele
+  espera 30 grep -q 'Falha na conexão com o banco' "$LOG4" || falha "the lost database was not noticed"
+  espera 15 tem_cor "$VERMELHO" || falha "the tray icon does not show the lost database"
+  import -window root "$SAIDA/quibral-sem-banco.png" || falha "no screenshot"
+  conexoes=$(grep -c 'Conectado ao banco' "$LOG4" || true)
+  liga_rele
+  reconectou() { [ "$(grep -c 'Conectado ao banco' "$LOG4" || true)" -gt "$conexoes" ]; }
+  espera 30 reconectou || falha "the program did not reconnect when the database came back"
+  espera 15 sem_selo || falha "the tray icon still shows a failure after the database came back"
+  import -window root "$SAIDA/quibral-banco-de-volta.png" || falha "no screenshot"
+
   vivo "$LOJA" || falha "the program ended while importing"
-  ! grep -q "$QB_TEST_MYSQL_PASSWORD" "$TMP/loja.log" || falha "the password appeared in the program log"
+  ! grep -q "$QB_TEST_MYSQL_PASSWORD" "$LOG4" || falha "the password appeared in the program log"
   kill -TERM "$LOJA"
   LOJA_VERIFICADA=1
 fi
@@ -268,9 +351,10 @@ vivo "$SEM_TELA" || falha "without a display the program ended"
 kill -TERM "$SEM_TELA"
 
 if [ "$LOJA_VERIFICADA" = 1 ]; then
-  LOJA_TEXTO="a store imported on the desktop"
+  LOJA_TEXTO="a store on the desktop through start without database, importing, failing file, idle, semaphore, database gone and back"
 else
   LOJA_TEXTO="store run skipped (no test servers or store tool)"
 fi
-echo "== desktop check passed: tray icon, window and caption, single instance, restart after SIGKILL," \
-  "\"Sair\", setup dialog, no display, $LOJA_TEXTO; screenshots in $SAIDA"
+echo "== desktop check passed: tray icon, window and caption, single and double click, single instance," \
+  "restart after SIGKILL, \"Sair\", setup dialog beside the running program, no display, $LOJA_TEXTO;" \
+  "screenshots in $SAIDA"

@@ -1,6 +1,7 @@
 // The import cycle and the pickup of interchange files, on real folders and each database form.
 #include "connection/UDataModule.h"
 #include "importing/CicloImportacao.h"
+#include "importing/EstadoIntegrador.h"
 #include "support/GravadorLog.h"
 #include "support/LojaDeTeste.h"
 
@@ -20,9 +21,10 @@ struct Registro : ObservadorCiclo {
     void passagemVisivel(bool v) override { passagens += v ? 1 : 0; visivel = v; }
     void textoStatus(const QString& t) override { status << t; }
     void progresso(int, int maximo, int posicao) override { ultimoMaximo = maximo; ultimaPosicao = posicao; }
-    void arquivoTratado(const QString& tipo, const QString& nome, bool importado) override
+    void arquivoTratado(const QString& tipo, const QString& nome, bool importado, bool noticia) override
     {
-        tratados << tipo + u':' + nome + (importado ? QString() : QStringLiteral("!"));
+        if (importado || noticia)
+            tratados << tipo + u':' + nome + (importado ? QString() : QStringLiteral("!"));
     }
     QStringList conexao, status, tratados;
     int passagens = 0;
@@ -142,6 +144,58 @@ TEST_P(CicloImportacaoTest, FailingFileStaysAndIsOfferedAgainAtTheNextPass)
     EXPECT_EQ(registro.tratados, (QStringList{QStringLiteral("Ped:ruim.Ped!")}));
     EXPECT_TRUE(existe(QStringLiteral("ruim.Ped")));
     EXPECT_EQ(loja->banco.valor(QStringLiteral("SELECT COUNT(*) FROM ORCAMENTO_PEDIDO_VENDA_CAB")).toInt(), 0);
+}
+
+TEST_P(CicloImportacaoTest, TheStateModelFollowsRealPasses)
+{
+    EstadoIntegrador estado(loja->dm.get());
+    ObservadoresCiclo observadores({&estado, &registro});
+    ciclo = std::make_unique<TCicloImportacao>(*loja->dm, observadores);
+    GravadorLog log;
+
+    ciclo->timeConexaoTimer();
+    EXPECT_EQ(estado.conexao(), EstadoIntegrador::Conexao::Conectada);
+    EXPECT_EQ(estado.empresa(), QStringLiteral("1 - Loja Um"));
+    EXPECT_EQ(estado.aspecto(), EstadoIntegrador::Aspecto::Normal);
+
+    escreve(QStringLiteral("ruim.Ped"), "PEDIDO_ITEM|u|1|2|0|1,5|\r\n");
+    escreve(QStringLiteral("a.Cli"));
+    ciclo->ExecutarImportacao();
+    EXPECT_FALSE(estado.passagemEmCurso());
+    EXPECT_EQ(estado.ultimaPassagem().porTipo.at(QStringLiteral("Cli")).importados, 1);
+    EXPECT_EQ(estado.ultimaPassagem().porTipo.at(QStringLiteral("Ped")).falhos, 1);
+    ASSERT_EQ(estado.falhas().size(), 1);
+    EXPECT_EQ(estado.falhas()[0].nome, QStringLiteral("ruim.Ped"));
+    EXPECT_EQ(estado.falhas()[0].tipo, QStringLiteral("Ped"));
+    EXPECT_EQ(estado.falhas()[0].tentativas, 1);
+    // Why it failed, not the refused record itself.
+    EXPECT_FALSE(estado.falhas()[0].motivo.isEmpty());
+    EXPECT_FALSE(estado.falhas()[0].motivo.startsWith(QStringLiteral("PEDIDO_ITEM"))) << estado.falhas()[0].motivo.toStdString();
+    EXPECT_EQ(estado.aspecto(), EstadoIntegrador::Aspecto::Falhando);
+
+    // Tried again at the next pass: counted, though its unchanged failure is written once.
+    ciclo->ExecutarImportacao();
+    ASSERT_EQ(estado.falhas().size(), 1);
+    EXPECT_EQ(estado.falhas()[0].tentativas, 2);
+    EXPECT_EQ(estado.ultimaPassagem().porTipo.at(QStringLiteral("Ped")).falhos, 1);
+    EXPECT_EQ(estado.ultimaPassagem().porTipo.count(QStringLiteral("Cli")), 0u);
+
+    // Taken away by hand: no longer failing.
+    ASSERT_TRUE(QFile::remove(pastaEmpresa + QStringLiteral("ruim.Ped")));
+    ciclo->ExecutarImportacao();
+    EXPECT_TRUE(estado.falhas().isEmpty());
+    EXPECT_EQ(estado.aspecto(), EstadoIntegrador::Aspecto::Normal);
+
+    escreve(QStringLiteral("Semaforo"), {}, raiz);
+    ciclo->ExecutarImportacao();
+    EXPECT_TRUE(estado.semaforoPresente());
+    EXPECT_EQ(estado.textoPausa(), QStringLiteral("Importação em pausa: Semaforo presente"));
+    EXPECT_EQ(estado.aspecto(), EstadoIntegrador::Aspecto::Pausado);
+    ASSERT_TRUE(QFile::remove(raiz + QStringLiteral("Semaforo")));
+    ciclo->ExecutarImportacao();
+    EXPECT_FALSE(estado.semaforoPresente());
+    EXPECT_EQ(estado.textoPausa(), QString());
+    ciclo.reset();
 }
 
 TEST_P(CicloImportacaoTest, MissingOrRelativeExchangeFolderLogsFiveEmptyRowsPerPass)

@@ -47,9 +47,10 @@ constexpr qsizetype k20MB = 20 * 1024 * 1024;
 
 /// Records what the window would show of each file.
 struct Observador : ObservadorCiclo {
-    void arquivoTratado(const QString& tipo, const QString& nome, bool importado) override
+    void arquivoTratado(const QString& tipo, const QString& nome, bool importado, bool noticia) override
     {
-        tratados << tipo + u':' + nome + (importado ? QString() : QStringLiteral("!"));
+        if (importado || noticia)
+            tratados << tipo + u':' + nome + (importado ? QString() : QStringLiteral("!"));
     }
     QStringList tratados;
 };

@@ -5,6 +5,9 @@
 #include "connection/ConexaoBD.h"
 #include "connection/TSQLConnection.h"
 #include "connection/UDataModule.h"
+#include "importing/CicloImportacao.h"
+#include "importing/EstadoIntegrador.h"
+#include "shell/OfertaConfiguracao.h"
 #include "support/BancoDeTeste.h"
 #include "support/GravadorLog.h"
 #include "support/Impressao.h"
@@ -56,7 +59,7 @@ protected:
     TFConfigConexao& abre()
     {
         dialogo = std::make_unique<TFConfigConexao>(
-            conexao, [this](QMessageBox::Icon icone, const QString& titulo, const QString& texto) {
+            [this](QMessageBox::Icon icone, const QString& titulo, const QString& texto) {
                 caixas.push_back({icone, titulo, texto});
             });
         dialogo->show();
@@ -80,7 +83,6 @@ protected:
 
     PastaDePrograma pasta;
     GravadorLog log;
-    TSQLConnection conexao{QStringLiteral("Conexao")};
     std::vector<Caixa> caixas;
     std::unique_ptr<TFConfigConexao> dialogo;
 };
@@ -102,7 +104,7 @@ TEST_F(ConfigConexaoTelaTest, TheWindowHasItsCaptionSizeAndControls)
     EXPECT_EQ(d.cbxBancoBalcao->itemText(0), QStringLiteral("MYSQL"));
     EXPECT_EQ(d.cbxBancoBalcao->itemText(1), QStringLiteral("FIREBIRD"));
     EXPECT_FALSE(d.cbxBancoBalcao->isEditable());
-    EXPECT_EQ(d.rdgTpConexaoBalcao->title(), QStringLiteral("Tipo de Coexão"));
+    EXPECT_EQ(d.rdgTpConexaoBalcao->title(), QStringLiteral("Tipo de Conexão"));
     EXPECT_EQ(d.rbLocal->text(), QStringLiteral("Local"));
     EXPECT_EQ(d.rbRemota->text(), QStringLiteral("Remota"));
     EXPECT_EQ(d.botaoTestarBalcao->text(), QStringLiteral("Testar Conexão"));
@@ -136,18 +138,25 @@ TEST_F(ConfigConexaoTelaTest, CreationFillsTheBoxesFromTheParameterFileOfTheConf
         QString servidor;
         QString caminho;
         bool firebirdNoTopo;
+        bool remota;  // a Firebird line that names a server
     } casos[] = {
         {"MySQL", QStringLiteral("MYSQL"), kArquivoMySQL,
          {QStringLiteral("HostName=db1"), QStringLiteral("Database=loja")}, QStringLiteral("MYSQL"),
-         QStringLiteral("db1"), QStringLiteral("loja"), false},
+         QStringLiteral("db1"), QStringLiteral("loja"), false, false},
         {"Firebird, server:drive:path", QStringLiteral("FIREBIRD"), kArquivoFirebird,
          {QStringLiteral("Database=10.0.0.5:C:\\dados\\loja.fdb")}, QStringLiteral("FIREBIRD"),
-         QStringLiteral("10.0.0.5"), QStringLiteral("C:\\dados\\loja.fdb"), true},
+         QStringLiteral("10.0.0.5"), QStringLiteral("C:\\dados\\loja.fdb"), true, true},
+        {"Firebird, server:path", QStringLiteral("FIREBIRD"), kArquivoFirebird,
+         {QStringLiteral("Database=localhost:/srv/loja.fdb")}, QStringLiteral("FIREBIRD"),
+         QStringLiteral("localhost"), QStringLiteral("/srv/loja.fdb"), true, true},
+        {"Firebird, a file of this machine", QStringLiteral("FIREBIRD"), kArquivoFirebird,
+         {QStringLiteral("Database=/srv/loja.fdb")}, QStringLiteral("FIREBIRD"), QStringLiteral("localhost"),
+         QStringLiteral("/srv/loja.fdb"), true, false},
         {"Firebird, drive letter only", QStringLiteral("firebird"), kArquivoFirebird,
          {QStringLiteral("Database=C:\\dados\\loja.fdb")}, QStringLiteral("FIREBIRD"), QStringLiteral("localhost"),
-         QStringLiteral("C:\\dados\\loja.fdb"), true},
+         QStringLiteral("C:\\dados\\loja.fdb"), true, false},
         {"MySQL without HostName=", QStringLiteral("mysql"), kArquivoMySQL, {QStringLiteral("Database=loja")},
-         QStringLiteral("MYSQL"), QString(), QStringLiteral("loja"), false},
+         QStringLiteral("MYSQL"), QString(), QStringLiteral("loja"), false, false},
     };
     for (const auto& caso : casos) {
         PastaDePrograma propria;
@@ -158,10 +167,10 @@ TEST_F(ConfigConexaoTelaTest, CreationFillsTheBoxesFromTheParameterFileOfTheConf
         EXPECT_EQ(d.cbxBancoBalcao->currentText(), caso.lista) << caso.caso;
         EXPECT_EQ(d.edtServidorBalcao->text(), caso.servidor) << caso.caso;
         EXPECT_EQ(d.edtCaminhoBalcao->text(), caso.caminho) << caso.caso;
-        // Whatever server was read, the kind of connection stays "Local" and the box locked.
-        EXPECT_TRUE(d.rbLocal->isChecked()) << caso.caso;
-        EXPECT_EQ(d.tipoConexao(), 0) << caso.caso;
-        EXPECT_FALSE(d.edtServidorBalcao->isEnabled()) << caso.caso;
+        // "Local" with the box locked, except for a Firebird database behind a server: testing
+        // it as "Local" would open a file of this machine instead.
+        EXPECT_EQ(d.tipoConexao(), caso.remota ? 1 : 0) << caso.caso;
+        EXPECT_EQ(d.edtServidorBalcao->isEnabled(), caso.remota) << caso.caso;
         EXPECT_EQ(imagemVisivel(), caso.firebirdNoTopo ? static_cast<QWidget*>(d.imgFireBirdBalcao)
                                                        : static_cast<QWidget*>(d.imgMySQLBalcao))
             << caso.caso;
@@ -276,8 +285,8 @@ TEST_F(ConfigConexaoTelaTest, ConfirmWritesTheEditedValuesUntestedAndCloses)
     ASSERT_EQ(fechou.size(), 1);
     EXPECT_EQ(fechou[0][0].toInt(), int(QDialog::Accepted));
     EXPECT_FALSE(d.isVisible());
-    EXPECT_EQ(leBytes(pasta.caminho() + kArquivoFirebird),
-              QByteArray("Database=localhost:C:\\dados\\loja.fdb\r\nPassword=x\r\n"));
+    // "Local" is the file of this machine, which the program opens with the embedded engine.
+    EXPECT_EQ(leBytes(pasta.caminho() + kArquivoFirebird), QByteArray("Database=C:\\dados\\loja.fdb\r\nPassword=x\r\n"));
     EXPECT_TRUE(caixas.empty());
 }
 
@@ -399,11 +408,10 @@ TEST(ConfigConexaoCaixasTest, MessagesAreModalBoxesWithTheirCaptionsAndIcons)
 {
     PastaDePrograma pasta;
     pasta.escreveConexaoIni(QStringLiteral("MYSQL"));
-    TSQLConnection conexao(QStringLiteral("Conexao"));
     GravadorLog log;
     std::vector<Caixa> vistas;
     fechaProximaCaixa(vistas);
-    TFConfigConexao d(conexao);  // the parameter file is missing: the default error report
+    TFConfigConexao d;  // the parameter file is missing: the default error report
     ASSERT_EQ(vistas.size(), 1u);
     EXPECT_EQ(vistas[0].icone, QMessageBox::Critical);
     EXPECT_EQ(vistas[0].titulo, kTituloAplicacao);
@@ -435,8 +443,9 @@ protected:
                 if (linha.startsWith(QStringLiteral("Database=")))
                     caminho = linha.mid(9);
             } else if (linha.startsWith(QStringLiteral("Database="))) {
-                servidor = linha.mid(9).section(u':', 0, 0);
-                caminho = linha.mid(9).section(u':', 1);
+                const QString valor = linha.mid(9);
+                servidor = valor.contains(u':') ? valor.section(u':', 0, 0) : QString();
+                caminho = valor.contains(u':') ? valor.section(u':', 1) : valor;
             }
         }
         pasta.escreveConexaoIni(banco->sgbd());
@@ -454,44 +463,56 @@ protected:
         pasta.escreve(banco->arquivoParametros(), errado);
     }
 
-    /// Puts the right server and database into the boxes, as an operator types them.
+    /// Puts the right server and database into the boxes, as an operator types them: a Firebird
+    /// file of this machine is "Local", anything behind a server "Remota".
     void digitaCertos(TFConfigConexao& d)
     {
-        d.rbRemota->click();
-        d.edtServidorBalcao->setText(servidor);
+        if (servidor.isEmpty()) {
+            d.rbLocal->click();
+        } else {
+            d.rbRemota->click();
+            d.edtServidorBalcao->setText(servidor);
+        }
         d.edtCaminhoBalcao->setText(caminho);
     }
 
-    PastaDePrograma pasta;
-    std::unique_ptr<BancoDeTeste> banco;
-    QStringList linhas;
-    QString servidor;
-    QString caminho;
-    std::vector<Caixa> caixas;
     TFConfigConexao::Mensagem registra()
     {
         return [this](QMessageBox::Icon icone, const QString& titulo, const QString& texto) {
             caixas.push_back({icone, titulo, texto});
         };
     }
+
+    PastaDePrograma pasta;
+    std::unique_ptr<BancoDeTeste> banco;
+    QStringList linhas;
+    QString servidor;  // empty: a Firebird file of this machine
+    QString caminho;
+    std::vector<Caixa> caixas;
 };
 
-TEST_P(ConfigConexaoBancoTest, TheTestButtonReportsSuccessOrTheShortFailure)
+TEST_P(ConfigConexaoBancoTest, TheTestConnectsAsTheProgramWillAndAFailureSaysWhyInShort)
 {
     escreveComBaseErrada();
-    TSQLConnection conexao(QStringLiteral("Conexao"));
-    TFConfigConexao d(conexao, registra());
+    TFConfigConexao d(registra());
     d.show();
     GravadorLog log;
+    // The boxes show what the file holds, as the program would open it.
+    EXPECT_EQ(d.tipoConexao(), servidor.isEmpty() || GetParam() == FormaBanco::MySQL ? 0 : 1);
 
-    // The values read from the file lead nowhere.
+    // The values read from the file lead nowhere: the Part's text, then the driver's reason.
     d.botaoTestarBalcao->click();
     ASSERT_EQ(caixas.size(), 1u);
     EXPECT_EQ(caixas[0].icone, QMessageBox::Critical);
     EXPECT_EQ(caixas[0].titulo, kTituloAplicacao);
-    EXPECT_EQ(caixas[0].texto, QStringLiteral("Falha na Conexão!"));
+    const QStringList partes = caixas[0].texto.split(QStringLiteral("\n\n"));
+    ASSERT_EQ(partes.size(), 2) << caixas[0].texto.toStdString();
+    EXPECT_EQ(partes[0], QStringLiteral("Falha na Conexão!"));
+    EXPECT_FALSE(partes[1].trimmed().isEmpty());
+    EXPECT_LE(partes[1].size(), 300);
+    EXPECT_FALSE(partes[1].startsWith(QStringLiteral("Não foi possível conectar"))) << partes[1].toStdString();
     EXPECT_FALSE(d.botaoConfirma->isEnabled());
-    EXPECT_FALSE(conexao.Connected());
+    EXPECT_FALSE(d.conexaoDoTeste().Connected());
 
     digitaCertos(d);
     d.botaoTestarBalcao->click();
@@ -500,67 +521,102 @@ TEST_P(ConfigConexaoBancoTest, TheTestButtonReportsSuccessOrTheShortFailure)
     EXPECT_EQ(caixas[1].titulo, kTituloInformacao);
     EXPECT_EQ(caixas[1].texto, QStringLiteral("Conexão realizada com sucesso!"));
     EXPECT_TRUE(d.botaoConfirma->isEnabled());
-    EXPECT_TRUE(conexao.Connected());
+    EXPECT_TRUE(d.conexaoDoTeste().Connected());
 
     // A later failure leaves the confirm button enabled.
     d.edtCaminhoBalcao->setText(caminho + QStringLiteral("_outra"));
     d.botaoTestarBalcao->click();
     ASSERT_EQ(caixas.size(), 3u);
-    EXPECT_EQ(caixas[2].texto, QStringLiteral("Falha na Conexão!"));
+    EXPECT_TRUE(caixas[2].texto.startsWith(QStringLiteral("Falha na Conexão!\n\n")));
     EXPECT_TRUE(d.botaoConfirma->isEnabled());
-    EXPECT_FALSE(log.tudo().contains(banco->senha()));
-}
 
-TEST_P(ConfigConexaoBancoTest, StartUpOffersTheDialogAndConnectsWithTheConfirmedValues)
-{
-    escreveComBaseErrada();
+    // What a good test confirms is what the program then opens.
+    d.edtCaminhoBalcao->setText(caminho);
+    d.botaoConfirma->click();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
     TFDataModule dm;
-    int ofertas = 0;
-    dm.OfereceConfiguracaoConexao = [&] {
-        ++ofertas;
-        TFConfigConexao d(dm.Conexao, registra());
-        d.show();
-        digitaCertos(d);
-        d.botaoTestarBalcao->click();
-        QApplication::setActiveWindow(&d);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
-        QTest::keyClick(&d, Qt::Key_F12);
-        return d.result() == QDialog::Accepted ? RespostaConfiguracao::Confirmada : RespostaConfiguracao::Cancelada;
-    };
-    GravadorLog log;
     dm.DataModuleCreate();
-    EXPECT_EQ(ofertas, 1);
-    EXPECT_FALSE(dm.EncerrarAplicacao);
+    EXPECT_FALSE(dm.SemConexaoNaPartida) << dm.ultimaFalhaConexao().toStdString();
     EXPECT_TRUE(dm.Conexao.Connected());
-    EXPECT_EQ(TDBExpress::getBanco(), banco->nomeBanco());
-    EXPECT_TRUE(dm.ConectaBalcao());
-    // The file now reaches the database for every later start.
-    TFDataModule outro;
-    outro.DataModuleCreate();
-    EXPECT_TRUE(outro.Conexao.Connected());
+    for (const Caixa& caixa : caixas)
+        EXPECT_FALSE(caixa.texto.contains(banco->senha()));
     EXPECT_FALSE(log.tudo().contains(banco->senha()));
 }
 
-TEST_P(ConfigConexaoBancoTest, CancellingTheDialogAtStartUpEndsTheApplication)
-{
-    escreveComBaseErrada();
-    const QByteArray antes = leBytes(pasta.caminho() + banco->arquivoParametros());
-    TFDataModule dm;
-    dm.OfereceConfiguracaoConexao = [&] {
-        TFConfigConexao d(dm.Conexao, registra());
-        d.show();
-        digitaCertos(d);
-        QTest::keyClick(&d, Qt::Key_Escape);
-        return d.result() == QDialog::Accepted ? RespostaConfiguracao::Confirmada : RespostaConfiguracao::Cancelada;
-    };
+/// A start without the database, with a display: the dialog beside a running cycle.
+class PartidaSemBancoTest : public ConfigConexaoBancoTest {
+protected:
+    void SetUp() override
+    {
+        ConfigConexaoBancoTest::SetUp();
+        escreveComBaseErrada();
+        dm.DataModuleCreate();
+        ASSERT_TRUE(dm.SemConexaoNaPartida);
+        estado.partida(false, dm.ultimaFalhaConexao());
+        oferta.abre();
+        ASSERT_NE(oferta.dialogo(), nullptr);
+        ASSERT_TRUE(oferta.dialogo()->isVisible());
+        EXPECT_FALSE(oferta.dialogo()->isModal()) << "the dialog never holds the ticks";
+    }
+
     GravadorLog log;
-    dm.DataModuleCreate();
-    EXPECT_TRUE(dm.EncerrarAplicacao);
-    EXPECT_EQ(leBytes(pasta.caminho() + banco->arquivoParametros()), antes);
+    TFDataModule dm;
+    EstadoIntegrador estado{&dm};
+    TCicloImportacao ciclo{dm, estado};
+    OfertaConfiguracao oferta{ciclo, estado, registra()};
+};
+
+TEST_P(PartidaSemBancoTest, ATickThatConnectsClosesTheDialog)
+{
+    ciclo.timeConexaoTimer();
+    EXPECT_TRUE(oferta.dialogo()->isVisible()) << "the database is still unreachable";
+    EXPECT_EQ(estado.conexao(), EstadoIntegrador::Conexao::Falhando);
+    EXPECT_FALSE(estado.motivoConexao().isEmpty());
+
+    // The database comes within reach (here: its settings are put right by other hands).
+    pasta.escreve(banco->arquivoParametros(), linhas);
+    ciclo.timeConexaoTimer();
+    EXPECT_EQ(estado.conexao(), EstadoIntegrador::Conexao::Conectada);
+    EXPECT_FALSE(oferta.dialogo()->isVisible());
+    EXPECT_EQ(oferta.dialogo()->result(), OfertaConfiguracao::kFechadoPelaConexao);
+    EXPECT_TRUE(log.tudo().contains(QStringLiteral("a configuração de conexão foi fechada")));
+    EXPECT_TRUE(caixas.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Bancos, ConfigConexaoBancoTest,
-                         ::testing::Values(FormaBanco::MySQL, FormaBanco::FirebirdServidor),
+TEST_P(PartidaSemBancoTest, CancelClosesTheDialogAndTheProgramKeepsTrying)
+{
+    const QByteArray antes = leBytes(pasta.caminho() + banco->arquivoParametros());
+    QTest::keyClick(oferta.dialogo(), Qt::Key_Escape);
+    EXPECT_FALSE(oferta.dialogo()->isVisible());
+    EXPECT_EQ(leBytes(pasta.caminho() + banco->arquivoParametros()), antes);
+    EXPECT_TRUE(log.tudo().contains(QStringLiteral("o programa segue tentando")));
+
+    ciclo.timeConexaoTimer();
+    EXPECT_EQ(estado.conexao(), EstadoIntegrador::Conexao::Falhando);
+    pasta.escreve(banco->arquivoParametros(), linhas);
+    ciclo.timeConexaoTimer();
+    EXPECT_EQ(estado.conexao(), EstadoIntegrador::Conexao::Conectada);
+}
+
+TEST_P(PartidaSemBancoTest, ConfirmSavesAndConnectsAtOnce)
+{
+    TFConfigConexao& d = *oferta.dialogo();
+    digitaCertos(d);
+    d.botaoTestarBalcao->click();
+    ASSERT_TRUE(d.botaoConfirma->isEnabled());
+    d.botaoConfirma->click();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_FALSE(d.conexaoDoTeste().Connected()) << "the dialog's own connection goes with its answer";
+    // No tick ran: the confirmation itself tried.
+    EXPECT_EQ(estado.conexao(), EstadoIntegrador::Conexao::Conectada);
+    EXPECT_TRUE(dm.Conexao.Connected());
+    EXPECT_FALSE(log.tudo().contains(banco->senha()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Bancos, PartidaSemBancoTest, ::testing::ValuesIn(todasAsFormas()),
+                         [](const auto& info) { return nomeDaForma(info.param); });
+
+INSTANTIATE_TEST_SUITE_P(Bancos, ConfigConexaoBancoTest, ::testing::ValuesIn(todasAsFormas()),
                          [](const auto& info) { return nomeDaForma(info.param); });
 
 }  // namespace

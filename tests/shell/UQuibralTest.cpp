@@ -3,6 +3,7 @@
 
 #include "connection/UDataModule.h"
 #include "importing/CicloImportacao.h"
+#include "importing/EstadoIntegrador.h"
 #include "platform/CanalAlertas.h"
 #include "support/GravadorLog.h"
 #include "support/Impressao.h"
@@ -34,6 +35,7 @@ protected:
     PastaDePrograma pasta;
     GravadorLog log;
     TFDataModule dm;
+    EstadoIntegrador estado{&dm};
 };
 
 TEST_F(JanelaTest, TheCaptionNamesTheVendorAndTheVersionOfTheExecutable)
@@ -41,16 +43,17 @@ TEST_F(JanelaTest, TheCaptionNamesTheVendorAndTheVersionOfTheExecutable)
     const QString esperada = QStringLiteral("Quibrals   -   www.quibrals.example   -   Versão: ") +
                              QStringLiteral(QUIBRAL_VERSAO);
     EXPECT_EQ(TFQuibral::legenda(), esperada);
-    TFQuibral janela(dm);
+    TFQuibral janela(dm, estado);
     janela.show();
     EXPECT_EQ(janela.windowTitle(), esperada);
 }
 
 TEST_F(JanelaTest, CreationLaysOutThePictureLabelsAndProgressBarAndStaysHidden)
 {
-    TFQuibral janela(dm);
+    TFQuibral janela(dm, estado);
     EXPECT_FALSE(janela.isVisible());
-    EXPECT_EQ(janela.size(), QSize(580, 296));
+    // The picture and the progress bar, with the state panel between them.
+    EXPECT_EQ(janela.size(), QSize(580, 520));
     EXPECT_TRUE(janela.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(janela.windowFlags() & Qt::WindowSystemMenuHint);
     EXPECT_FALSE(janela.windowFlags() & Qt::WindowMaximizeButtonHint);
@@ -58,7 +61,7 @@ TEST_F(JanelaTest, CreationLaysOutThePictureLabelsAndProgressBarAndStaysHidden)
 
     EXPECT_EQ(janela.Image1->geometry(), QRect(0, 0, 580, 280));
     EXPECT_EQ(janela.Image1->pixmap().size(), QSize(580, 280));
-    EXPECT_EQ(janela.pBanco->geometry(), QRect(0, 280, 580, 16));
+    EXPECT_EQ(janela.pBanco->geometry(), QRect(0, 504, 580, 16));
     EXPECT_EQ(janela.pBanco->minimum(), 0);
     EXPECT_EQ(janela.pBanco->maximum(), 30);
 
@@ -72,8 +75,9 @@ TEST_F(JanelaTest, CreationLaysOutThePictureLabelsAndProgressBarAndStaysHidden)
         EXPECT_FALSE(label->autoFillBackground());
     }
 
-    ASSERT_EQ(janela.PopupMenu1->actions().size(), 1);
-    EXPECT_EQ(janela.PopupMenu1->actions()[0]->text(), QStringLiteral("Sair"));
+    ASSERT_EQ(janela.PopupMenu1->actions().size(), 2);
+    EXPECT_EQ(janela.PopupMenu1->actions()[0]->text(), QStringLiteral("Abrir"));
+    EXPECT_EQ(janela.PopupMenu1->actions()[1]->text(), QStringLiteral("Sair"));
     EXPECT_EQ(janela.JvTrayIcon1->contextMenu(), janela.PopupMenu1);
     EXPECT_TRUE(janela.JvTrayIcon1->isVisible()) << "the tray icon is active from creation";
     EXPECT_FALSE(janela.JvTrayIcon1->icon().isNull());
@@ -82,7 +86,7 @@ TEST_F(JanelaTest, CreationLaysOutThePictureLabelsAndProgressBarAndStaysHidden)
 TEST_F(JanelaTest, ShowingTheWindowPutsTheCompanyNameEveryTime)
 {
     dm.Empresa.setRazaoSocial(QStringLiteral("Comércio de Calçados Centro Ltda"));
-    TFQuibral janela(dm);
+    TFQuibral janela(dm, estado);
     janela.alternaVisibilidade();
     EXPECT_TRUE(janela.isVisible());
     EXPECT_EQ(janela.pLabel->text(), QStringLiteral("Comércio de Calçados Centro Ltda"));
@@ -96,7 +100,7 @@ TEST_F(JanelaTest, ShowingTheWindowPutsTheCompanyNameEveryTime)
 
 TEST_F(JanelaTest, MinimisingHidesTheWindowIntoTheTray)
 {
-    TFQuibral janela(dm);
+    TFQuibral janela(dm, estado);
     janela.show();
     ASSERT_TRUE(janela.isVisible());
     janela.setWindowState(Qt::WindowMinimized);
@@ -109,7 +113,7 @@ TEST_F(JanelaTest, MinimisingHidesTheWindowIntoTheTray)
 
 TEST_F(JanelaTest, TheProgressBarShowsRangeAndPositionWithinTheRange)
 {
-    TFQuibral janela(dm);
+    TFQuibral janela(dm, estado);
     const struct {
         int minimo, maximo, posicao, mostrada;
     } casos[] = {{0, 30, 1, 1}, {0, 30, 17, 17}, {0, 3, 1, 1}, {0, 1, 2, 1}, {0, 30, 31, 30}, {0, 30, 0, 0}};
@@ -133,9 +137,10 @@ TEST_F(JanelaTest, ThePassStatusLabelIsVisibleOnlyDuringAPass)
         QFile arquivo(troca.filePath(QStringLiteral("EMPRESA7/") + QLatin1String(nome)));
         ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
     }
-    TFQuibral janela(dm);
+    TFQuibral janela(dm, estado);
     janela.show();
-    TCicloImportacao ciclo(dm, janela);
+    ObservadoresCiclo observadores({&estado, &janela});
+    TCicloImportacao ciclo(dm, observadores);
     struct Visto {
         QString arquivo;
         bool visivel;
@@ -167,23 +172,96 @@ TEST_F(JanelaTest, ThePassStatusLabelIsVisibleOnlyDuringAPass)
     // runs a pass only after a connected tick: see the cycle tests with a store database.)
 }
 
-TEST_F(JanelaTest, AlertsGoToTheRecentListNewestFirst)
+TEST_F(JanelaTest, AlertsGoToTheRecentListNewestFirstWithTheirFullTextAsTooltip)
 {
-    TFQuibral janela(dm);
-    for (int i = 1; i <= 7; ++i)
+    TFQuibral janela(dm, estado);
+    for (int i = 1; i <= 25; ++i)
         CanalAlertas::envia(QStringLiteral("Aviso número %1\nsegunda linha").arg(i));
-    ASSERT_EQ(janela.listaAlertas->count(), 5);
-    EXPECT_TRUE(janela.listaAlertas->item(0)->text().endsWith(QStringLiteral("Aviso número 7 segunda linha")))
+    ASSERT_EQ(janela.listaAlertas->count(), EstadoIntegrador::kAlertas);
+    EXPECT_TRUE(janela.listaAlertas->item(0)->text().endsWith(QStringLiteral("Aviso número 25 segunda linha")))
         << janela.listaAlertas->item(0)->text().toStdString();
-    EXPECT_EQ(janela.listaAlertas->item(0)->toolTip(), QStringLiteral("Aviso número 7\nsegunda linha"));
-    EXPECT_TRUE(janela.listaAlertas->item(4)->text().endsWith(QStringLiteral("Aviso número 3 segunda linha")));
+    EXPECT_EQ(janela.listaAlertas->item(0)->toolTip(), QStringLiteral("Aviso número 25\nsegunda linha"));
+    EXPECT_TRUE(janela.listaAlertas->item(19)->text().endsWith(QStringLiteral("Aviso número 6 segunda linha")));
     // Each alert is in the program log too, in order.
     EXPECT_TRUE(log.tudo().contains(QStringLiteral("Aviso número 1")));
 }
 
+TEST_F(JanelaTest, ASingleTrayActivationTogglesTheWindowAndADoubleClickTogglesItOnce)
+{
+    TFQuibral janela(dm, estado);
+    // A tray that speaks StatusNotifierItem sends a single activation only.
+    janela.JvTrayIcon1Activated(QSystemTrayIcon::Trigger);
+    EXPECT_FALSE(janela.isVisible()) << "a second click may still make it a double click";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return janela.isVisible(); }, 5000));
+    janela.JvTrayIcon1Activated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !janela.isVisible(); }, 5000));
+    // The classic tray sends a single activation before every double click.
+    janela.JvTrayIcon1Activated(QSystemTrayIcon::Trigger);
+    janela.JvTrayIcon1Activated(QSystemTrayIcon::DoubleClick);
+    EXPECT_TRUE(janela.isVisible());
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    EXPECT_TRUE(janela.isVisible()) << "the double click's own single activation must not hide it again";
+    // "Abrir" shows it; it never hides it.
+    janela.Abrir1->trigger();
+    EXPECT_TRUE(janela.isVisible());
+    janela.hide();
+    janela.Abrir1->trigger();
+    EXPECT_TRUE(janela.isVisible());
+}
+
+TEST_F(JanelaTest, ThePanelAndTheTrayFollowTheState)
+{
+    dm.Empresa.setId(2);
+    dm.Empresa.setRazaoSocial(QStringLiteral("Loja Dois"));
+    TFQuibral janela(dm, estado);
+    const QImage normal = janela.JvTrayIcon1->icon().pixmap(32).toImage();
+    auto icone = [&] { return janela.JvTrayIcon1->icon().pixmap(32).toImage(); };
+
+    estado.partida(false, QStringLiteral("Lost connection to server during query"));
+    EXPECT_TRUE(janela.labelConexao->text().startsWith(QStringLiteral("Sem conexão com o banco desde ")));
+    EXPECT_TRUE(janela.labelConexao->text().endsWith(QStringLiteral("Lost connection to server during query")));
+    EXPECT_TRUE(janela.JvTrayIcon1->toolTip().startsWith(QStringLiteral("Integração Entre Lojas: sem conexão desde ")));
+    const QImage falhando = icone();
+    EXPECT_NE(falhando, normal);
+
+    estado.estadoConexao(true, {});
+    estado.estadoEmpresa(true, {});
+    EXPECT_EQ(icone(), normal);
+    EXPECT_EQ(janela.labelEmpresa->text(), QStringLiteral("Empresa 2 - Loja Dois"));
+    ASSERT_EQ(janela.listaFalhas->count(), 1);
+    EXPECT_EQ(janela.listaFalhas->item(0)->text(), QStringLiteral("Nenhum"));
+
+    estado.semaforo(true);
+    EXPECT_EQ(janela.labelPausa->text(), QStringLiteral("Importação em pausa: Semaforo presente"));
+    const QImage pausado = icone();
+    EXPECT_NE(pausado, normal);
+    EXPECT_NE(pausado, falhando);
+    estado.semaforo(false);
+    EXPECT_EQ(janela.labelPausa->text(), QString());
+
+    // A failing file: listed whole in its tooltip, cut with an ellipsis when it does not fit.
+    FalhaArquivo falha;
+    falha.tentativas = 3;
+    falha.desde = QDateTime::currentDateTime();
+    falha.motivo = QStringLiteral("Produto 123 não cadastrado ") + QString(200, u'x');
+    estado.falhasAtuais({{QStringLiteral("Ped/P9.Ped"), falha}});
+    ASSERT_EQ(janela.listaFalhas->count(), 1);
+    EXPECT_TRUE(janela.listaFalhas->item(0)->text().startsWith(QStringLiteral("P9.Ped (Ped): Produto 123 não cadastrado")));
+    EXPECT_TRUE(janela.listaFalhas->item(0)->toolTip().endsWith(QStringLiteral("3 tentativas")));
+    EXPECT_EQ(icone(), falhando);
+    EXPECT_TRUE(janela.JvTrayIcon1->toolTip().contains(QStringLiteral("1 arquivo falhando")));
+
+    // A text longer than its line is cut, and whole in the tooltip.
+    estado.estadoConexao(false, QString(300, u'y'));
+    EXPECT_TRUE(janela.labelConexao->text().endsWith(QChar(0x2026)));
+    EXPECT_TRUE(janela.labelConexao->toolTip().startsWith(QStringLiteral("Sem conexão com o banco desde ")));
+    EXPECT_LE(janela.labelConexao->fontMetrics().horizontalAdvance(janela.labelConexao->text()),
+              janela.labelConexao->width());
+}
+
 TEST_F(JanelaTest, SairEndsTheEventLoop)
 {
-    TFQuibral janela(dm);
+    TFQuibral janela(dm, estado);
     bool saiu = false;
     QTimer::singleShot(0, &janela, [&] {
         saiu = true;
@@ -215,8 +293,11 @@ TEST_P(JanelaLojaTest, TheWindowShowsTheCompanyThenTheConnectionTickText)
     dm.DataModuleCreate();
     ASSERT_TRUE(dm.Conexao.Connected());
 
-    TFQuibral janela(dm);
-    TCicloImportacao ciclo(dm, janela);
+    EstadoIntegrador estado(&dm);
+    estado.partida(true, {});
+    TFQuibral janela(dm, estado);
+    ObservadoresCiclo observadores({&estado, &janela});
+    TCicloImportacao ciclo(dm, observadores);
     EXPECT_EQ(janela.pLabel->text(), QString());
     janela.alternaVisibilidade();
     EXPECT_EQ(janela.pLabel->text(), QStringLiteral("Calçados Avenida Ltda"));
@@ -224,6 +305,10 @@ TEST_P(JanelaLojaTest, TheWindowShowsTheCompanyThenTheConnectionTickText)
     EXPECT_EQ(janela.pLabel->text(), QStringLiteral("Localizando Movimentos e Cadastros..."));
     EXPECT_EQ(janela.pBanco->value(), 1);
     EXPECT_TRUE(ciclo.TimeIntegracao().isActive());
+    // The panel keeps what the Part's label no longer shows.
+    EXPECT_TRUE(janela.labelConexao->text().startsWith(QStringLiteral("Banco conectado desde ")));
+    EXPECT_EQ(janela.labelEmpresa->text(), QStringLiteral("Empresa 1 - Calçados Avenida Ltda"));
+    EXPECT_TRUE(janela.JvTrayIcon1->toolTip().contains(QStringLiteral("empresa 1 - Calçados Avenida Ltda")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Bancos, JanelaLojaTest, ::testing::ValuesIn(todasAsFormas()),

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "importing/CicloImportacao.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <map>
+
+class TFDataModule;
+
+/// What the program is doing, in one place: the connection, the company served, the pass
+/// running or the last one, the files failing, what holds the passes, the recent alerts. The
+/// cycle feeds it as one of its observers, the alerts channel as it speaks; the window, the tray
+/// and monitoring read it. Every change emits `mudou`. It holds no widget: tests drive it alone.
+class EstadoIntegrador : public QObject, public ObservadorCiclo {
+    Q_OBJECT
+public:
+    enum class Conexao { Desconhecida, Conectada, Falhando };
+    /// The look of the tray icon: what a technician must notice first.
+    enum class Aspecto { Normal, Pausado, Falhando };
+
+    struct Alerta {
+        QDateTime hora;
+        QString arquivo;   ///< the file being imported when it came; empty outside a file
+        QString curto;     ///< the reason, short
+        QString completo;  ///< the whole text
+    };
+    struct Falha {
+        QString tipo;
+        QString nome;
+        QString motivo;  ///< short
+        QDateTime desde;
+        int tentativas = 0;
+    };
+    /// Files of one kind in one pass.
+    struct Contagem {
+        int importados = 0;
+        int falhos = 0;
+    };
+    struct Passagem {
+        QDateTime inicio;
+        QDateTime fim;  ///< null while it runs
+        std::map<QString, Contagem> porTipo;
+        qint64 duracaoMs() const { return inicio.msecsTo(fim); }
+    };
+
+    /// How many alerts are kept, newest first.
+    static constexpr int kAlertas = 20;
+
+    /// `dataModule` gives the served company's name and code; may be null (tests).
+    explicit EstadoIntegrador(const TFDataModule* dataModule = nullptr, QObject* parent = nullptr);
+
+    /// Replaces the clock (tests).
+    void defineRelogio(std::function<QDateTime()> relogio);
+
+    /// Start-up's outcome, before the first tick: the connection failed with `motivo`, or
+    /// the company context is loaded.
+    void partida(bool conectado, const QString& motivo);
+
+    // ObservadorCiclo
+    void estadoConexao(bool conectado, const QString& motivo) override;
+    void estadoEmpresa(bool carregada, const QString& motivo) override;
+    void inicioPassagem() override;
+    void fimPassagem() override;
+    void arquivoEmCurso(const QString& tipo, const QString& nome) override;
+    void arquivoTratado(const QString& tipo, const QString& nome, bool importado, bool noticia) override;
+    void falhasAtuais(const QHash<QString, FalhaArquivo>& falhas) override;
+    void semaforo(bool presente) override;
+    void pastaOcupada(bool ocupada) override;
+
+    /// An alert: kept with the file it came from and its short reason.
+    void alerta(const QString& texto);
+
+    // What it knows.
+    Conexao conexao() const { return m_conexao; }
+    QDateTime conexaoDesde() const { return m_conexaoDesde; }
+    const QString& motivoConexao() const { return m_motivoConexao; }
+    bool empresaCarregada() const { return m_empresaCarregada; }
+    const QString& motivoEmpresa() const { return m_motivoEmpresa; }
+    /// "<code> - <name>" of the served company; empty when none is loaded.
+    QString empresa() const;
+    bool passagemEmCurso() const { return m_emCurso; }
+    /// The pass running now (while `passagemEmCurso`).
+    const Passagem& passagemAtual() const { return m_atual; }
+    /// The last pass that ended; `fim` is null when none ended yet.
+    const Passagem& ultimaPassagem() const { return m_ultima; }
+    bool semaforoPresente() const { return m_semaforoDesde.isValid(); }
+    QDateTime semaforoDesde() const { return m_semaforoDesde; }
+    bool pastaEmUso() const { return m_pastaOcupada; }
+    /// The failing files, oldest failure first.
+    const QList<Falha>& falhas() const { return m_falhas; }
+    /// Newest first.
+    const QList<Alerta>& alertas() const { return m_alertas; }
+
+    Aspecto aspecto() const;
+
+    // The texts of the window and the tray.
+    QString textoConexao() const;
+    QString textoEmpresa() const;
+    QString textoPassagem() const;
+    /// "Importação em pausa: Semaforo presente" while the semaphore holds; empty when nothing holds.
+    QString textoPausa() const;
+    static QString textoFalha(const Falha& falha);
+    static QString textoAlerta(const Alerta& alerta);
+    /// The tray's tooltip: the same, in one line.
+    QString linhaBandeja() const;
+
+    /// Alerts received since start-up (the list keeps the last `kAlertas`).
+    qint64 totalAlertas() const { return m_totalAlertas; }
+
+Q_SIGNALS:
+    void mudou();
+
+private:
+    QDateTime agora() const { return m_relogio(); }
+
+    const TFDataModule* m_dm;
+    std::function<QDateTime()> m_relogio;
+    Conexao m_conexao = Conexao::Desconhecida;
+    QDateTime m_conexaoDesde;
+    QString m_motivoConexao;
+    bool m_empresaCarregada = false;
+    QString m_motivoEmpresa;
+    bool m_emCurso = false;
+    Passagem m_atual;
+    Passagem m_ultima;
+    QDateTime m_semaforoDesde;
+    bool m_pastaOcupada = false;
+    QList<Falha> m_falhas;
+    QList<Alerta> m_alertas;
+    QString m_arquivoEmCurso;
+    qint64 m_totalAlertas = 0;
+};
