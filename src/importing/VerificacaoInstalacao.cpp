@@ -8,7 +8,6 @@
 #include "importing/ImportaController.h"
 #include "platform/CaminhoWindows.h"
 #include "platform/Erro.h"
-#include "platform/LogPrograma.h"
 #include "platform/PastaExecutavel.h"
 #include "platform/TravaPasta.h"
 
@@ -27,17 +26,6 @@
 namespace {
 
 constexpr int kParadosNoRelatorio = 10;
-
-/// Keeps the program log of the steps out of the report: the report says what matters in its
-/// own words, and the data module and the cycle give the reasons.
-class LogDaVerificacao {
-public:
-    LogDaVerificacao()
-    {
-        redirecionaLogPrograma([](const QString&) {});
-    }
-    ~LogDaVerificacao() { redirecionaLogPrograma({}); }
-};
 
 /// Records the outcome of the connection tick and of the company context it checks.
 class ObservadorVerificacao : public ObservadorCiclo {
@@ -345,7 +333,6 @@ private:
 
     qint64 m_idadeParado;
     VerificacaoInstalacao::Resultado m_resultado;
-    LogDaVerificacao m_log;
     TFDataModule m_dm;
     ObservadorVerificacao m_observador;
     TCicloImportacao m_ciclo{m_dm, m_observador};

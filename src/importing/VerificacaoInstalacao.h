@@ -8,8 +8,9 @@
 /// settings of the program folder, connects and loads the company context exactly as the
 /// program does (the data module's start-up and one tick of the import cycle), resolves the
 /// exchange folder, counts the files waiting per kind, and reports the semaphore, another
-/// importer holding the folder, and the files that seem stuck. It imports nothing, takes no file
-/// and writes nothing to the database.
+/// importer holding the folder, and the files that seem stuck. It imports nothing and takes no
+/// file; like the program's first connection, it creates the program's own stock-ledger table
+/// when the database lacks it, and it looks at the folder's lock by taking it for an instant.
 class VerificacaoInstalacao {
 public:
     struct Resultado {
@@ -34,6 +35,7 @@ public:
     static constexpr qint64 kIdadeParadoSegundos = 10 * 60;
 
     /// Runs the check on the settings of the program folder (`PastaDoExecutavel`). The program
-    /// log of the steps is kept out of the way (its reason lines make `motivo`).
+    /// log of the steps goes where it always goes (standard error); the reasons of the report
+    /// come from the data module and the cycle.
     static Resultado executa(qint64 idadeParadoSegundos = kIdadeParadoSegundos);
 };
