@@ -62,6 +62,27 @@ else
   echo "== monitoring check left out: ctest was given arguments"
 fi
 
+# The Debian package packed from this build, checked with lintian, installed with apt-get,
+# checked as the service account against the test servers, upgraded, removed and purged
+# (tools/pacote.sh builds the store's package itself, with Debian's build flags).
+if [ "$#" -eq 0 ]; then
+  echo "== Debian package"
+  inicio=$SECONDS
+  if ! bash tools/pacote.sh "$BUILD_DIR" >"$BUILD_DIR/pacote.log" 2>&1; then
+    cat "$BUILD_DIR/pacote.log" >&2
+    echo "== Debian package FAILED to build or lintian found errors (log above)" >&2
+    exit 1
+  fi
+  grep -E '^[EWI]: ' "$BUILD_DIR/pacote.log" || true
+  if ! bash tools/verifica-pacote.sh "$(ls "$BUILD_DIR"/quibral_*_amd64.deb)" "$BUILD_DIR" >"$BUILD_DIR/verifica-pacote.log" 2>&1; then
+    cat "$BUILD_DIR/verifica-pacote.log" >&2
+    echo "== Debian package check FAILED (log above, also in $BUILD_DIR/verifica-pacote.log)" >&2
+    exit 1
+  fi
+  tail -n 1 "$BUILD_DIR/verifica-pacote.log"
+  echo "== Debian package: $((SECONDS - inicio)) s"
+fi
+
 # The real program killed at random moments of its pass, and the store compared with a clean
 # run (tests/confiabilidade/roda.sh runs 50 trials when called alone).
 if [ "$#" -eq 0 ]; then

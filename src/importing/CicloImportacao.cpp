@@ -145,6 +145,11 @@ QString motivoDaFalha(const QStringList& textosDoLog, const QStringList& linhasD
 
 }  // namespace
 
+QStringList arquivosDaPassagem(const QString& pasta, const QString& tipo)
+{
+    return listaArquivos(pasta, tipo);
+}
+
 QString identidadeDaEntrega(const QString& tipo, const QString& remoto, const QString& local)
 {
     QCryptographicHash hash(QCryptographicHash::Sha1);

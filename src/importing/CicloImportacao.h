@@ -204,6 +204,11 @@ private:
     bool m_marcasConferidas = false; // no mark without its file can be left in the database
 };
 
+/// The files of one kind that a pass would take from `pasta`, in the order it takes them:
+/// regular, non-hidden files whose extension is the kind in any letter case, by name without
+/// regard to case. Raises `Erro` when the folder does not exist.
+QStringList arquivosDaPassagem(const QString& pasta, const QString& tipo);
+
 /// Copies `remoto` over `local` so that a file still being written is never taken: the copy is
 /// refused (false) when the remote file's size or modification time differ before and after
 /// the copy, when it vanished, or when it cannot be read. The local copy is replaced whole; a

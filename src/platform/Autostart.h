@@ -15,9 +15,16 @@ public:
     /// The text of the entry for `pastaPrograma` (with or without a trailing '/').
     static QString conteudo(const QString& pastaPrograma);
 
-    /// Writes the entry at `destino` when nothing exists there yet: an existing entry is never
-    /// changed, whatever it holds. Creates the missing folders. True when the entry was written
-    /// now; a failure (no rights) is not an error for the caller: it returns false with the
-    /// reason in `motivo`, and the next start tries again.
+    /// The program an entry starts: the first argument of its `Exec=` line, unquoted and
+    /// unescaped as the desktop entry format says. Empty when the entry has none.
+    static QString programaDoExec(const QString& conteudo);
+
+    /// Writes the entry at `destino` when nothing exists there yet. An existing entry is left as
+    /// it is, whatever it holds, with one exception: a plain file whose `Exec=` names an absolute
+    /// path where no program exists any more (the program moved, an upgrade or removal took the
+    /// old one away) is written again for `pastaPrograma`, when the program is there. Creates the
+    /// missing folders. True when the entry was written now; a failure (no rights) is not an
+    /// error for the caller: it returns false with the reason in `motivo`, and the next start
+    /// tries again.
     static bool registra(const QString& pastaPrograma, const QString& destino, QString* motivo = nullptr);
 };

@@ -10,6 +10,7 @@
 #include "platform/PastaExecutavel.h"
 #include "shell/Aplicacao.h"
 #include "shell/ConfiguracaoShell.h"
+#include "shell/LinhaDeComando.h"
 #include "shell/OfertaConfiguracao.h"
 #include "shell/Partida.h"
 #include "shell/RelatorioErro.h"
@@ -22,6 +23,11 @@
 #include <memory>
 
 namespace {
+
+/// The desktop autostart entry is written by a program that runs in a desktop session; the
+/// service (--headless) starts by other means, and an entry it wrote would start a second
+/// importer in every session.
+bool registraInicioAutomatico = true;
 
 /// Everything after the application object exists, the same with and without a display.
 int inicia(QCoreApplication& aplicacao, bool comTela)
@@ -48,7 +54,7 @@ int inicia(QCoreApplication& aplicacao, bool comTela)
     }
 
     QString motivo;
-    if (!Autostart::registra(PastaDoExecutavel(), Autostart::caminhoPadrao(), &motivo) && !motivo.isEmpty())
+    if (registraInicioAutomatico && !Autostart::registra(PastaDoExecutavel(), Autostart::caminhoPadrao(), &motivo) && !motivo.isEmpty())
         escreveLogPrograma(QStringLiteral("Início automático não registrado: ") + motivo);
 
     // What the program is doing, for the window and the tray; without a display the program
@@ -98,6 +104,11 @@ int executa(QCoreApplication& aplicacao, bool comTela)
 
 int main(int argc, char* argv[])
 {
+    const LinhaDeComando linha = LinhaDeComando::le(argc, argv);
+    if (linha.acao != LinhaDeComando::Acao::Executar)
+        return LinhaDeComando::executaAcao(linha, argc, argv);
+    registraInicioAutomatico = !linha.semTela;
+
     Partida::fixaFusoHorario();
     instalaMensagensQtNoLogPrograma();
 
@@ -113,7 +124,7 @@ int main(int argc, char* argv[])
     }
 
     // Without a display a QApplication would abort: decide before creating one.
-    if (Partida::haTela()) {
+    if (!linha.semTela && Partida::haTela()) {
         AplicacaoComTela aplicacao(argc, argv);
         return executa(aplicacao, true);
     }

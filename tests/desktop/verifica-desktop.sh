@@ -4,7 +4,7 @@
 #      icon shows the window with its caption, a second one hides it, and so does a single
 #      click; a second start ends at once, silently; after the first is killed with SIGKILL a new
 #      start runs; the tray menu's "Sair" ends the program; the autostart entry is written when
-#      it was missing;
+#      it was missing (or named a program that is gone);
 #   2. with a store that cannot be reached: the setup dialog appears beside the running program,
 #      and Esc closes it while the program keeps running;
 #   3. with a real store (MariaDB of tools/test.sh, prepared by the store tool of the reliability
@@ -135,6 +135,13 @@ prepara_pasta "$P1"
 printf '[SGBD]\r\nBDBalcao=\r\n' >"$P1/Conexao.ini"
 [ -e "$AUTOSTART" ] || [ -L "$AUTOSTART" ] || AUTOSTART_NOSSO=1
 AUTOSTART_ANTES=$(cat "$AUTOSTART" 2>/dev/null || true)
+# An entry whose program is gone (a folder removed since) is written again for this program, and
+# is then this run's.
+PROGRAMA_ANTES=$(sed -n -e 's/^Exec="\([^"]*\)".*/\1/p' -e 's/^Exec=\([^" ][^ ]*\).*/\1/p' <<<"$AUTOSTART_ANTES" | head -n 1)
+if [ "$AUTOSTART_NOSSO" = 0 ] && [ -f "$AUTOSTART" ] && [ ! -L "$AUTOSTART" ] && [[ "$PROGRAMA_ANTES" == /* ]] &&
+  [ ! -e "$PROGRAMA_ANTES" ] && [ ! -L "$PROGRAMA_ANTES" ]; then
+  AUTOSTART_NOSSO=1
+fi
 
 inicia_quibral "$P1" "$TMP/primeira.log"
 PRIMEIRA=$QPID

@@ -1,5 +1,5 @@
-// The autostart entry: written once when missing, never changed afterwards, failures reported
-// to the caller without an exception.
+// The autostart entry: written once when missing, never changed afterwards unless the program it
+// names is gone, failures reported to the caller without an exception.
 #include "platform/Autostart.h"
 
 #include "support/Impressao.h"
@@ -81,12 +81,13 @@ TEST(AutostartTest, AnExistingEntryIsNeverChanged)
     {
         QFile arquivo(destino);
         ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
-        arquivo.write("[Desktop Entry]\nExec=/outro/lugar/quibral\n");
+        // Another program that is there, in another folder.
+        arquivo.write("[Desktop Entry]\nExec=/bin/sh\n");
     }
     QString motivo;
     EXPECT_FALSE(Autostart::registra(QStringLiteral("/opt/loja/"), destino, &motivo));
     EXPECT_TRUE(motivo.isEmpty()) << "an existing entry is not a failure";
-    EXPECT_EQ(le(destino), QStringLiteral("[Desktop Entry]\nExec=/outro/lugar/quibral\n"));
+    EXPECT_EQ(le(destino), QStringLiteral("[Desktop Entry]\nExec=/bin/sh\n"));
 
     // A link that points nowhere was put there on purpose too.
     const QString link = dir.filePath(QStringLiteral("link.desktop"));
@@ -94,6 +95,65 @@ TEST(AutostartTest, AnExistingEntryIsNeverChanged)
     EXPECT_FALSE(Autostart::registra(QStringLiteral("/opt/loja/"), link, &motivo));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("nao-existe"))));
+}
+
+TEST(AutostartTest, TheProgramOfAnEntryIsReadBackAsWritten)
+{
+    for (const QString& pasta : {QStringLiteral("/opt/loja/"), QStringLiteral("/opt/Loja Centro/"), QStringLiteral("/opt/ação/"),
+                                QStringLiteral("/opt/a\"b/"), QStringLiteral("/opt/$HOME/"), QStringLiteral("/opt/a`b/"),
+                                QStringLiteral("/opt/a\\b/"), QStringLiteral("/opt/100%/")})
+        EXPECT_EQ(Autostart::programaDoExec(Autostart::conteudo(pasta)), pasta + QStringLiteral("quibral")) << pasta.toStdString();
+    const struct {
+        const char* conteudo;
+        const char* programa;
+    } casos[] = {
+        {"[Desktop Entry]\nExec=/usr/bin/prog --opcao %u\n", "/usr/bin/prog"},
+        {"[Desktop Entry]\r\nName=x\r\nExec=\"/opt/a b/quibral\" --headless\r\n", "/opt/a b/quibral"},
+        {"[Outra]\nExec=/nao/este\n[Desktop Entry]\nExec=prog\n", "prog"},
+        {"[Desktop Entry]\nName=sem exec\n", ""},
+    };
+    for (const auto& caso : casos)
+        EXPECT_EQ(Autostart::programaDoExec(QString::fromUtf8(caso.conteudo)), QString::fromUtf8(caso.programa)) << caso.conteudo;
+}
+
+TEST(AutostartTest, AnEntryWhoseProgramIsGoneIsWrittenAgainForTheProgramThatIsThere)
+{
+    QTemporaryDir dir;
+    const QString programa = dir.filePath(QStringLiteral("novo/quibral"));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("novo"))));
+    {
+        QFile arquivo(programa);
+        ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+        arquivo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    const QString novaPasta = dir.filePath(QStringLiteral("novo/"));
+    const QString sumiu = QStringLiteral("[Desktop Entry]\nExec=\"%1\"\n").arg(dir.filePath(QStringLiteral("antigo/quibral")));
+    const struct {
+        const char* nome;
+        QString existente;
+        QString pasta;
+        bool reescrita;
+    } casos[] = {
+        {"program gone, new one there", sumiu, novaPasta, true},
+        {"program gone, new one not there either", sumiu, dir.filePath(QStringLiteral("vazia/")), false},
+        {"program still there", QStringLiteral("[Desktop Entry]\nExec=/bin/sh -c true\n"), novaPasta, false},
+        {"program looked up in PATH", QStringLiteral("[Desktop Entry]\nExec=quibral-que-nao-existe\n"), novaPasta, false},
+        {"no Exec line", QStringLiteral("[Desktop Entry]\nName=x\n"), novaPasta, false},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const QString destino = dir.filePath(QStringLiteral("IniciarIntegracaoLojas.desktop"));
+        QFile::remove(destino);
+        {
+            QFile arquivo(destino);
+            ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+            arquivo.write(caso.existente.toUtf8());
+        }
+        QString motivo;
+        EXPECT_EQ(Autostart::registra(caso.pasta, destino, &motivo), caso.reescrita);
+        EXPECT_TRUE(motivo.isEmpty()) << motivo.toStdString();
+        EXPECT_EQ(le(destino), caso.reescrita ? Autostart::conteudo(caso.pasta) : caso.existente);
+    }
 }
 
 TEST(AutostartTest, AFailureIsReportedToTheCallerAndWritesNothing)
