@@ -11,12 +11,9 @@ PACOTES_QUIBRAL=(
   xvfb xauth
   trayer xdotool imagemagick x11-utils
   clang libclang-rt-14-dev llvm-14
-<<<<<<< HEAD
   prometheus curl iproute2
-=======
   dpkg-dev lintian
   qt6-qpa-plugins firebird3.0-server-core
->>>>>>> issue15
 )
 
 garante_pacotes() {
