@@ -9,6 +9,7 @@
 
 namespace {
 TTransacaoArquivo* transacaoAtual = nullptr;
+quint64 ultimaSerie = 0;
 }  // namespace
 
 TTransacaoArquivo::TTransacaoArquivo(TSQLConnection& conexao) : m_conexao(conexao), m_vigia(conexao.banco().driver())
@@ -23,6 +24,7 @@ TTransacaoArquivo::TTransacaoArquivo(TSQLConnection& conexao) : m_conexao(conexa
         }
     }
     m_conexao.defineTransacaoArquivo(this);
+    m_serie = ++ultimaSerie;
     transacaoAtual = this;
 }
 
@@ -79,6 +81,11 @@ void TTransacaoArquivo::confirma()
 TTransacaoArquivo* TTransacaoArquivo::atual()
 {
     return transacaoAtual;
+}
+
+quint64 TTransacaoArquivo::serieAtual()
+{
+    return transacaoAtual ? transacaoAtual->m_serie : 0;
 }
 
 void TTransacaoArquivo::falha(const QString& motivo)
