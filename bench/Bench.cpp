@@ -375,7 +375,13 @@ Ancora medeAncora(Loja& loja, const Origens& origens, int grupos, const QString&
         leitura.start();
         QSqlQuery le(origem.db());
         le.setForwardOnly(true);
-        if (!le.exec(QStringLiteral("SELECT ") + colunas.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + tabela.nome))
+        // The delivery marks live between a file's commit and the end of its pass (which this
+        // benchmark, importing kind by kind, does not reach): they are no part of the end state.
+        const QString filtro = tabela.nome == u"INTEGRACAO_PDV"
+                                   ? QStringLiteral(" WHERE IDENTIFICA IS NULL OR IDENTIFICA NOT LIKE 'ARQ:%'")
+                                   : QString();
+        if (!le.exec(QStringLiteral("SELECT ") + colunas.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + tabela.nome +
+                     filtro))
             falha(QStringLiteral("anchor: cannot read ") + tabela.nome + QStringLiteral(": ") + le.lastError().text());
         fora += static_cast<double>(leitura.nsecsElapsed()) / 1e9;
         QSqlQuery insere(destino.db());

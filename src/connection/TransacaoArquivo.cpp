@@ -67,8 +67,19 @@ bool TTransacaoArquivo::continuaNoServidor()
     }
 }
 
+void TTransacaoArquivo::antesDeConfirmar(std::function<void()> envia)
+{
+    m_antesDeConfirmar.push_back(std::move(envia));
+}
+
 void TTransacaoArquivo::confirma()
 {
+    exigeAtiva();
+    for (std::size_t i = 0; i < m_antesDeConfirmar.size(); ++i) {  // an entry may add another
+        const std::function<void()> envia = m_antesDeConfirmar[i];
+        envia();
+    }
+    m_antesDeConfirmar.clear();
     exigeAtiva();
     if (!continuaNoServidor()) {
         encerra(QStringLiteral("o banco não tem mais a transação do arquivo aberta"));

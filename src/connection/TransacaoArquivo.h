@@ -4,6 +4,9 @@
 
 #include <QString>
 
+#include <functional>
+#include <vector>
+
 class TSQLConnection;
 
 /// The transaction of one interchange file: every statement of the file runs inside it, and the
@@ -26,6 +29,11 @@ public:
     /// Commits, once the server confirms that the transaction begun is still the one open.
     /// Raises `FalhaDoArquivo` (rolled back) when it ended, `Erro` when the commit fails.
     void confirma();
+
+    /// Runs `envia` at the start of `confirma`, before anything else of the commit: writes held
+    /// back to be sent together go in the file's transaction, and a failure of theirs fails the
+    /// file like any other. Dropped, unrun, when the transaction is rolled back.
+    void antesDeConfirmar(std::function<void()> envia);
 
     /// Ends the transaction for `motivo` (the first reason is kept): nothing more runs in it.
     void encerra(const QString& motivo);
@@ -59,4 +67,5 @@ private:
     QString m_motivo;
     qint64 m_numero = 0;  // Firebird: CURRENT_TRANSACTION at the start
     quint64 m_serie = 0;
+    std::vector<std::function<void()>> m_antesDeConfirmar;
 };
