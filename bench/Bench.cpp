@@ -49,7 +49,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -238,7 +240,9 @@ struct Importacao {
 };
 
 /// Picks up and imports the tree kind by kind, as a pass does; checks that every file imported.
-Importacao importa(Loja& loja, const QString& modelo, Rastro* rastro)
+/// `depoisDoTipo`, when given, runs after each kind, outside the measured time.
+Importacao importa(Loja& loja, const QString& modelo, Rastro* rastro,
+                   const std::function<void(const QString&)>& depoisDoTipo = {})
 {
     copiaPasta(modelo, loja.pastaTroca());
     ObservadorBench observador(rastro);
@@ -254,6 +258,8 @@ Importacao importa(Loja& loja, const QString& modelo, Rastro* rastro)
         m.ate = rastro ? rastro->comandos().size() : 0;
         r.total += m.segundos;
         r.porTipo[tipo.tipo] = m;
+        if (depoisDoTipo)
+            depoisDoTipo(tipo.tipo);
     }
     r.comandos = rastro ? rastro->comandos().size() : 0;
     const QStringList restam = QDir(loja.pastaTroca()).entryList(QDir::Files);
@@ -266,12 +272,155 @@ Importacao importa(Loja& loja, const QString& modelo, Rastro* rastro)
     return r;
 }
 
+// ---- The anchor: the end state of the import, loaded row by row --------------------------------
+
+/// The tables an import leaves rows in: the store's and the program's stock ledger.
+std::vector<TabelaDdl> tabelasDoEstado()
+{
+    std::vector<TabelaDdl> tabelas = esquemaDaLoja();
+    tabelas.push_back(tabelaDoValueObject(TIntegracaoEstoqueVO::descritor()));
+    return tabelas;
+}
+
+int colunaId(const TabelaDdl& tabela)
+{
+    for (std::size_t i = 0; i < tabela.colunas.size(); ++i) {
+        if (tabela.colunas[i].nome == u"ID")
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+/// Which group made each row, by table and key: 0 the store as it was before the import, then
+/// 1, 2, ... the kinds of the pass in order (the rows each kind's import created).
+class Origens {
+public:
+    explicit Origens(Loja& loja) : m_loja(loja) { anota(0); }
+
+    /// The rows that are new since the last call belong to `grupo`.
+    void anota(int grupo)
+    {
+        Conexao c(m_loja.banco, QStringLiteral("bench-origens"));
+        for (const TabelaDdl& tabela : tabelasDoEstado()) {
+            if (colunaId(tabela) < 0)
+                continue;
+            auto& chaves = m_grupos[tabela.nome];
+            QSqlQuery q(c.db());
+            q.setForwardOnly(true);
+            if (!q.exec(QStringLiteral("SELECT ID FROM ") + tabela.nome))
+                continue;  // a table the store lacks (the ledger before the program made it)
+            while (q.next())
+                chaves.emplace(q.value(0).toLongLong(), grupo);
+        }
+    }
+
+    int grupo(const QString& tabela, qint64 chave) const
+    {
+        const auto t = m_grupos.find(tabela);
+        if (t == m_grupos.end())
+            return 0;
+        const auto c = t->second.find(chave);
+        return c == t->second.end() ? 0 : c->second;
+    }
+
+private:
+    Loja& m_loja;
+    std::map<QString, std::unordered_map<qint64, int>> m_grupos;
+};
+
+struct Ancora {
+    std::vector<double> segundos;  // by group (see Origens)
+    std::vector<qint64> linhas;
+    double total = 0;              // every group and the commit
+    qint64 linhasTotal = 0;
+};
+
+/// Loads every row the import left in `loja` into an empty store with the same tables and
+/// indexes, one prepared single-row insert per row, all in one transaction, through the same
+/// driver and settings as the program: what the database needs to store the end state. Only the
+/// inserts and the commit are timed (reading the rows is not).
+Ancora medeAncora(Loja& loja, const Origens& origens, int grupos, const QString& opcoes)
+{
+    Ancora r;
+    r.segundos.assign(static_cast<std::size_t>(grupos), 0);
+    r.linhas.assign(static_cast<std::size_t>(grupos), 0);
+    BancoDeTeste vazio(loja.banco.forma());
+    {
+        Conexao c(vazio, QStringLiteral("bench-ancora-ddl"));
+        QSqlQuery q(c.db());
+        for (const QString& sql :
+             {criaTabelaSql(tabelaDoValueObject(TIntegracaoEstoqueVO::descritor()), vazio.dialeto()),
+              QStringLiteral("CREATE INDEX IX_INTEGRACAO_ESTOQUE_UID ON INTEGRACAO_ESTOQUE (ORIGEM, UID)"),
+              QStringLiteral("CREATE INDEX IX_INTEGRACAO_PDV_IDENTIFICA ON INTEGRACAO_PDV (IDENTIFICA)")}) {
+            if (!q.exec(sql))
+                falha(QStringLiteral("anchor store: ") + sql + QStringLiteral(": ") + q.lastError().text());
+        }
+        criaIndicesDaLoja(c.db());
+    }
+    Conexao origem(loja.banco, QStringLiteral("bench-ancora-origem"));
+    Conexao destino(vazio, QStringLiteral("bench-ancora"), opcoes);
+    QElapsedTimer relogio;
+    relogio.start();
+    if (!destino.db().transaction())
+        falha(QStringLiteral("anchor: cannot start the transaction: ") + destino.db().lastError().text());
+    double fora = 0;  // time spent reading the source, not counted
+    for (const TabelaDdl& tabela : tabelasDoEstado()) {
+        QStringList colunas;
+        QStringList marcas;
+        for (const ColunaDdl& coluna : tabela.colunas) {
+            colunas << coluna.nome;
+            marcas << QStringLiteral("?");
+        }
+        QElapsedTimer leitura;
+        leitura.start();
+        QSqlQuery le(origem.db());
+        le.setForwardOnly(true);
+        // The delivery marks live between a file's commit and the end of its pass (which this
+        // benchmark, importing kind by kind, does not reach): they are no part of the end state.
+        const QString filtro = tabela.nome == u"INTEGRACAO_PDV"
+                                   ? QStringLiteral(" WHERE IDENTIFICA IS NULL OR IDENTIFICA NOT LIKE 'ARQ:%'")
+                                   : QString();
+        if (!le.exec(QStringLiteral("SELECT ") + colunas.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + tabela.nome +
+                     filtro))
+            falha(QStringLiteral("anchor: cannot read ") + tabela.nome + QStringLiteral(": ") + le.lastError().text());
+        fora += static_cast<double>(leitura.nsecsElapsed()) / 1e9;
+        QSqlQuery insere(destino.db());
+        if (!insere.prepare(QStringLiteral("INSERT INTO ") + tabela.nome + QStringLiteral(" (") + colunas.join(QStringLiteral(", ")) +
+                            QStringLiteral(") VALUES (") + marcas.join(QStringLiteral(", ")) + u')'))
+            falha(QStringLiteral("anchor: cannot prepare the insert into ") + tabela.nome + QStringLiteral(": ") +
+                  insere.lastError().text());
+        const int id = colunaId(tabela);
+        for (;;) {
+            leitura.restart();
+            const bool tem = le.next();
+            fora += static_cast<double>(leitura.nsecsElapsed()) / 1e9;
+            if (!tem)
+                break;
+            const int grupo = id < 0 ? 0 : origens.grupo(tabela.nome, le.value(id).toLongLong());
+            QElapsedTimer linha;
+            linha.start();
+            for (int i = 0; i < static_cast<int>(colunas.size()); ++i)
+                insere.bindValue(i, le.value(i));
+            if (!insere.exec())
+                falha(QStringLiteral("anchor: insert into ") + tabela.nome + QStringLiteral(": ") + insere.lastError().text());
+            r.segundos[static_cast<std::size_t>(grupo)] += static_cast<double>(linha.nsecsElapsed()) / 1e9;
+            ++r.linhas[static_cast<std::size_t>(grupo)];
+            ++r.linhasTotal;
+        }
+    }
+    if (!destino.db().commit())
+        falha(QStringLiteral("anchor: cannot commit: ") + destino.db().lastError().text());
+    r.total = static_cast<double>(relogio.nsecsElapsed()) / 1e9 - fora;
+    return r;
+}
+
 // ---- Results -----------------------------------------------------------------------------------
 
 struct ResultadoForma {
     FormaBanco forma;
     QString versao;
     Importacao importacao;
+    Ancora ancora;
     std::map<QString, double> piso;
     double pisoTotal = 0;
     std::size_t textos = 0;
@@ -302,9 +451,9 @@ QString versaoDoServidor(BancoDeTeste& banco)
 }
 
 ResultadoForma medeForma(FormaBanco forma, const Tamanhos& t, const Tamanhos& reduzido, const QString& modelo,
-                         const QString& modeloReduzido, const ConteudoArvore& conteudo)
+                         const QString& modeloReduzido, const ConteudoArvore& conteudo, bool soImportacao)
 {
-    ResultadoForma r{forma, {}, {}, {}, 0, 0, 0, 0};
+    ResultadoForma r{forma, {}, {}, {}, {}, 0, 0, 0, 0};
     const QString nome = rotulo(forma);
     Rastro rastro;
     std::unique_ptr<Loja> loja;
@@ -314,10 +463,14 @@ ResultadoForma medeForma(FormaBanco forma, const Tamanhos& t, const Tamanhos& re
         loja = std::make_unique<Loja>(forma, t, true);
         r.versao = versaoDoServidor(loja->banco);
         progresso(nome + QStringLiteral(": import of %1 files, %2 records").arg(conteudo.arquivos()).arg(conteudo.registros()));
-        r.importacao = importa(*loja, modelo, &rastro);
+        Origens origens(*loja);
+        int grupo = 0;
+        r.importacao = importa(*loja, modelo, &rastro, [&](const QString&) { origens.anota(++grupo); });
         r.textos = static_cast<std::size_t>(rastro.textos().size());
         opcoesDoPrograma = loja->dm->Conexao.banco().connectOptions();
         TOrvikORM::defineRastreio(nullptr, nullptr);
+        progresso(nome + QStringLiteral(": anchor (the end state loaded row by row into an empty store)"));
+        r.ancora = medeAncora(*loja, origens, grupo + 1, opcoesDoPrograma);
     }
     {
         progresso(nome + QStringLiteral(": floor (%1 statements, %2 distinct texts)").arg(r.importacao.comandos).arg(r.textos));
@@ -342,6 +495,8 @@ ResultadoForma medeForma(FormaBanco forma, const Tamanhos& t, const Tamanhos& re
                       .arg(importado.join(QStringLiteral(", ")), reproduzido.join(QStringLiteral(", "))));
     }
     loja.reset();
+    if (soImportacao)
+        return r;
     {
         progresso(nome + QStringLiteral(": smaller tree with the per-file transaction"));
         Loja comTransacao(forma, reduzido, true);
@@ -482,6 +637,63 @@ QString modeloCpu()
     return QStringLiteral("unknown");
 }
 
+/// The store, the tree and the throughput table with its floor and anchor.
+QString relatorioImportacao(const Tamanhos& t, const ConteudoArvore& conteudo, const std::vector<ResultadoForma>& formas)
+{
+    QString md;
+    QTextStream o(&md);
+    o << "Store: " << numero(t.produtosLoja) << " products (composites with technical sheets among them), stock per company "
+      << "and per location, " << numero(t.clientesLoja) << " customers; option \"stock per location\" on.\n";
+    o << "Exchange tree: ";
+    QStringList partes;
+    for (const auto& [tipo, c] : conteudo.tipos)
+        partes << QStringLiteral("%1 \"%2\" (%3 records)").arg(numero(c.arquivos), tipo, numero(static_cast<double>(c.registros)));
+    o << partes.join(QStringLiteral(", ")) << "; " << numero(conteudo.arquivos()) << " files, "
+      << numero(static_cast<double>(conteudo.registros())) << " records. The \"Pro\" file holds " << numero(t.produtosArquivo)
+      << " products and " << numero(t.produtosEmpresaArquivo) << " per-company product records.\n\n";
+
+    o << "### Import throughput and the floor\n\n";
+    o << "| setup | kind | files | records | import s | records/s | files/s | floor s | import / floor | anchor rows | "
+         "anchor s | import / anchor |\n";
+    o << "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+    for (const ResultadoForma& f : formas) {
+        std::size_t grupo = 0;
+        for (const TCicloImportacao::TipoArquivo& tipo : TCicloImportacao::tiposDaPassagem()) {
+            ++grupo;
+            const auto c = conteudo.tipos.find(tipo.tipo);
+            if (c == conteudo.tipos.end())
+                continue;
+            const double s = f.importacao.porTipo.at(tipo.tipo).segundos;
+            const double piso = f.piso.at(tipo.tipo);
+            const double ancora = grupo < f.ancora.segundos.size() ? f.ancora.segundos[grupo] : 0;
+            const qint64 linhas = grupo < f.ancora.linhas.size() ? f.ancora.linhas[grupo] : 0;
+            o << "| " << rotulo(f.forma) << " | " << tipo.tipo << " | " << numero(c->second.arquivos) << " | "
+              << numero(static_cast<double>(c->second.registros)) << " | " << numero(s, 2) << " | "
+              << numero(static_cast<double>(c->second.registros) / s) << " | " << numero(c->second.arquivos / s, 1) << " | "
+              << numero(piso, 2) << " | " << numero(s / piso, 2) << " | " << numero(static_cast<double>(linhas)) << " | "
+              << numero(ancora, 2) << " | " << (ancora > 0 ? numero(s / ancora, 2) : QStringLiteral("-")) << " |\n";
+        }
+        o << "| **" << rotulo(f.forma) << "** | **all** | " << numero(conteudo.arquivos()) << " | "
+          << numero(static_cast<double>(conteudo.registros())) << " | **" << numero(f.importacao.total, 2) << "** | **"
+          << numero(static_cast<double>(conteudo.registros()) / f.importacao.total) << "** | "
+          << numero(conteudo.arquivos() / f.importacao.total, 1) << " | **" << numero(f.pisoTotal, 2) << "** | **"
+          << numero(f.importacao.total / f.pisoTotal, 2) << "** | " << numero(static_cast<double>(f.ancora.linhasTotal))
+          << " | **" << numero(f.ancora.total, 2) << "** | **" << numero(f.importacao.total / f.ancora.total, 2) << "** |\n";
+    }
+    o << "\nThe anchor: every row the import left in the store (the store's own rows from before the import "
+         "included), loaded into an empty store with the same tables and indexes by single-row prepared inserts in "
+         "one transaction, through the same driver and settings: what the database needs to store the end state. "
+         "Per kind, the rows that kind's import created (updated rows count in the whole only).\n";
+    o << "\nStatements replayed for the floor: ";
+    QStringList comandos;
+    for (const ResultadoForma& f : formas)
+        comandos << QStringLiteral("%1 %2 (%3 distinct texts)")
+                        .arg(rotulo(f.forma), numero(static_cast<double>(f.importacao.comandos)), numero(static_cast<double>(f.textos)));
+    o << comandos.join(QStringLiteral(", ")) << ".\n\n";
+    o.flush();
+    return md;
+}
+
 QString relatorio(const Tamanhos& t, const Tamanhos& reduzido, const ConteudoArvore& conteudo,
                   const ConteudoArvore& conteudoReduzido, const std::vector<ResultadoForma>& formas,
                   const std::vector<ResultadoMemoria>& memoria, FormaBanco formaMemoria,
@@ -496,43 +708,7 @@ QString relatorio(const Tamanhos& t, const Tamanhos& reduzido, const ConteudoArv
     o << ". Load average when the run started: " << carga << (rapido ? ". **Quick mode: small sizes, times not meaningful.**" : ".")
       << "\n\n";
 
-    o << "Store: " << numero(t.produtosLoja) << " products (composites with technical sheets among them), stock per company "
-      << "and per location, " << numero(t.clientesLoja) << " customers; option \"stock per location\" on.\n";
-    o << "Exchange tree: ";
-    QStringList partes;
-    for (const auto& [tipo, c] : conteudo.tipos)
-        partes << QStringLiteral("%1 \"%2\" (%3 records)").arg(numero(c.arquivos), tipo, numero(static_cast<double>(c.registros)));
-    o << partes.join(QStringLiteral(", ")) << "; " << numero(conteudo.arquivos()) << " files, "
-      << numero(static_cast<double>(conteudo.registros())) << " records. The \"Pro\" file holds " << numero(t.produtosArquivo)
-      << " products and " << numero(t.produtosEmpresaArquivo) << " per-company product records.\n\n";
-
-    o << "### Import throughput and the floor\n\n";
-    o << "| setup | kind | files | records | import s | records/s | files/s | floor s | import / floor |\n";
-    o << "|---|---|---:|---:|---:|---:|---:|---:|---:|\n";
-    for (const ResultadoForma& f : formas) {
-        for (const TCicloImportacao::TipoArquivo& tipo : TCicloImportacao::tiposDaPassagem()) {
-            const auto c = conteudo.tipos.find(tipo.tipo);
-            if (c == conteudo.tipos.end())
-                continue;
-            const double s = f.importacao.porTipo.at(tipo.tipo).segundos;
-            const double piso = f.piso.at(tipo.tipo);
-            o << "| " << rotulo(f.forma) << " | " << tipo.tipo << " | " << numero(c->second.arquivos) << " | "
-              << numero(static_cast<double>(c->second.registros)) << " | " << numero(s, 2) << " | "
-              << numero(static_cast<double>(c->second.registros) / s) << " | " << numero(c->second.arquivos / s, 1) << " | "
-              << numero(piso, 2) << " | " << numero(s / piso, 2) << " |\n";
-        }
-        o << "| **" << rotulo(f.forma) << "** | **all** | " << numero(conteudo.arquivos()) << " | "
-          << numero(static_cast<double>(conteudo.registros())) << " | **" << numero(f.importacao.total, 2) << "** | **"
-          << numero(static_cast<double>(conteudo.registros()) / f.importacao.total) << "** | "
-          << numero(conteudo.arquivos() / f.importacao.total, 1) << " | **" << numero(f.pisoTotal, 2) << "** | **"
-          << numero(f.importacao.total / f.pisoTotal, 2) << "** |\n";
-    }
-    o << "\nStatements replayed for the floor: ";
-    QStringList comandos;
-    for (const ResultadoForma& f : formas)
-        comandos << QStringLiteral("%1 %2 (%3 distinct texts)")
-                        .arg(rotulo(f.forma), numero(static_cast<double>(f.importacao.comandos)), numero(static_cast<double>(f.textos)));
-    o << comandos.join(QStringLiteral(", ")) << ".\n\n";
+    o << relatorioImportacao(t, conteudo, formas);
 
     o << "### Autocommit baseline\n\n";
     o << "A smaller tree (" << numero(conteudoReduzido.arquivos()) << " files, "
@@ -577,12 +753,26 @@ void gravaResultados(const QString& caminho, const QString& medidas)
     if (arquivo.open(QIODevice::ReadOnly | QIODevice::Text))
         texto = QString::fromUtf8(arquivo.readAll());
     arquivo.close();
+    const QString inicioAnterior = QStringLiteral("<!-- previous run: start (bench/run.sh moves the last measurements here) -->");
+    const QString fimAnterior = QStringLiteral("<!-- previous run: end -->");
     const qsizetype a = texto.indexOf(inicio);
     const qsizetype b = texto.indexOf(fim);
     const QString bloco = inicio + u'\n' + medidas + u'\n' + fim;
-    if (a >= 0 && b > a)
+    if (a >= 0 && b > a) {
+        // The measurements being replaced stay beside the new ones, for comparison.
+        const QString anteriores = texto.mid(a + inicio.size(), b - a - inicio.size()).trimmed();
         texto.replace(a, b + fim.size() - a, bloco);
-    else
+        const QString secao = inicioAnterior + QStringLiteral("\n## Previous run (for comparison)\n\n") + anteriores + u'\n' +
+                              fimAnterior;
+        const qsizetype pa = texto.indexOf(inicioAnterior);
+        const qsizetype pb = texto.indexOf(fimAnterior);
+        if (pa >= 0 && pb > pa) {
+            texto.replace(pa, pb + fimAnterior.size() - pa, secao);
+        } else {
+            const qsizetype depois = texto.indexOf(fim) + fim.size();
+            texto.insert(depois, QStringLiteral("\n\n") + secao);
+        }
+    } else
         texto = QStringLiteral("# Benchmark results\n\nReproduce with `bash bench/run.sh` (as root).\n\n") + bloco + u'\n';
     if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text) || arquivo.write(texto.toUtf8()) < 0)
         falha(QStringLiteral("cannot write ") + caminho);
@@ -600,12 +790,16 @@ std::optional<FormaBanco> formaDoNome(const QString& nome)
 int executa(const QStringList& args)
 {
     bool rapido = false;
+    bool soImportacao = false;
     double escala = 1;
     QString arquivoSaida;
     std::vector<FormaBanco> formas = todasAsFormas();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == u"--rapido") {
             rapido = true;
+        } else if (args[i] == u"--importacao") {
+            // Only the import, its floor and its anchor, printed (to measure a change quickly).
+            soImportacao = true;
         } else if (args[i] == u"--saida" && i + 1 < args.size()) {
             arquivoSaida = args[++i];
         } else if (args[i] == u"--formas" && i + 1 < args.size()) {
@@ -671,7 +865,11 @@ int executa(const QStringList& args)
 
     std::vector<ResultadoForma> resultados;
     for (FormaBanco forma : formas)
-        resultados.push_back(medeForma(forma, t, reduzido, modelo, modeloReduzido, conteudo));
+        resultados.push_back(medeForma(forma, t, reduzido, modelo, modeloReduzido, conteudo, soImportacao));
+    if (soImportacao) {
+        saida << '\n' << relatorioImportacao(t, conteudo, resultados) << Qt::endl;
+        return 0;
+    }
 
     // The importer's own memory: on MariaDB the database engine lives in another process.
     const FormaBanco formaMemoria =

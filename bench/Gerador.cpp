@@ -177,6 +177,27 @@ private:
 
 }  // namespace
 
+void criaIndicesDaLoja(QSqlDatabase& db)
+{
+    // The back-office system that owns a real store database indexes the columns the program
+    // looks rows up by; the project's own schema has primary keys only, which would make every
+    // stock statement a scan of its table. Only those: the program makes its own (the stock
+    // ledger's, the delivery marks') when it connects.
+    QSqlQuery q(db);
+    for (const char* indice :
+         {"IX_PE_PRODUTO ON PRODUTO_EMPRESA (ID_PRODUTO, ID_EMPRESA)",
+          "IX_PL_PRODUTO ON PRODUTO_LOCAL (ID_PRODUTO, ID_EMPRESA, ID_LOCAL)", "IX_PESSOA_CPF ON PESSOA (CPF_CNPJ)",
+          "IX_OPVC_UID ON ORCAMENTO_PEDIDO_VENDA_CAB (UID)",
+          "IX_OPVD_CAB ON ORCAMENTO_PEDIDO_VENDA_DET (ID_ORCAMENTO_VENDA_CABECALHO)",
+          "IX_TTP_CAB ON TOTAL_TIPO_PGTO (ID_ORCAMENTO_PEDIDO_VENDA_CAB)", "IX_MI_UID ON MOV_INTERNA (UID)",
+          "IX_IMI_MOV ON ITENS_MOV_INTERNA (ID_MOV_INTERNA)", "IX_FT_PRODUTO ON FICHA_TECNICA (ID_PRODUTO)",
+          "IX_OPVDV_OPVD ON OPVD_VARIACAO (ID_OPVD)", "IX_TAMANHO_CODIGO ON PRODUTO_TAMANHO (CODIGO)"}) {
+        const QString sql = QStringLiteral("CREATE INDEX ") + QLatin1String(indice);
+        if (!q.exec(sql))
+            falha(sql + QStringLiteral(": ") + q.lastError().text());
+    }
+}
+
 void preencheLoja(QSqlDatabase& db, Dialeto dialeto, const QString& raiz, const Tamanhos& t)
 {
     if (!db.transaction())
@@ -226,23 +247,8 @@ void preencheLoja(QSqlDatabase& db, Dialeto dialeto, const QString& raiz, const 
     }
     if (!db.commit())
         falha(QStringLiteral("cannot commit the fill: ") + db.lastError().text());
-    // The back-office system that owns a real store database indexes the columns the program
-    // looks rows up by; the project's own schema has primary keys only, which would make every
-    // stock statement a scan of its table.
+    criaIndicesDaLoja(db);
     QSqlQuery q(db);
-    for (const char* indice :
-         {"IX_PE_PRODUTO ON PRODUTO_EMPRESA (ID_PRODUTO, ID_EMPRESA)",
-          "IX_PL_PRODUTO ON PRODUTO_LOCAL (ID_PRODUTO, ID_EMPRESA, ID_LOCAL)", "IX_PESSOA_CPF ON PESSOA (CPF_CNPJ)",
-          "IX_OPVC_UID ON ORCAMENTO_PEDIDO_VENDA_CAB (UID)",
-          "IX_OPVD_CAB ON ORCAMENTO_PEDIDO_VENDA_DET (ID_ORCAMENTO_VENDA_CABECALHO)",
-          "IX_TTP_CAB ON TOTAL_TIPO_PGTO (ID_ORCAMENTO_PEDIDO_VENDA_CAB)", "IX_MI_UID ON MOV_INTERNA (UID)",
-          "IX_IMI_MOV ON ITENS_MOV_INTERNA (ID_MOV_INTERNA)", "IX_FT_PRODUTO ON FICHA_TECNICA (ID_PRODUTO)",
-          "IX_OPVDV_OPVD ON OPVD_VARIACAO (ID_OPVD)", "IX_INTEGRACAO ON INTEGRACAO_PDV (IDENTIFICA)",
-          "IX_TAMANHO_CODIGO ON PRODUTO_TAMANHO (CODIGO)"}) {
-        const QString sql = QStringLiteral("CREATE INDEX ") + QLatin1String(indice);
-        if (!q.exec(sql))
-            falha(sql + QStringLiteral(": ") + q.lastError().text());
-    }
     // People were given keys of their own: the keys the imports generate start above them.
     const QString reinicio = dialeto == Dialeto::Firebird
                                  ? QStringLiteral("ALTER TABLE PESSOA ALTER COLUMN ID RESTART WITH 1000000")

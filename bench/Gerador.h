@@ -25,6 +25,10 @@ struct Tamanhos {
     int produtosEmpresaArquivo = 20000;  ///< PRODUTO_EMPRESA records of that file
 };
 
+/// Creates the indexes a back-office system keeps on a store database (not those the program
+/// makes itself). `preencheLoja` calls it after the fill.
+void criaIndicesDaLoja(QSqlDatabase& db);
+
 /// Fills a store database created with the store schema (see `BancoDeTeste`), through `db`, in
 /// one transaction. `raiz` becomes VERSAO_BANCO.REMOTEAPP.
 void preencheLoja(QSqlDatabase& db, Dialeto dialeto, const QString& raiz, const Tamanhos& t);

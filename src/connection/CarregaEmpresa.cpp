@@ -2,6 +2,7 @@
 // and the list of companies, loaded once the store connection answers.
 #include "connection/EmpresaController.h"
 #include "connection/UDataModule.h"
+#include "importing/IndiceMarcas.h"
 #include "importing/LivroEstoque.h"
 #include "platform/Erro.h"
 #include "connection/VigiaChamadas.h"
@@ -80,6 +81,8 @@ void TFDataModule::CarregaConfiguracoesEmpresa()
                       true);
         return;
     }
+    // The delivery marks are looked up by file: their table needs an index for that.
+    marcas::garanteIndice(Conexao);
     // The identifier comes from "Conexao.ini": only a whole number can name a company.
     const std::optional<int> codigo = textoParaInteiro(IdEmpresa);
     const int servida = codigo.value_or(0);

@@ -9,6 +9,7 @@
 
 namespace {
 TTransacaoArquivo* transacaoAtual = nullptr;
+quint64 ultimaSerie = 0;
 }  // namespace
 
 TTransacaoArquivo::TTransacaoArquivo(TSQLConnection& conexao) : m_conexao(conexao), m_vigia(conexao.banco().driver())
@@ -23,6 +24,7 @@ TTransacaoArquivo::TTransacaoArquivo(TSQLConnection& conexao) : m_conexao(conexa
         }
     }
     m_conexao.defineTransacaoArquivo(this);
+    m_serie = ++ultimaSerie;
     transacaoAtual = this;
 }
 
@@ -65,8 +67,19 @@ bool TTransacaoArquivo::continuaNoServidor()
     }
 }
 
+void TTransacaoArquivo::antesDeConfirmar(std::function<void()> envia)
+{
+    m_antesDeConfirmar.push_back(std::move(envia));
+}
+
 void TTransacaoArquivo::confirma()
 {
+    exigeAtiva();
+    for (std::size_t i = 0; i < m_antesDeConfirmar.size(); ++i) {  // an entry may add another
+        const std::function<void()> envia = m_antesDeConfirmar[i];
+        envia();
+    }
+    m_antesDeConfirmar.clear();
     exigeAtiva();
     if (!continuaNoServidor()) {
         encerra(QStringLiteral("o banco não tem mais a transação do arquivo aberta"));
@@ -79,6 +92,11 @@ void TTransacaoArquivo::confirma()
 TTransacaoArquivo* TTransacaoArquivo::atual()
 {
     return transacaoAtual;
+}
+
+quint64 TTransacaoArquivo::serieAtual()
+{
+    return transacaoAtual ? transacaoAtual->m_serie : 0;
 }
 
 void TTransacaoArquivo::falha(const QString& motivo)

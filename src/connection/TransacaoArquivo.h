@@ -4,6 +4,9 @@
 
 #include <QString>
 
+#include <functional>
+#include <vector>
+
 class TSQLConnection;
 
 /// The transaction of one interchange file: every statement of the file runs inside it, and the
@@ -27,6 +30,11 @@ public:
     /// Raises `FalhaDoArquivo` (rolled back) when it ended, `Erro` when the commit fails.
     void confirma();
 
+    /// Runs `envia` at the start of `confirma`, before anything else of the commit: writes held
+    /// back to be sent together go in the file's transaction, and a failure of theirs fails the
+    /// file like any other. Dropped, unrun, when the transaction is rolled back.
+    void antesDeConfirmar(std::function<void()> envia);
+
     /// Ends the transaction for `motivo` (the first reason is kept): nothing more runs in it.
     void encerra(const QString& motivo);
     bool encerrada() const { return m_encerrada; }
@@ -42,6 +50,11 @@ public:
     /// The file transaction running now, or nullptr.
     static TTransacaoArquivo* atual();
 
+    /// A number of its own for each file transaction of the process (never 0, never reused);
+    /// 0 when none runs. What a file may look up once and keep (a product's kind, the server's
+    /// clock) is kept under it and read again for the next file.
+    static quint64 serieAtual();
+
     /// A failure that fails the file: ends the running file transaction, if any, and raises
     /// `FalhaDoArquivo` with `motivo`.
     [[noreturn]] static void falha(const QString& motivo);
@@ -53,4 +66,6 @@ private:
     bool m_terminada = false;  // committed or rolled back
     QString m_motivo;
     qint64 m_numero = 0;  // Firebird: CURRENT_TRANSACTION at the start
+    quint64 m_serie = 0;
+    std::vector<std::function<void()>> m_antesDeConfirmar;
 };

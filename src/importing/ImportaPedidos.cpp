@@ -1,6 +1,7 @@
 // Sales orders ("Ped") and their cancellations ("Can"). An order is recognised by its UID: a
 // second file of the same order first gives back the stock its earlier import took and removes
 // its items and payments, so that any number of imports leaves the order once.
+#include "connection/TransacaoArquivo.h"
 #include "importing/EstadoImportacao.h"
 #include "importing/ImportaController.h"
 #include "importing/LayoutsMovimento.h"
@@ -8,6 +9,7 @@
 #include "importing/LivroEstoque.h"
 #include "importing/LogImportacaoController.h"
 #include "persistence/Biblioteca.h"
+#include "persistence/ComandoSql.h"
 #include "persistence/OrvikORM.h"
 #include "platform/Erro.h"
 #include "platform/LogPrograma.h"
@@ -29,6 +31,20 @@ void registraFalha(const QString& oque, const Erro& erro)
 {
     escreveLogPrograma(oque + QStringLiteral(": ") + erro.mensagem());
     TLogImportacaoController::GravaLogImportacao(TEstadoImportacao::instancia().TextoLog);
+}
+
+/// The server's date in the store's short form, read once per file: every payment of an order
+/// carries it, and a file takes well under a day.
+QString dataDoServidorNoArquivo()
+{
+    static quint64 serie = 0;
+    static QString data;
+    const quint64 agora = TTransacaoArquivo::serieAtual();
+    if (agora != 0 && agora == serie)
+        return data;
+    data = DataHoraServidor().date().toString(QStringLiteral("dd/MM/yyyy"));
+    serie = agora;
+    return data;
 }
 
 QString horaAtual()
@@ -85,9 +101,12 @@ bool TImportaController::GravaCargaPedido(const QString& PathArquivo)
     const auto grava = [&] {
         const int chave = gravaCabecalho(*cabecalho);
         // The items take the stock of the company the stored header names, which is what a
-        // later give-back reads: a file that leaves the company out (0) keeps the stored one.
-        const int empresa = ConsultaValorInteiro(QStringLiteral("ID_EMPRESA"), QStringLiteral("ORCAMENTO_PEDIDO_VENDA_CAB"),
-                                                 QStringLiteral("ID"), QString::number(chave));
+        // later give-back reads: a file that leaves the company out (0) keeps the stored one,
+        // which is then read back; any other company is the one just written.
+        const int empresa = cabecalho->IdEmpresa() != 0
+                                ? cabecalho->IdEmpresa()
+                                : ConsultaValorInteiro(QStringLiteral("ID_EMPRESA"), QStringLiteral("ORCAMENTO_PEDIDO_VENDA_CAB"),
+                                                       QStringLiteral("ID"), QString::number(chave));
         // Every stock effect of this import is recorded under the order's UID, for its give-back.
         const livro::Origem origem(livro::kPedido, cabecalho->Uid());
         for (const auto& item : itens) {
@@ -150,10 +169,13 @@ std::unique_ptr<TOrcamentoPedidoVendaCabVO> TImportaController::PreencheObjetoCa
         cabecalho->setId(chave);
         DevolveEstoque(QString::number(chave));
         if (chave > 0) {
-            TOrvikORM::UpdateSimples(QStringLiteral("delete from orcamento_pedido_venda_det  where id_orcamento_venda_cabecalho = ") +
-                                     QString::number(chave));
-            TOrvikORM::UpdateSimples(QStringLiteral("delete from total_tipo_pgto  where id_orcamento_pedido_venda_cab= ") +
-                                     QString::number(chave));
+            // The key bound, not written into the text: one prepared statement for every order.
+            ExecutaSql(QStringLiteral("delete from orcamento_pedido_venda_det  where id_orcamento_venda_cabecalho = :pId"),
+                       {{QStringLiteral(":pId"), chave}})
+                ->finish();
+            ExecutaSql(QStringLiteral("delete from total_tipo_pgto  where id_orcamento_pedido_venda_cab= :pId"),
+                       {{QStringLiteral(":pId"), chave}})
+                ->finish();
         }
         return cabecalho;
     } catch (const Erro& erro) {
@@ -171,7 +193,7 @@ std::unique_ptr<TTotalTipoPgtoVO> TImportaController::PreencheObjetoPagtoPedido(
 {
     std::unique_ptr<TTotalTipoPgtoVO> pagamento = preencheFilho<TTotalTipoPgtoVO>(Trupla, layoutPedidoPgto(), "PEDIDO_PGTO");
     if (pagamento)  // the server's date, in the store's short date form
-        pagamento->setDataSincronizacao(DataHoraServidor().date().toString(QStringLiteral("dd/MM/yyyy")));
+        pagamento->setDataSincronizacao(dataDoServidorNoArquivo());
     return pagamento;
 }
 

@@ -9,6 +9,7 @@
 #include "importing/LogImportacaoController.h"
 #include "importing/RegrasEstoque.h"
 #include "persistence/Biblioteca.h"
+#include "persistence/ComandoSql.h"
 #include "persistence/OrvikORM.h"
 #include "platform/Erro.h"
 #include "platform/LogPrograma.h"
@@ -82,8 +83,8 @@ std::unique_ptr<TMovInternaVO> TImportaController::PreencheObjetoTransf(QString&
         if (chave > 0) {
             // The give-back follows the stored movement, whatever type the new record carries.
             RetornaEstoque(chave);
-            TOrvikORM::UpdateSimples(QStringLiteral("delete from itens_mov_interna  where ID_MOV_INTERNA = ") +
-                                     QString::number(chave));
+            ExecutaSql(QStringLiteral("delete from itens_mov_interna  where ID_MOV_INTERNA = :pId"), {{QStringLiteral(":pId"), chave}})
+                ->finish();
         }
         return cabecalho;
     } catch (const Erro& erro) {

@@ -1,6 +1,8 @@
 #include "importing/LivroEstoque.h"
 
+#include "connection/ConexaoBD.h"
 #include "connection/TSQLConnection.h"
+#include "connection/TransacaoArquivo.h"
 #include "connection/VigiaChamadas.h"
 #include "importing/ImportaController.h"
 #include "persistence/ComandoSql.h"
@@ -26,23 +28,101 @@ const QString kMarca = QStringLiteral("IMPORTACAO");
 const QString kEmpresa = QStringLiteral("PRODUTO_EMPRESA");
 const QString kLocal = QStringLiteral("PRODUTO_LOCAL");
 
+/// One row of the ledger, as it is written.
+struct LinhaLivro {
+    QString origem, uid, tabela;
+    int empresa, produto, local, cor, tamanho;
+    double quantidade;
+    QString data;
+};
+
+const QString kColunas = QStringLiteral("ORIGEM, UID, TABELA, ID_EMPRESA, ID_PRODUTO, ID_LOCAL, ID_COR, ID_TAMANHO, QUANTIDADE, "
+                                        "DATA_APLICACAO");
+
+/// Rows of the file being imported not yet sent, and the file they belong to.
+std::vector<LinhaLivro> pendentes;
+quint64 seriePendentes = 0;
+
+// Sent in groups of these sizes (from the largest), so that a handful of statement texts serve
+// any number of rows and each is prepared once. A file holds at most kGrupoMaximo rows back.
+constexpr std::size_t kGrupos[] = {32, 8, 1};
+constexpr std::size_t kGrupoMaximo = 256;
+
+QVariantList valoresDa(const LinhaLivro& l)
+{
+    return {l.origem, l.uid, l.tabela, l.empresa, l.produto, l.local, l.cor, l.tamanho, l.quantidade, l.data};
+}
+
+/// "insert ... values (...), (...)" under MySQL; under Firebird, which inserts one VALUES row per
+/// statement, the rows as a UNION ALL of selects whose values carry the columns' own types.
+QString textoDoGrupo(std::size_t linhas, bool firebird)
+{
+    QString sql = QStringLiteral("insert into INTEGRACAO_ESTOQUE (") + kColunas + QStringLiteral(")");
+    if (!firebird) {
+        sql += QStringLiteral(" values ");
+        for (std::size_t i = 0; i < linhas; ++i)
+            sql += (i > 0 ? QStringLiteral(", ") : QString()) + QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        return sql;
+    }
+    QStringList tipos;
+    for (const ColunaDdl& coluna : tabelaDoValueObject(TIntegracaoEstoqueVO::descritor()).colunas) {
+        if (!coluna.chave)
+            tipos << QStringLiteral("CAST(? AS ") + tipoDaColunaSql(coluna, Dialeto::Firebird) + u')';
+    }
+    const QString linha = QStringLiteral(" select ") + tipos.join(QStringLiteral(", ")) + QStringLiteral(" from RDB$DATABASE");
+    for (std::size_t i = 0; i < linhas; ++i)
+        sql += (i > 0 ? QStringLiteral(" union all") : QString()) + linha;
+    return sql;
+}
+
+/// Sends the rows held back, in groups.
+void enviaPendentes()
+{
+    std::vector<LinhaLivro> linhas;
+    linhas.swap(pendentes);
+    if (linhas.empty())
+        return;
+    TSQLConnection* conexao = TDBExpress::getConexao();
+    const bool firebird = conexao && conexao->ehFirebird();
+    std::size_t feitas = 0;
+    for (const std::size_t tamanho : kGrupos) {
+        while (linhas.size() - feitas >= tamanho) {
+            QVariantList valores;
+            for (std::size_t i = feitas; i < feitas + tamanho; ++i)
+                valores << valoresDa(linhas[i]);
+            ExecutaSqlPosicional(textoDoGrupo(tamanho, firebird), valores)->finish();
+            feitas += tamanho;
+        }
+    }
+}
+
 void insere(const Origem& fonte, const QString& tabela, int empresa, int produto, int local, int cor, int tamanho,
             double quantidade)
 {
-    ExecutaSql(QStringLiteral("insert into INTEGRACAO_ESTOQUE (ORIGEM, UID, TABELA, ID_EMPRESA, ID_PRODUTO, ID_LOCAL, "
-                              "ID_COR, ID_TAMANHO, QUANTIDADE, DATA_APLICACAO) values (:pOrigem, :pUid, :pTabela, "
-                              ":pEmpresa, :pProduto, :pLocal, :pCor, :pTamanho, :pQuantidade, :pData)"),
-               {{QStringLiteral(":pOrigem"), QString(fonte.tipo())},
-                {QStringLiteral(":pUid"), fonte.uid()},
-                {QStringLiteral(":pTabela"), tabela},
-                {QStringLiteral(":pEmpresa"), empresa},
-                {QStringLiteral(":pProduto"), produto},
-                {QStringLiteral(":pLocal"), local},
-                {QStringLiteral(":pCor"), cor},
-                {QStringLiteral(":pTamanho"), tamanho},
-                {QStringLiteral(":pQuantidade"), quantidade},
-                {QStringLiteral(":pData"), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}})
-        ->finish();
+    LinhaLivro linha{QString(fonte.tipo()), fonte.uid(), tabela, empresa, produto, local, cor, tamanho, quantidade,
+                     QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))};
+    TTransacaoArquivo* transacao = TTransacaoArquivo::atual();
+    if (!transacao) {
+        // Outside a file's transaction nothing would send rows held back: each goes at once.
+        ExecutaSqlPosicional(textoDoGrupo(1, TDBExpress::getConexao() && TDBExpress::getConexao()->ehFirebird()),
+                             valoresDa(linha))
+            ->finish();
+        return;
+    }
+    // Inside a file the rows are sent together, before its commit (a failure then fails the file
+    // as a failed stock statement does). Rows of a file that ended without commit are dropped.
+    const quint64 serie = TTransacaoArquivo::serieAtual();
+    if (serie != seriePendentes) {
+        pendentes.clear();
+        seriePendentes = serie;
+        transacao->antesDeConfirmar([serie] {
+            if (serie == seriePendentes)
+                enviaPendentes();
+        });
+    }
+    pendentes.push_back(std::move(linha));
+    if (pendentes.size() >= kGrupoMaximo)
+        enviaPendentes();
 }
 
 }  // namespace
@@ -83,6 +163,9 @@ bool devolve(QChar tipo, const QString& uid)
         double quantidade;
     };
     std::vector<Efeito> efeitos;
+    // Rows this file holds back are part of what the ledger says.
+    if (seriePendentes == TTransacaoArquivo::serieAtual())
+        enviaPendentes();
     const std::vector<ParametroSql> chave = {{QStringLiteral(":pOrigem"), QString(tipo)}, {QStringLiteral(":pUid"), uid}};
     {
         const auto consulta = ExecutaSql(QStringLiteral("select TABELA, ID_EMPRESA, ID_PRODUTO, ID_LOCAL, ID_COR, ID_TAMANHO, "

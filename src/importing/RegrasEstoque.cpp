@@ -1,7 +1,8 @@
 // The chain's stock rules. The stock quantity they move is PONTO_PEDIDO, of PRODUTO_EMPRESA for
-// a company and of PRODUTO_LOCAL for a location, colour and size. The statements carry their
-// numbers written in; every number is formatted here from an integer or a double, never taken
-// from a file's text.
+// a company and of PRODUTO_LOCAL for a location, colour and size. The statements bind their
+// numbers: keys as integers, each quantity as the literal text it is formatted to here (from a
+// double, never from a file's text), so that the server computes what that literal would give
+// while the statement text stays the same from item to item and is prepared once.
 #include "importing/RegrasEstoque.h"
 
 #include "connection/TransacaoArquivo.h"
@@ -14,6 +15,7 @@
 #include "importing/LogImportacaoController.h"
 #include "persistence/Biblioteca.h"
 #include "persistence/ComandoSql.h"
+#include "persistence/Dialeto.h"
 #include "persistence/OrvikORM.h"
 #include "persistence/ValorTexto.h"
 #include "platform/CanalAlertas.h"
@@ -27,7 +29,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <cmath>
 #include <exception>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -50,9 +54,9 @@ struct Linha {
     }
 };
 
-std::vector<Linha> linhasDe(const QString& sql)
+std::vector<Linha> linhasDe(const QString& sql, const std::vector<ParametroSql>& parametros = {})
 {
-    const auto consulta = ExecutaSql(sql);
+    const auto consulta = ExecutaSql(sql, parametros);
     std::vector<Linha> linhas;
     // The columns once: the Firebird driver asks the catalogue each time the record is read.
     const QSqlRecord colunas = consulta->record();
@@ -71,13 +75,90 @@ void cede()
     QCoreApplication::processEvents();
 }
 
-QString localSql(const char* sinal, const QString& quantidade, const TProdutoLocalVO& pl)
+ParametroSql parametro(const char* nome, const QVariant& valor)
 {
-    return QStringLiteral(" Update produto_Local \r  Set PONTO_PEDIDO = PONTO_PEDIDO ") + QLatin1String(sinal) + u' ' +
-           quantidade + QStringLiteral("\r") + QStringLiteral(" Where ID_PRODUTO = ") + numero(pl.IdProduto()) +
-           QStringLiteral(" and ID_EMPRESA = ") + numero(pl.IdEmpresa()) + QStringLiteral("\r") +
-           QStringLiteral(" and ID_COR = ") + numero(pl.IdCor()) + QStringLiteral(" and ID_TAMANHO = ") +
-           numero(pl.IdTamanho()) + QStringLiteral(" and ID_LOCAL = ") + numero(pl.IdLocal());
+    return {QLatin1String(nome), valor};
+}
+
+/// The quantity `texto` of a stock statement: the placeholder as the statement writes it, and
+/// its bound value. A text that is no finite number would not have run as a literal either.
+QString quantidadeNoComando(const QString& texto, std::vector<ParametroSql>& parametros)
+{
+    bool numero = false;
+    const double valor = texto.toDouble(&numero);
+    if (!numero || !std::isfinite(valor))
+        throw Erro(QStringLiteral("Quantidade inválida para o estoque: ") + texto);
+    QVariant vinculado;
+    const QString marcador = TDialeto::atual().decimalComoLiteral(QStringLiteral(":pQuantidade"), texto, vinculado);
+    parametros.push_back(parametro(":pQuantidade", vinculado));
+    return marcador;
+}
+
+/// Runs a stock statement; the number of rows it changed.
+int executaEstoque(const QString& sql, const std::vector<ParametroSql>& parametros)
+{
+    const auto consulta = ExecutaSql(sql, parametros);
+    const int linhas = consulta->numRowsAffected();
+    consulta->finish();
+    return linhas;
+}
+
+/// Adds (`sinal` "+") or takes (`sinal` "-") `quantidade` to or from the PRODUTO_LOCAL row of
+/// `pl`'s keys; the rows changed.
+int atualizaLocal(const char* sinal, const QString& quantidade, const TProdutoLocalVO& pl)
+{
+    std::vector<ParametroSql> parametros;
+    const QString marcador = quantidadeNoComando(quantidade, parametros);
+    parametros.push_back(parametro(":pIdProduto", pl.IdProduto()));
+    parametros.push_back(parametro(":pIdEmpresa", pl.IdEmpresa()));
+    parametros.push_back(parametro(":pIdCor", pl.IdCor()));
+    parametros.push_back(parametro(":pIdTamanho", pl.IdTamanho()));
+    parametros.push_back(parametro(":pIdLocal", pl.IdLocal()));
+    return executaEstoque(QStringLiteral(" Update produto_Local \r  Set PONTO_PEDIDO = PONTO_PEDIDO ") + QLatin1String(sinal) +
+                              u' ' + marcador +
+                              QStringLiteral("\r Where ID_PRODUTO = :pIdProduto and ID_EMPRESA = :pIdEmpresa\r and ID_COR = "
+                                             ":pIdCor and ID_TAMANHO = :pIdTamanho and ID_LOCAL = :pIdLocal"),
+                          parametros);
+}
+
+/// A product's kind as the stock rules read it.
+struct TipoDoProduto {
+    int tipoBaixa = 0;    // an empty TIPO_BAIXA counts as 0
+    int tipoProduto = 1;  // an empty TIPO_PRODUTO counts as 1
+};
+
+int inteiroDoValor(const QVariant& valor, int seVazio)
+{
+    return textoParaInteiro(TextoDoValor(valor)).value_or(seVazio);
+}
+
+/// Read once per file (both columns in one statement): every item of an order asks for its
+/// product's, and no file of a kind with stock rules changes a product.
+TipoDoProduto tipoDoProduto(int idProduto)
+{
+    static quint64 serie = 0;
+    static std::unordered_map<int, TipoDoProduto> lidos;
+    const quint64 agora = TTransacaoArquivo::serieAtual();
+    if (agora != serie) {
+        lidos.clear();
+        serie = agora;
+    }
+    if (agora != 0) {
+        const auto achado = lidos.find(idProduto);
+        if (achado != lidos.end())
+            return achado->second;
+    }
+    TipoDoProduto tipo;
+    const auto consulta = ExecutaSql(QStringLiteral("SELECT TIPO_BAIXA, TIPO_PRODUTO FROM PRODUTO WHERE ID = :Parametro"),
+                                     {parametro(":Parametro", idProduto)});
+    if (proximaLinha(*consulta)) {
+        tipo.tipoBaixa = inteiroDoValor(consulta->value(0), 0);
+        tipo.tipoProduto = inteiroDoValor(consulta->value(1), 1);
+    }
+    consulta->finish();
+    if (agora != 0)
+        lidos.emplace(idProduto, tipo);
+    return tipo;
 }
 
 TProdutoLocalVO linhaLocal(int empresa, int local, int produto, int cor, int tamanho, double quantidade)
@@ -141,9 +222,13 @@ QString TImportaController::TextoQuantidade(double quantidade)
 void TImportaController::EfetuaBaixa(const QString& vQtd, int vIdProd, int vIdEmpresa)
 {
     // A row that does not exist changes nothing, and nothing of it is recorded.
-    const int linhas = ExecutaTextoSql(QStringLiteral(" Update produto_empresa \r  Set PONTO_PEDIDO = PONTO_PEDIDO - ") + vQtd +
-                                     QStringLiteral("\r") + QStringLiteral(" Where ID_PRODUTO = ") + numero(vIdProd) +
-                                     QStringLiteral(" and ID_EMPRESA = ") + numero(vIdEmpresa));
+    std::vector<ParametroSql> parametros;
+    const QString marcador = quantidadeNoComando(vQtd, parametros);
+    parametros.push_back(parametro(":pIdProduto", vIdProd));
+    parametros.push_back(parametro(":pIdEmpresa", vIdEmpresa));
+    const int linhas = executaEstoque(QStringLiteral(" Update produto_empresa \r  Set PONTO_PEDIDO = PONTO_PEDIDO - ") + marcador +
+                                          QStringLiteral("\r Where ID_PRODUTO = :pIdProduto and ID_EMPRESA = :pIdEmpresa"),
+                                      parametros);
     if (linhas > 0)
         livro::registra(QStringLiteral("PRODUTO_EMPRESA"), vIdEmpresa, vIdProd, 0, 0, 0, -textoParaDecimal(vQtd).value_or(0));
 }
@@ -151,14 +236,14 @@ void TImportaController::EfetuaBaixa(const QString& vQtd, int vIdProd, int vIdEm
 void TImportaController::BaixaLocalEstoque(const TProdutoLocalVO& PL)
 {
     const QString quantidade = TextoQuantidade(PL.PontoPedido());
-    if (ExecutaTextoSql(localSql("-", quantidade, PL)) > 0)
+    if (atualizaLocal("-", quantidade, PL) > 0)
         registraLocal(PL, -textoParaDecimal(quantidade).value_or(0));
 }
 
 void TImportaController::SomaLocalEstoque(const TProdutoLocalVO& PL)
 {
     const QString quantidade = TextoQuantidade(PL.PontoPedido());
-    if (ExecutaTextoSql(localSql("+", quantidade, PL)) > 0)
+    if (atualizaLocal("+", quantidade, PL) > 0)
         registraLocal(PL, textoParaDecimal(quantidade).value_or(0));
 }
 
@@ -168,8 +253,8 @@ void TImportaController::BaixaProdutoComposto(const QString& qtde, int vId, int 
         const std::optional<double> quantidade = textoParaDecimal(qtde);
         if (!quantidade)
             throw Erro(QStringLiteral("Quantidade inválida: ") + qtde);
-        for (const Linha& linha :
-             linhasDe(QStringLiteral("select * from FICHA_TECNICA where ID_PRODUTO = ") + numero(vId))) {
+        for (const Linha& linha : linhasDe(QStringLiteral("select * from FICHA_TECNICA where ID_PRODUTO = :pIdProduto"),
+                                           {parametro(":pIdProduto", vId)})) {
             const double componente = *quantidade * linha.valor("QUANTIDADE").toDouble();
             EfetuaBaixa(TextoQuantidade(componente), linha.valor("ID_PRODUTO_FILHO").toInt(), vIdEmpresa);
             cede();
@@ -187,13 +272,9 @@ void TImportaController::BaixarEstoque(int idEmpresa, const TOrcamentoPedidoVend
 void baixaEstoque(int idEmpresa, const TOrcamentoPedidoVendaDetVO& Item, SentidoVariacao sentido)
 {
     try {
-        const QString produto = numero(Item.IdProduto());
-        const int tipoBaixa =
-            textoParaInteiro(ConsultaValorTexto(QStringLiteral("TIPO_BAIXA"), QStringLiteral("PRODUTO"), QStringLiteral("ID"), produto))
-                .value_or(0);
-        const int tipoProduto =
-            textoParaInteiro(ConsultaValorTexto(QStringLiteral("TIPO_PRODUTO"), QStringLiteral("PRODUTO"), QStringLiteral("ID"), produto))
-                .value_or(1);
+        const TipoDoProduto tipo = tipoDoProduto(Item.IdProduto());
+        const int tipoBaixa = tipo.tipoBaixa;
+        const int tipoProduto = tipo.tipoProduto;
         const QString q = TImportaController::TextoQuantidade(Item.Quantidade());
 
         if (tipoProduto != 1 || tipoBaixa <= 0 || tipoBaixa == 2)
@@ -204,7 +285,7 @@ void baixaEstoque(int idEmpresa, const TOrcamentoPedidoVendaDetVO& Item, Sentido
         bool variacaoAplicada = false;
         if (DiversosPos10 == u"S" || DiversosPos11 == u"S") {
             const std::vector<Linha> variacoes =
-                linhasDe(QStringLiteral(" Select * from OPVD_VARIACAO Where ID_OPVD = ") + numero(Item.Id()));
+                linhasDe(QStringLiteral(" Select * from OPVD_VARIACAO Where ID_OPVD = :pIdOpvd"), {parametro(":pIdOpvd", Item.Id())});
             for (const Linha& variacao : variacoes) {
                 const int cor = variacao.valor("ID_COR").toInt();
                 const int tamanho = ConsultaValorInteiro(QStringLiteral("ID"), QStringLiteral("PRODUTO_TAMANHO"),
@@ -243,8 +324,8 @@ void TImportaController::DevolveEstoque(const QString& idPedido)
         const std::vector<Linha> itens = linhasDe(
             QStringLiteral("select ID_PRODUTO, QUANTIDADE, OPVD.ID_LOCAL, OPVC.ID_EMPRESA from ORCAMENTO_PEDIDO_VENDA_DET OPVD   "
                            "inner join ORCAMENTO_PEDIDO_VENDA_CAB OPVC on (OPVC.ID = OPVD.ID_ORCAMENTO_VENDA_CABECALHO) "
-                           "where ID_ORCAMENTO_VENDA_CABECALHO = ") +
-            numero(chave));
+                           "where ID_ORCAMENTO_VENDA_CABECALHO = :pIdPedido"),
+            {parametro(":pIdPedido", chave)});
         if (itens.empty())
             return;
         escreveLogPrograma(QStringLiteral("Pedido %1 (UID %2) sem registro em INTEGRACAO_ESTOQUE: o estoque devolvido foi "
@@ -280,8 +361,8 @@ void TImportaController::RetornaEstoque(int idPedido)
             QStringLiteral("select  mi.id,  mi.doc,   mi.tipo_mov,  mi.id_empresa,  mi.id_empresa_Destino,  mi.id_local_origem, "
                            "mi.id_local_destino,  mi.uid,  mit.id_produto,  mit.qtd,     mit.custo_medio, mit.preco_compra, "
                            "mit.id_local,    mit.id_local_destino as id_local_destino2 from mov_interna mi   inner join "
-                           "itens_mov_interna Mit on (mi.id = mit.id_mov_interna) where mi.id = ") +
-            numero(idPedido));
+                           "itens_mov_interna Mit on (mi.id = mit.id_mov_interna) where mi.id = :pIdMovimento"),
+            {parametro(":pIdMovimento", idPedido)});
         if (!itens.empty())
             escreveLogPrograma(QStringLiteral("Movimento %1 (UID %2) sem registro em INTEGRACAO_ESTOQUE: o estoque devolvido "
                                               "foi recalculado pelo cadastro atual")
@@ -301,8 +382,8 @@ MovimentoEstoque movimentoGravado(int idMovimento)
 {
     const std::vector<Linha> linhas =
         linhasDe(QStringLiteral("select TIPO_MOV, ID_EMPRESA, ID_EMPRESA_DESTINO, ID_LOCAL_ORIGEM, ID_LOCAL_DESTINO "
-                                "from MOV_INTERNA where ID = ") +
-                 numero(idMovimento));
+                                "from MOV_INTERNA where ID = :pIdMovimento"),
+                 {parametro(":pIdMovimento", idMovimento)});
     return linhas.empty() ? MovimentoEstoque{} : movimentoDaLinha(linhas.front());
 }
 
@@ -350,6 +431,7 @@ bool TImportaController::BaixaEstoque(int /*IdProduto*/, double /*Qtde*/)
 
 void TImportaController::ProdutoComposto(int IdProduto, double Qtde)
 {
-    for (const Linha& linha : linhasDe(QStringLiteral("select * from FICHA_TECNICA where ID_PRODUTO = ") + numero(IdProduto)))
+    for (const Linha& linha : linhasDe(QStringLiteral("select * from FICHA_TECNICA where ID_PRODUTO = :pIdProduto"),
+                                       {parametro(":pIdProduto", IdProduto)}))
         BaixaEstoque(linha.valor("ID_PRODUTO_FILHO").toInt(), Qtde * linha.valor("QUANTIDADE").toDouble());
 }

@@ -63,6 +63,20 @@ std::shared_ptr<QSqlQuery> ExecutaSql(TSQLConnection& conexao, const QString& sq
     return consulta;
 }
 
+std::shared_ptr<QSqlQuery> ExecutaSqlPosicional(const QString& sql, const QVariantList& valores)
+{
+    TSQLConnection* conexao = TDBExpress::getConexao();
+    if (!conexao)
+        throw Erro(QStringLiteral("A conexão com o banco não foi aberta"));
+    TOrvikORM::rastreia(sql, valores);
+    confereValoresParaGravar(valores);
+    std::shared_ptr<QSqlQuery> consulta = conexao->preparado(sql);
+    for (qsizetype i = 0; i < valores.size(); ++i)
+        consulta->bindValue(static_cast<int>(i), valores[i]);
+    conexao->executa(*consulta, sql);
+    return consulta;
+}
+
 int ExecutaTextoSql(const QString& sql)
 {
     TSQLConnection* conexao = TDBExpress::getConexao();

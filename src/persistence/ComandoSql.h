@@ -22,6 +22,9 @@ std::shared_ptr<QSqlQuery> ExecutaSql(const QString& sql, const std::vector<Para
 std::shared_ptr<QSqlQuery> ExecutaSql(TSQLConnection& conexao, const QString& sql,
                                       const std::vector<ParametroSql>& parametros = {});
 
+/// The same with positional placeholders ("?"), `valores` bound in order.
+std::shared_ptr<QSqlQuery> ExecutaSqlPosicional(const QString& sql, const QVariantList& valores);
+
 /// Refuses, raising `Erro`, the values of one statement that no store column can hold and
 /// that would cost more than the statement: texts of more than a million characters in all (a
 /// MySQL server drops the connection on a packet above its max_allowed_packet, and the rest of

@@ -14,9 +14,34 @@ QString comFiltro(const QString& inicio, const QString& filtro)
     return filtro.isEmpty() ? inicio : inicio + QStringLiteral(" WHERE ") + filtro;
 }
 
+bool formaExponencial(const QString& texto)
+{
+    return texto.contains(u'E') || texto.contains(u'e');
+}
+
+/// Digits after the decimal point of a plain decimal text.
+int casasDecimais(const QString& texto)
+{
+    const qsizetype ponto = texto.indexOf(u'.');
+    return ponto < 0 ? 0 : static_cast<int>(texto.size() - ponto - 1);
+}
+
 class DialetoMySql : public TDialeto {
 public:
     DialetoMySql() : TDialeto(QStringLiteral("MySQL")) {}
+
+    QString decimalComoLiteral(const QString& marcador, const QString& texto, QVariant& valor) const override
+    {
+        // A text bound alone would be converted to a double in arithmetic; a decimal literal is
+        // exact. DECIMAL(65,30) holds every quantity text exactly (at most 15 significant digits,
+        // at most 18 after the point); an exponent literal is a double, bound as one.
+        if (formaExponencial(texto)) {
+            valor = texto.toDouble();
+            return marcador;
+        }
+        valor = texto;
+        return QStringLiteral("CAST(") + marcador + QStringLiteral(" AS DECIMAL(65,30))");
+    }
 
     Chave chaveInserir() const override { return Chave::LastInsertId; }
     QString insertSemColunas(const QString& tabela) const override
@@ -50,6 +75,18 @@ public:
     DialetoFirebird() : TDialeto(QStringLiteral("Firebird")) {}
 
     bool bindNumeros() const override { return true; }
+
+    QString decimalComoLiteral(const QString& marcador, const QString& texto, QVariant& valor) const override
+    {
+        // Bound alone, the parameter would take the type of the column it meets and be rounded to
+        // its scale before the arithmetic. A decimal literal is a NUMERIC(18) of its own scale; an
+        // exponent literal a double. The driver scales a bound number through a double, rounding
+        // to the nearest: exact for the at most 15 significant digits of a quantity text.
+        valor = texto.toDouble();
+        if (formaExponencial(texto))
+            return QStringLiteral("CAST(") + marcador + QStringLiteral(" AS DOUBLE PRECISION)");
+        return QStringLiteral("CAST(%1 AS NUMERIC(18,%2))").arg(marcador).arg(casasDecimais(texto));
+    }
 
     QString textoParaGravar(const QString& texto) const override
     {
@@ -140,6 +177,12 @@ QString TDialeto::reescritaComum(QString filtro)
     filtro.replace(u'|', u'/');
     filtro.replace(QStringLiteral("\\\""), QStringLiteral("\""));
     return filtro;
+}
+
+QString TDialeto::decimalComoLiteral(const QString& marcador, const QString& texto, QVariant& valor) const
+{
+    valor = texto;
+    return marcador;
 }
 
 QString TDialeto::insertSemColunas(const QString& tabela) const

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 /// What differs between the database kinds in the statements the mapper builds. The baseline
 /// serves any name that has no dialect of its own (no paging, no key retrieval); MySQL and
@@ -24,6 +25,13 @@ public:
     virtual bool bindNumeros() const { return false; }
     /// The text written for a text property (Firebird turns dd/mm/yyyy dates into dd.mm.yyyy).
     virtual QString textoParaGravar(const QString& texto) const { return texto; }
+
+    /// A number that a statement of the Parts writes into its text as `texto` (a quantity formatted
+    /// with a point), bound instead: gives the placeholder `marcador` wrapped so that the server
+    /// computes with it exactly as with that literal (a plain decimal is an exact decimal of its
+    /// own scale, an exponent form is a double), and sets `valor` to what is bound to it. The
+    /// statement text then depends only on the literal's kind and scale, so it is prepared once.
+    virtual QString decimalComoLiteral(const QString& marcador, const QString& texto, QVariant& valor) const;
 
     /// How `Inserir` and `InserirComId` learn the new key.
     enum class Chave {

@@ -20,6 +20,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <unordered_map>
@@ -199,12 +200,15 @@ int inteiroDe(const QString& sql)
     return valor;
 }
 
-int insereELeChave(TDialeto::Chave comoChave, const QString& sql, const QVariantList& valores, const QString& tabela);
+int insereELeChave(TDialeto::Chave comoChave, const QString& sql, const QVariantList& valores, const QString& tabela,
+                    bool leChave);
 
 /// Insert with the columns given and the new key learnt the dialect's way. An insert whose key
 /// the database must generate and that yields none fails (inside a file, the whole file).
+/// `leChave` false: the caller gives the key itself and needs none back (nothing is asked for it
+/// where asking costs a statement).
 int insere(const TDialeto& dialeto, TDialeto::Chave comoChave, const QString& tabela,
-           const std::vector<ValorColuna>& colunas)
+           const std::vector<ValorColuna>& colunas, bool leChave = true)
 {
     if (comoChave == TDialeto::Chave::Nenhuma)
         throw Erro(QStringLiteral("Gravação em %1 recusada: o banco \"%2\" não sabe devolver a chave gravada")
@@ -233,7 +237,7 @@ int insere(const TDialeto& dialeto, TDialeto::Chave comoChave, const QString& ta
             texto += QStringLiteral(" RETURNING ID");
         return texto;
     });
-    const int chave = insereELeChave(comoChave, sql, valores, tabela);
+    const int chave = insereELeChave(comoChave, sql, valores, tabela, leChave);
     if (chave > 0)
         return chave;
     // A key given with the columns is the row's key, whatever the database reports.
@@ -247,7 +251,8 @@ int insere(const TDialeto& dialeto, TDialeto::Chave comoChave, const QString& ta
     throw Erro(motivo);
 }
 
-int insereELeChave(TDialeto::Chave comoChave, const QString& sql, const QVariantList& valores, const QString& tabela)
+int insereELeChave(TDialeto::Chave comoChave, const QString& sql, const QVariantList& valores, const QString& tabela,
+                    bool leChave)
 {
     switch (comoChave) {
     case TDialeto::Chave::Returning: {
@@ -264,9 +269,16 @@ int insereELeChave(TDialeto::Chave comoChave, const QString& sql, const QVariant
             throw;
         }
     }
-    case TDialeto::Chave::LastInsertId:
-        executa(sql, valores)->finish();
-        return inteiroDe(QStringLiteral("select LAST_INSERT_ID() as id"));
+    case TDialeto::Chave::LastInsertId: {
+        // The client library holds the key the insert generated (what "select LAST_INSERT_ID()"
+        // would report after it): no statement is sent for it.
+        const auto consulta = executa(sql, valores);
+        const QVariant gerada = leChave ? consulta->lastInsertId() : QVariant();
+        consulta->finish();
+        bool ok = false;
+        const qlonglong chave = gerada.toLongLong(&ok);
+        return ok && chave > 0 && chave <= INT_MAX ? static_cast<int>(chave) : 0;
+    }
     case TDialeto::Chave::MaxId:
         executa(sql, valores)->finish();
         return inteiroDe(QStringLiteral("select Max(id) as id from ") + tabela);
@@ -404,7 +416,7 @@ int TOrvikORM::InserirComId(const TVO& pObjeto, int Id)
     std::vector<ValorColuna> colunas = colunasDoObjeto(dialeto, pObjeto);
     colunas.insert(colunas.begin(),
                    {QStringLiteral("ID"), dialeto.bindNumeros() ? QVariant(Id) : QVariant(QString::number(Id))});
-    insere(dialeto, dialeto.chaveInserir(), tabelaDe(pObjeto.Descritor()).Name, colunas);
+    insere(dialeto, dialeto.chaveInserir(), tabelaDe(pObjeto.Descritor()).Name, colunas, false);
     // The key stored is the one given, whatever the database reports as last generated.
     return dialeto.chaveInserir() == TDialeto::Chave::Nenhuma ? 0 : Id;
 }

@@ -121,32 +121,30 @@ TEST_P(RegrasEstoqueTest, UnknownSizeCodeTakesNothingButEnsuresThePlainRow)
     EXPECT_FALSE(depois.count(pl(1, 3, kSimples, kCor, 0)));
 }
 
-TEST_P(RegrasEstoqueTest, StatementTexts)
+TEST_P(RegrasEstoqueTest, StatementsAndTheirBoundValues)
 {
     OpcoesEstoque opcoes("S", "S");
     {
         RastroSql rastro;
         TImportaController::BaixarEstoque(1, item(kItemSemVariacao, kCompostoBaixa2, 1.5, 2));
-        EXPECT_EQ(rastro.estoque(),
-                  (QStringList{
-                      QStringLiteral(" Update produto_empresa \r  Set PONTO_PEDIDO = PONTO_PEDIDO - 1.5\r Where ID_PRODUTO = 12 and ID_EMPRESA = 1"),
-                      QStringLiteral("select * from FICHA_TECNICA where ID_PRODUTO = 12"),
-                      QStringLiteral(" Update produto_empresa \r  Set PONTO_PEDIDO = PONTO_PEDIDO - 3\r Where ID_PRODUTO = 20 and ID_EMPRESA = 1"),
-                      QStringLiteral(" Update produto_empresa \r  Set PONTO_PEDIDO = PONTO_PEDIDO - 0.75\r Where ID_PRODUTO = 21 and ID_EMPRESA = 1"),
-                      QStringLiteral(" Select * from OPVD_VARIACAO Where ID_OPVD = 999"),
-                      QStringLiteral(" Update produto_Local \r  Set PONTO_PEDIDO = PONTO_PEDIDO - 1.5\r Where ID_PRODUTO = 12 and ID_EMPRESA = 1\r and ID_COR = 1 and ID_TAMANHO = 1 and ID_LOCAL = 2"),
-                  }));
+        EXPECT_EQ(rastro.estoqueComValores(), (QStringList{
+                                                  "produto_empresa - 1.5 12 1",
+                                                  "FICHA_TECNICA 12",
+                                                  "produto_empresa - 3 20 1",
+                                                  "produto_empresa - 0.75 21 1",
+                                                  "OPVD_VARIACAO 999",
+                                                  "produto_Local - 1.5 12 1 1 1 2",
+                                              }));
     }
     {
         RastroSql rastro;
         TImportaController::BaixarEstoque(1, item(kItemComVariacao, kSimples, -2, 2));
-        EXPECT_EQ(rastro.estoque(),
-                  (QStringList{
-                      QStringLiteral(" Update produto_empresa \r  Set PONTO_PEDIDO = PONTO_PEDIDO - -2\r Where ID_PRODUTO = 10 and ID_EMPRESA = 1"),
-                      QStringLiteral(" Select * from OPVD_VARIACAO Where ID_OPVD = 1000"),
-                      QStringLiteral(" Update produto_Local \r  Set PONTO_PEDIDO = PONTO_PEDIDO - 2\r Where ID_PRODUTO = 10 and ID_EMPRESA = 1\r and ID_COR = 7 and ID_TAMANHO = 31 and ID_LOCAL = 2"),
-                      QStringLiteral(" Update produto_Local \r  Set PONTO_PEDIDO = PONTO_PEDIDO - 1\r Where ID_PRODUTO = 10 and ID_EMPRESA = 1\r and ID_COR = 7 and ID_TAMANHO = 32 and ID_LOCAL = 2"),
-                  }));
+        EXPECT_EQ(rastro.estoqueComValores(), (QStringList{
+                                                  "produto_empresa - -2 10 1",
+                                                  "OPVD_VARIACAO 1000",
+                                                  "produto_Local - 2 10 1 7 31 2",
+                                                  "produto_Local - 1 10 1 7 32 2",
+                                              }));
     }
     {
         RastroSql rastro;
@@ -160,11 +158,17 @@ TEST_P(RegrasEstoqueTest, StatementTexts)
         TImportaController::SomaLocalEstoque(linha);
         linha.setPontoPedido(2.25);
         TImportaController::BaixaLocalEstoque(linha);
-        EXPECT_EQ(rastro.estoque(),
-                  (QStringList{
-                      QStringLiteral(" Update produto_Local \r  Set PONTO_PEDIDO = PONTO_PEDIDO + 1E-7\r Where ID_PRODUTO = 10 and ID_EMPRESA = 3\r and ID_COR = 1 and ID_TAMANHO = 1 and ID_LOCAL = 4"),
-                      QStringLiteral(" Update produto_Local \r  Set PONTO_PEDIDO = PONTO_PEDIDO - 2.25\r Where ID_PRODUTO = 10 and ID_EMPRESA = 3\r and ID_COR = 1 and ID_TAMANHO = 1 and ID_LOCAL = 4"),
-                  }));
+        linha.setPontoPedido(0.5);
+        TImportaController::BaixaLocalEstoque(linha);
+        EXPECT_EQ(rastro.estoqueComValores(), (QStringList{
+                                                  "produto_Local + 1e-07 10 3 1 1 4",
+                                                  "produto_Local - 2.25 10 3 1 1 4",
+                                                  "produto_Local - 0.5 10 3 1 1 4",
+                                              }));
+        // The keys and the quantity are bound, not written in: quantities of the same form and
+        // scale share one statement text, prepared once.
+        EXPECT_EQ(rastro.sqls[1].contains(QStringLiteral("2.25")), false);
+        EXPECT_EQ(rastro.sqls[0].contains(QStringLiteral("ID_PRODUTO = :pIdProduto")), true);
     }
     {
         // With nothing in the ledger for them, the give-backs read the stored items (an order's
@@ -179,20 +183,47 @@ TEST_P(RegrasEstoqueTest, StatementTexts)
                       QStringLiteral("SELECT UID FROM ORCAMENTO_PEDIDO_VENDA_CAB WHERE ID = :Parametro"), doLivro,
                       QStringLiteral("select ID_PRODUTO, QUANTIDADE, OPVD.ID_LOCAL, OPVC.ID_EMPRESA from ORCAMENTO_PEDIDO_VENDA_DET OPVD   "
                                      "inner join ORCAMENTO_PEDIDO_VENDA_CAB OPVC on (OPVC.ID = OPVD.ID_ORCAMENTO_VENDA_CABECALHO) "
-                                     "where ID_ORCAMENTO_VENDA_CABECALHO = 42"),
+                                     "where ID_ORCAMENTO_VENDA_CABECALHO = :pIdPedido"),
                       QStringLiteral("SELECT UID FROM MOV_INTERNA WHERE ID = :Parametro"), doLivro,
                       QStringLiteral("select  mi.id,  mi.doc,   mi.tipo_mov,  mi.id_empresa,  mi.id_empresa_Destino,  mi.id_local_origem, "
                                      "mi.id_local_destino,  mi.uid,  mit.id_produto,  mit.qtd,     mit.custo_medio, mit.preco_compra, "
                                      "mit.id_local,    mit.id_local_destino as id_local_destino2 from mov_interna mi   inner join "
-                                     "itens_mov_interna Mit on (mi.id = mit.id_mov_interna) where mi.id = 43"),
+                                     "itens_mov_interna Mit on (mi.id = mit.id_mov_interna) where mi.id = :pIdMovimento"),
                   }));
     }
-    // The negative text really adds on both servers ("- -2" is no comment); the breakdown rows
-    // take their own quantities whatever the item's sign; the exponent form runs.
+    // The negative quantity really adds on both servers; the breakdown rows take their own
+    // quantities whatever the item's sign; the exponent form runs.
     const Estoque atual = leEstoque(*loja);
     EXPECT_EQ(atual.at(pe(1, kSimples)), 102.0);
     EXPECT_EQ(atual.at(pl(1, 2, kSimples, kCor, kTamanhoP)), 48.0);
-    EXPECT_EQ(atual.at(pl(3, 4, kSimples)), 47.75);
+    EXPECT_EQ(atual.at(pl(3, 4, kSimples)), 47.25);
+}
+
+TEST_P(RegrasEstoqueTest, BoundQuantityLeavesWhatItsLiteralLeaves)
+{
+    // The stock statements bind the quantity they once wrote into their text. Whatever its form
+    // (finer than the column's scale, a tie at the column's last place, an exponent, a negative
+    // number), the row must end exactly where the literal statement leaves its twin row.
+    const char* quantidades[] = {"1.5",        "-2",         "0.0000005",       "0.0000015", "1.23456789",
+                                 "1E-7",       "5E-7",       "123456.123456789", "0.333333333333333",
+                                 "-0.0000025", "1000.0000005"};
+    for (const char* q : quantidades) {
+        loja->banco.executa(QStringLiteral("UPDATE PRODUTO_EMPRESA SET PONTO_PEDIDO = 1000.5 WHERE ID_EMPRESA = 1 AND "
+                                           "ID_PRODUTO IN (%1, %2)")
+                                .arg(kSimples)
+                                .arg(kTipo2));
+        loja->banco.executa(QStringLiteral(" Update produto_empresa \r  Set PONTO_PEDIDO = PONTO_PEDIDO - %1\r Where "
+                                           "ID_PRODUTO = %2 and ID_EMPRESA = 1")
+                                .arg(QLatin1String(q))
+                                .arg(kSimples));
+        TImportaController::EfetuaBaixa(QLatin1String(q), kTipo2, 1);
+        const auto linhas = consulta(*loja, QStringLiteral("SELECT ID_PRODUTO, PONTO_PEDIDO FROM PRODUTO_EMPRESA WHERE "
+                                                           "ID_EMPRESA = 1 AND ID_PRODUTO IN (%1, %2) ORDER BY ID_PRODUTO")
+                                                .arg(kSimples)
+                                                .arg(kTipo2));
+        ASSERT_EQ(linhas.size(), 2u);
+        EXPECT_EQ(linhas[1][1].toString(), linhas[0][1].toString()) << "quantity " << q;
+    }
 }
 
 TEST_P(RegrasEstoqueTest, FailingStatementAlertsTwiceAndFailsTheFile)

@@ -316,10 +316,42 @@ public:
         return escolhidos;
     }
 
+    /// The stock statements as what they do: the table, the operation and the values bound to
+    /// them in order ("produto_empresa - 1.5 12 1"), so that a statement reads the same whatever
+    /// placeholder form the dialect gives its quantity; the reads of the sheet and breakdown as
+    /// their table and bound key.
+    QStringList estoqueComValores() const
+    {
+        QStringList descritos;
+        for (qsizetype i = 0; i < sqls.size(); ++i) {
+            const QString& sql = sqls[i];
+            QStringList partes;
+            if (sql.startsWith(QStringLiteral(" Update"))) {
+                partes << sql.section(u' ', 2, 2);
+                partes << (sql.contains(QStringLiteral("PONTO_PEDIDO + ")) ? QStringLiteral("+") : QStringLiteral("-"));
+            } else if (sql.contains(QStringLiteral("FICHA_TECNICA"))) {
+                partes << QStringLiteral("FICHA_TECNICA");
+            } else if (sql.contains(QStringLiteral("OPVD_VARIACAO"))) {
+                partes << QStringLiteral("OPVD_VARIACAO");
+            } else {
+                continue;
+            }
+            for (const QVariant& valor : valores[i])
+                partes << QString::number(valor.toDouble(), 'g', 15);
+            descritos << partes.join(u' ');
+        }
+        return descritos;
+    }
+
     QStringList sqls;
+    std::vector<QVariantList> valores;
 
 private:
-    static void anota(const QString& sql, const QVariantList&, void* eu) { static_cast<RastroSql*>(eu)->sqls << sql; }
+    static void anota(const QString& sql, const QVariantList& valores, void* eu)
+    {
+        static_cast<RastroSql*>(eu)->sqls << sql;
+        static_cast<RastroSql*>(eu)->valores.push_back(valores);
+    }
 };
 
 // ---- Record lines ----------------------------------------------------------------------

@@ -1,0 +1,41 @@
+#include "importing/IndiceMarcas.h"
+
+#include "connection/TSQLConnection.h"
+#include "connection/VigiaChamadas.h"
+#include "persistence/ComandoSql.h"
+#include "platform/Erro.h"
+#include "platform/LogPrograma.h"
+
+#include <QSqlQuery>
+
+namespace marcas {
+
+void garanteIndice(TSQLConnection& conexao)
+{
+    try {
+        const bool firebird = conexao.ehFirebird();
+        const auto consulta = ExecutaSql(
+            conexao, firebird ? QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES I JOIN RDB$INDEX_SEGMENTS S ON "
+                                               "S.RDB$INDEX_NAME = I.RDB$INDEX_NAME WHERE I.RDB$RELATION_NAME = "
+                                               "'INTEGRACAO_PDV' AND S.RDB$FIELD_NAME = 'IDENTIFICA' AND "
+                                               "S.RDB$FIELD_POSITION = 0")
+                              : QStringLiteral("SELECT COUNT(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = "
+                                               "DATABASE() AND UPPER(TABLE_NAME) = 'INTEGRACAO_PDV' AND "
+                                               "UPPER(COLUMN_NAME) = 'IDENTIFICA' AND SEQ_IN_INDEX = 1"));
+        const bool existe = proximaLinha(*consulta) && consulta->value(0).toInt() > 0;
+        consulta->finish();
+        if (existe)
+            return;
+        QSqlQuery criacao(conexao.banco());
+        const QString indice = QStringLiteral("CREATE INDEX IX_INTEGRACAO_PDV_IDENTIFICA ON INTEGRACAO_PDV (IDENTIFICA)");
+        conexao.executa(criacao, indice, &indice);
+        escreveLogPrograma(QStringLiteral("Índice IX_INTEGRACAO_PDV_IDENTIFICA criado em INTEGRACAO_PDV (IDENTIFICA): cada "
+                                          "arquivo tomado procura nela a sua marca de entrega"));
+    } catch (const Erro& erro) {
+        escreveLogPrograma(QStringLiteral("Índice de INTEGRACAO_PDV (IDENTIFICA) não verificado nem criado (as passagens "
+                                          "seguem, mais lentas com muitos arquivos): ") +
+                           erro.mensagem());
+    }
+}
+
+}  // namespace marcas

@@ -1,0 +1,71 @@
+// The index the delivery-mark lookup needs: the program gives INTEGRACAO_PDV one on IDENTIFICA
+// when the store has none, once, and leaves a store that has one as it is.
+#include "connection/UDataModule.h"
+#include "support/BancoDeTeste.h"
+#include "support/GravadorLog.h"
+#include "support/PastaDePrograma.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+/// How many indexes of INTEGRACAO_PDV start with IDENTIFICA.
+int indicesDaIdentificacao(BancoDeTeste& banco)
+{
+    return banco
+        .valor(banco.forma() == FormaBanco::MySQL
+                   ? QStringLiteral("SELECT COUNT(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE() AND "
+                                    "UPPER(TABLE_NAME) = 'INTEGRACAO_PDV' AND UPPER(COLUMN_NAME) = 'IDENTIFICA' AND "
+                                    "SEQ_IN_INDEX = 1")
+                   : QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES I JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = "
+                                    "I.RDB$INDEX_NAME WHERE I.RDB$RELATION_NAME = 'INTEGRACAO_PDV' AND S.RDB$FIELD_NAME = "
+                                    "'IDENTIFICA' AND S.RDB$FIELD_POSITION = 0"))
+        .toInt();
+}
+
+void preparaLoja(BancoDeTeste& banco)
+{
+    banco.executa(QStringLiteral("INSERT INTO VERSAO_BANCO (ID, REMOTEAPP, ECFS_QUANTIDADE) VALUES (1, '/tmp/', '1')"));
+    banco.executa(QStringLiteral("INSERT INTO EMPRESA (ID, RAZAO_SOCIAL) VALUES (1, 'Loja')"));
+}
+
+TEST(IndiceMarcasTest, TheProgramIndexesTheMarkLookupOnceAndOnlyWhenMissing)
+{
+    for (FormaBanco forma : todasAsFormas()) {
+        SCOPED_TRACE(nomeDaForma(forma));
+        {
+            BancoDeTeste banco(forma);
+            ASSERT_EQ(indicesDaIdentificacao(banco), 0) << "the test schema must leave the index to the program";
+            preparaLoja(banco);
+            GravadorLog log;
+            PastaDePrograma pasta;
+            pasta.escreve(banco.arquivoParametros(), banco.parametros());
+            pasta.escreveConexaoIni(banco.sgbd());
+            TFDataModule dm;
+            dm.DataModuleCreate();
+            EXPECT_TRUE(dm.EmpresaCarregada);
+            EXPECT_EQ(indicesDaIdentificacao(banco), 1);
+            EXPECT_EQ(log.tudo().count(QStringLiteral("IX_INTEGRACAO_PDV_IDENTIFICA criado")), 1) << log.tudo().toStdString();
+            dm.CarregaConfiguracoesEmpresa();  // found at the next load: not made again
+            EXPECT_EQ(indicesDaIdentificacao(banco), 1);
+            EXPECT_EQ(log.tudo().count(QStringLiteral("IX_INTEGRACAO_PDV_IDENTIFICA criado")), 1);
+        }
+        {
+            // The back office's own index serves: no second one.
+            BancoDeTeste banco(forma);
+            banco.executa(QStringLiteral("CREATE INDEX IX_DO_BALCAO ON INTEGRACAO_PDV (IDENTIFICA, DATA_INTEGRACAO)"));
+            preparaLoja(banco);
+            GravadorLog log;
+            PastaDePrograma pasta;
+            pasta.escreve(banco.arquivoParametros(), banco.parametros());
+            pasta.escreveConexaoIni(banco.sgbd());
+            TFDataModule dm;
+            dm.DataModuleCreate();
+            EXPECT_TRUE(dm.EmpresaCarregada);
+            EXPECT_EQ(indicesDaIdentificacao(banco), 1);
+            EXPECT_EQ(log.tudo().count(QStringLiteral("IX_INTEGRACAO_PDV_IDENTIFICA")), 0);
+        }
+    }
+}
+
+}  // namespace
