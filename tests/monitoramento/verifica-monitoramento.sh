@@ -81,7 +81,8 @@ INICIAIS=$(ls "$TROCA/EMPRESA1" | wc -l)
 PORTA=$(porta_livre 19464)
 printf '[STATUS]\r\nPorta=%s\r\n' "$PORTA" >>"$P/Conexao.ini"
 mkdir -m 700 "$TMP/run"
-( cd "$P" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$TMP/run" ./quibral ) \
+# Headless, as the service runs it: it writes no autostart entry on this machine.
+( cd "$P" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$TMP/run" ./quibral --headless ) \
   2>"$TMP/programa.log" &
 QPID=$!
 URL="http://127.0.0.1:$PORTA"
