@@ -29,6 +29,18 @@ void preparaLoja(BancoDeTeste& banco)
     banco.executa(QStringLiteral("INSERT INTO EMPRESA (ID, RAZAO_SOCIAL) VALUES (1, 'Loja')"));
 }
 
+/// A program folder that reaches `banco`, and its data module after start-up.
+struct ProgramaNaLoja {
+    explicit ProgramaNaLoja(BancoDeTeste& banco)
+    {
+        pasta.escreve(banco.arquivoParametros(), banco.parametros());
+        pasta.escreveConexaoIni(banco.sgbd());
+        dm.DataModuleCreate();
+    }
+    PastaDePrograma pasta;
+    TFDataModule dm;
+};
+
 TEST(IndiceMarcasTest, TheProgramIndexesTheMarkLookupOnceAndOnlyWhenMissing)
 {
     for (FormaBanco forma : todasAsFormas()) {
@@ -38,11 +50,8 @@ TEST(IndiceMarcasTest, TheProgramIndexesTheMarkLookupOnceAndOnlyWhenMissing)
             ASSERT_EQ(indicesDaIdentificacao(banco), 0) << "the test schema must leave the index to the program";
             preparaLoja(banco);
             GravadorLog log;
-            PastaDePrograma pasta;
-            pasta.escreve(banco.arquivoParametros(), banco.parametros());
-            pasta.escreveConexaoIni(banco.sgbd());
-            TFDataModule dm;
-            dm.DataModuleCreate();
+            ProgramaNaLoja programa(banco);
+            TFDataModule& dm = programa.dm;
             EXPECT_TRUE(dm.EmpresaCarregada);
             EXPECT_EQ(indicesDaIdentificacao(banco), 1);
             EXPECT_EQ(log.tudo().count(QStringLiteral("IX_INTEGRACAO_PDV_IDENTIFICA criado")), 1) << log.tudo().toStdString();
@@ -56,11 +65,8 @@ TEST(IndiceMarcasTest, TheProgramIndexesTheMarkLookupOnceAndOnlyWhenMissing)
             banco.executa(QStringLiteral("CREATE INDEX IX_DO_BALCAO ON INTEGRACAO_PDV (IDENTIFICA, DATA_INTEGRACAO)"));
             preparaLoja(banco);
             GravadorLog log;
-            PastaDePrograma pasta;
-            pasta.escreve(banco.arquivoParametros(), banco.parametros());
-            pasta.escreveConexaoIni(banco.sgbd());
-            TFDataModule dm;
-            dm.DataModuleCreate();
+            ProgramaNaLoja programa(banco);
+            TFDataModule& dm = programa.dm;
             EXPECT_TRUE(dm.EmpresaCarregada);
             EXPECT_EQ(indicesDaIdentificacao(banco), 1);
             EXPECT_EQ(log.tudo().count(QStringLiteral("IX_INTEGRACAO_PDV_IDENTIFICA")), 0);
