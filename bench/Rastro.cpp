@@ -31,7 +31,8 @@ void Rastro::anota(const QString& sql, const QVariantList& valores, void* eu)
         r->m_textos << sql;
     }
     const TSQLConnection* conexao = TDBExpress::getConexao();
-    r->m_comandos.push_back({*achado, valores, conexao && conexao->InTransaction(), r->m_arquivo});
+    const bool transacao = conexao && conexao->InTransaction();
+    r->m_comandos.push_back({*achado, valores, transacao, transacao ? conexao->transacoesIniciadas() : 0, r->m_arquivo});
 }
 
 namespace {
@@ -62,7 +63,7 @@ Reproducao::Reproducao(QSqlDatabase& db, bool firebird, const Rastro& rastro)
     std::vector<long long> ultimoEscopo(static_cast<std::size_t>(rastro.textos().size()), LLONG_MIN);
     for (std::size_t i = comandos.size(); i-- > 0;) {
         const Rastro::Comando& c = comandos[i];
-        const long long escopo = !m_firebird ? 0 : c.transacao ? c.arquivo : -1 - static_cast<long long>(i);
+        const long long escopo = !m_firebird ? 0 : c.transacao ? static_cast<long long>(c.numero) : -1 - static_cast<long long>(i);
         m_repete[i] = ultimoEscopo[static_cast<std::size_t>(c.texto)] == escopo;
         ultimoEscopo[static_cast<std::size_t>(c.texto)] = escopo;
     }
@@ -104,11 +105,11 @@ void Reproducao::executa(std::size_t de, std::size_t ate)
     const auto& comandos = m_rastro.comandos();
     for (std::size_t i = de; i < ate; ++i) {
         const Rastro::Comando& c = comandos[i];
-        if (c.transacao && (!m_emTransacao || c.arquivo != m_arquivoTransacao)) {
+        if (c.transacao && (!m_emTransacao || c.numero != m_numeroTransacao)) {
             if (m_emTransacao)
                 confirma();
             inicia();
-            m_arquivoTransacao = c.arquivo;
+            m_numeroTransacao = c.numero;
         } else if (!c.transacao && m_emTransacao) {
             confirma();
         }

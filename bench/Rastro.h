@@ -21,7 +21,8 @@ public:
     struct Comando {
         int texto = 0;           ///< index into `textos()`
         QVariantList valores;    ///< bound in order
-        bool transacao = false;  ///< ran inside the per-file transaction
+        bool transacao = false;  ///< ran inside a transaction (a file's, or a batch of files')
+        quint64 numero = 0;      ///< which transaction of the connection, when `transacao`
         int arquivo = 0;         ///< which file was being handled
     };
 
@@ -48,7 +49,7 @@ private:
 /// Replays statements [de, ate) of a trace on `db` (a fresh copy of the store the import
 /// started from): each statement text is prepared once and re-used (on Firebird once per
 /// transaction: a prepared statement does not outlive it), a text that has no values and does
-/// not come again is run directly, each statement's rows are read, and the per-file
+/// not come again is run directly, each statement's rows are read, and the
 /// transactions are opened and committed where the import had them. Raises on any failure:
 /// the replay must go exactly as the import went.
 class Reproducao {
@@ -68,5 +69,5 @@ private:
     std::vector<bool> m_devolveChave;  // by text: an insert that returns its key
     std::vector<std::unique_ptr<QSqlQuery>> m_preparadas;  // by text
     bool m_emTransacao = false;
-    int m_arquivoTransacao = -1;
+    quint64 m_numeroTransacao = 0;
 };

@@ -1,6 +1,7 @@
 #include "connection/TSQLConnection.h"
 
 #include "connection/TransacaoArquivo.h"
+#include "connection/TransacaoLote.h"
 #include "connection/VigiaChamadas.h"
 #include "platform/Erro.h"
 #include "platform/LogPrograma.h"
@@ -221,6 +222,8 @@ void TSQLConnection::Close()
 {
     if (m_transacaoArquivo)
         m_transacaoArquivo->encerra(QStringLiteral("a conexão com o banco foi fechada durante a importação"));
+    if (m_transacaoLote)
+        m_transacaoLote->encerra(QStringLiteral("a conexão com o banco foi fechada durante a importação"));
     // A transaction still open is undone here rather than left to the server: a rollback that
     // fails, or a connection that no longer answers, marks the session to be ended later.
     if (m_emTransacao) {
@@ -274,6 +277,7 @@ void TSQLConnection::StartTransaction()
     if (!db.transaction())
         throw Erro(QStringLiteral("Não foi possível iniciar a transação: ") + db.lastError().text());
     m_emTransacao = true;
+    ++m_transacoesIniciadas;
 }
 
 void TSQLConnection::Commit()
@@ -390,8 +394,30 @@ bool TSQLConnection::emTransacaoNoServidor()
     return valorDeControle(QStringLiteral("SELECT @@in_transaction")).toInt() == 1;
 }
 
+bool TSQLConnection::mesmaTransacaoNoServidor(qint64 numero)
+{
+    try {
+        if (ehFirebird())
+            return numero != 0 && numeroDaTransacao() == numero;
+        return emTransacaoNoServidor();
+    } catch (const Erro&) {
+        return false;
+    }
+}
+
 void TSQLConnection::exigeTransacaoDoArquivo()
 {
+    if (m_transacaoLote) {
+        if (!m_emTransacao || !Connected())
+            m_transacaoLote->encerra(QStringLiteral("a conexão com o banco foi fechada durante a importação"));
+        // Whatever the batch ran would now commit by itself.
+        if (m_transacaoLote->encerrada()) {
+            if (m_transacaoArquivo)
+                m_transacaoArquivo->encerra(m_transacaoLote->motivo());
+            else
+                throw Erro(QStringLiteral("A transação dos arquivos foi encerrada: ") + m_transacaoLote->motivo());
+        }
+    }
     if (!m_transacaoArquivo)
         return;
     // A connection closed and opened again under the file has lost its transaction: whatever
@@ -427,8 +453,13 @@ void TSQLConnection::falhou(const QSqlError& erro, const QString& sql)
     if (natureza == Natureza::Conexao)
         m_perdida = true;
     TTransacaoArquivo* transacao = m_transacaoArquivo;
-    if (!transacao)
+    if (!transacao) {
+        // Between the files of a batch: a failure that took the server's transaction ends the
+        // batch, so that nothing after it runs in autocommit.
+        if (m_transacaoLote && !(natureza == Natureza::Dados && m_transacaoLote->continuaNoServidor()))
+            m_transacaoLote->encerra(motivo);
         throw Erro(motivo);
+    }
     // A refused value leaves the transaction as it was on both servers, unless the server says
     // otherwise: whatever it undid, nothing more of the file may run.
     if (natureza == Natureza::Dados && transacao->continuaNoServidor())

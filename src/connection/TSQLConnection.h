@@ -14,6 +14,7 @@
 class QSqlError;
 class QSqlQuery;
 class TTransacaoArquivo;
+class TTransacaoLote;
 
 /// A store connection configured the dbExpress way: a row of the driver table plus the lines
 /// (Name=Value) of a parameter file. The dbExpress names are mapped onto the Qt driver when the
@@ -68,6 +69,8 @@ public:
     void Commit();
     void Rollback();
     bool InTransaction() const { return m_emTransacao; }
+    /// How many transactions were started on this connection: numbers the one open now.
+    quint64 transacoesIniciadas() const { return m_transacoesIniciadas; }
 
     /// A statement prepared for `sql`. Inside a transaction, and always under MySQL, the same
     /// text gets the same prepared statement back until the connection closes (under Firebird,
@@ -87,6 +90,9 @@ public:
     /// The transaction of the file being imported on this connection (set by it), or nullptr.
     void defineTransacaoArquivo(TTransacaoArquivo* transacao) { m_transacaoArquivo = transacao; }
     TTransacaoArquivo* transacaoArquivo() const { return m_transacaoArquivo; }
+    /// The batch of files whose transaction is open on this connection (set by it), or nullptr.
+    void defineTransacaoLote(TTransacaoLote* lote) { m_transacaoLote = lote; }
+    TTransacaoLote* transacaoLote() const { return m_transacaoLote; }
 
     /// True once a statement failed because the connection itself failed (lost, cancelled by
     /// the watchdog); cleared when the connection opens again.
@@ -97,6 +103,9 @@ public:
     qint64 numeroDaTransacao();
     /// MySQL: whether the server has a transaction open for this session. Raises `Erro`.
     bool emTransacaoNoServidor();
+    /// Whether the transaction begun (Firebird: numbered `numero`) is still the one open at the
+    /// server. False when it cannot tell.
+    bool mesmaTransacaoNoServidor(qint64 numero);
 
     /// How many statements were prepared on this connection (to check that work is re-used).
     int preparacoes() const { return m_preparacoes; }
@@ -127,8 +136,10 @@ private:
     TDriverInfo m_driver;
     QStringList m_parametros;
     bool m_emTransacao = false;
+    quint64 m_transacoesIniciadas = 0;
     bool m_perdida = false;
     TTransacaoArquivo* m_transacaoArquivo = nullptr;
+    TTransacaoLote* m_transacaoLote = nullptr;
     int m_preparacoes = 0;
     qint64 m_sessao = 0;          // read when the connection first starts a transaction
     qint64 m_sessaoSuspeita = 0;  // a session left with an unfinished transaction

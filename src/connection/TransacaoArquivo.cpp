@@ -1,6 +1,7 @@
 #include "connection/TransacaoArquivo.h"
 
 #include "connection/TSQLConnection.h"
+#include "connection/TransacaoLote.h"
 #include "connection/VigiaChamadas.h"
 #include "platform/Erro.h"
 #include "platform/LogPrograma.h"
@@ -12,15 +13,39 @@ TTransacaoArquivo* transacaoAtual = nullptr;
 quint64 ultimaSerie = 0;
 }  // namespace
 
-TTransacaoArquivo::TTransacaoArquivo(TSQLConnection& conexao) : m_conexao(conexao), m_vigia(conexao.banco().driver())
+namespace {
+
+// One name for every file: a savepoint set again under the same name replaces the earlier one,
+// on both servers, so a batch never holds more than one.
+const QString kSavepoint = QStringLiteral("SAVEPOINT QB_ARQUIVO");
+const QString kVoltaAoSavepoint = QStringLiteral("ROLLBACK TO SAVEPOINT QB_ARQUIVO");
+
+void executaControle(TSQLConnection& conexao, const QString& sql)
 {
-    m_conexao.StartTransaction();
-    if (m_conexao.ehFirebird()) {
-        try {
-            m_numero = m_conexao.numeroDaTransacao();
-        } catch (const Erro&) {
-            m_conexao.Rollback();
-            throw;
+    QSqlQuery consulta(conexao.banco());
+    conexao.executa(consulta, sql, &sql);
+}
+
+}  // namespace
+
+TTransacaoArquivo::TTransacaoArquivo(TSQLConnection& conexao)
+    : m_conexao(conexao), m_lote(conexao.transacaoLote()), m_vigia(conexao.banco().driver())
+{
+    if (m_lote) {
+        if (m_lote->encerrada())
+            throw Erro(QStringLiteral("A transação dos arquivos foi encerrada: ") + m_lote->motivo());
+        executaControle(m_conexao, kSavepoint);
+        m_numero = m_lote->numero();
+        m_lote->arquivoIniciado();
+    } else {
+        m_conexao.StartTransaction();
+        if (m_conexao.ehFirebird()) {
+            try {
+                m_numero = m_conexao.numeroDaTransacao();
+            } catch (const Erro&) {
+                m_conexao.Rollback();
+                throw;
+            }
         }
     }
     m_conexao.defineTransacaoArquivo(this);
@@ -33,13 +58,34 @@ TTransacaoArquivo::~TTransacaoArquivo()
     if (transacaoAtual == this)
         transacaoAtual = nullptr;
     m_conexao.defineTransacaoArquivo(nullptr);
-    if (m_terminada || !m_conexao.InTransaction())
+    if (!m_terminada)
+        desfaz();
+}
+
+void TTransacaoArquivo::desfaz()
+{
+    if (!m_lote) {
+        if (!m_conexao.InTransaction())
+            return;
+        try {
+            m_conexao.Rollback();
+        } catch (const Erro& erro) {
+            escreveLogPrograma(QStringLiteral("Falha ao desfazer a importação do arquivo: ") + erro.mensagem());
+        }
         return;
-    try {
-        m_conexao.Rollback();
-    } catch (const Erro& erro) {
-        escreveLogPrograma(QStringLiteral("Falha ao desfazer a importação do arquivo: ") + erro.mensagem());
     }
+    if (m_lote->encerrada())
+        return;  // the whole batch goes back
+    try {
+        executaControle(m_conexao, kVoltaAoSavepoint);
+    } catch (const Erro& erro) {
+        m_lote->encerra(QStringLiteral("o arquivo não pôde ser desfeito sozinho: ") + erro.mensagem());
+        return;
+    }
+    // A failure that ended the file may have taken the server's transaction with it (a
+    // deadlock): then the files before it in the batch are gone too.
+    if (m_encerrada && !m_lote->continuaNoServidor())
+        m_lote->encerra(m_motivo);
 }
 
 void TTransacaoArquivo::encerra(const QString& motivo)
@@ -58,13 +104,7 @@ void TTransacaoArquivo::exigeAtiva() const
 
 bool TTransacaoArquivo::continuaNoServidor()
 {
-    try {
-        if (m_conexao.ehFirebird())
-            return m_numero != 0 && m_conexao.numeroDaTransacao() == m_numero;
-        return m_conexao.emTransacaoNoServidor();
-    } catch (const Erro&) {
-        return false;
-    }
+    return m_conexao.mesmaTransacaoNoServidor(m_numero);
 }
 
 void TTransacaoArquivo::antesDeConfirmar(std::function<void()> envia)
@@ -85,7 +125,8 @@ void TTransacaoArquivo::confirma()
         encerra(QStringLiteral("o banco não tem mais a transação do arquivo aberta"));
         exigeAtiva();
     }
-    m_conexao.Commit();
+    if (!m_lote)
+        m_conexao.Commit();
     m_terminada = true;
 }
 

@@ -5,6 +5,7 @@
 #include "importing/EstadoImportacao.h"
 #include "importing/ImportaController.h"
 #include "importing/LogImportacaoController.h"
+#include "importing/LoteDaPassagem.h"
 #include "platform/CaminhoWindows.h"
 #include "platform/Erro.h"
 #include "platform/LogPrograma.h"
@@ -562,6 +563,28 @@ bool TCicloImportacao::ExecutarImportacao()
     return true;
 }
 
+void TCicloImportacao::arquivoConfirmado(const TLoteDaPassagem::Arquivo& arquivo)
+{
+    const QString tipo = arquivo.chave.section(u'/', 0, 0);
+    const auto falha = m_falhas.constFind(arquivo.chave);
+    if (falha != m_falhas.constEnd()) {
+        escreveLogPrograma(QStringLiteral("%1 importado após %2 tentativas falhas desde %3")
+                               .arg(arquivo.nome)
+                               .arg(falha->tentativas)
+                               .arg(falha->desde.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))));
+        m_falhas.remove(arquivo.chave);
+    }
+    if (!QFile::remove(arquivo.remoto)) {
+        escreveLogPrograma(QStringLiteral("Arquivo importado mas não apagado da pasta de troca: ") +
+                           QDir::toNativeSeparators(arquivo.remoto));
+        m_marcasConferidas = false;  // gone by other hands, its mark would stay
+    } else {
+        m_marcasDeApagados << arquivo.identidade;  // removed together at the end of the pass
+    }
+    m_observador.arquivoTratado(tipo, arquivo.nome, true, true);
+    m_observador.falhasAtuais(m_falhas);
+}
+
 bool TCicloImportacao::ImportaPDV(const QString& TipoArquivo)
 {
     const bool jaPassando = m_passando;
@@ -597,6 +620,8 @@ bool TCicloImportacao::ImportaPDV(const QString& TipoArquivo)
             m_observador.falhasAtuais(m_falhas);
         const qsizetype quantidade = nomes.size();
         m_observador.arquivosNaPasta(TipoArquivo, static_cast<int>(quantidade));
+        // Imported files leave the exchange folder once their batch is committed, never before.
+        TLoteDaPassagem lote(m_dm.Conexao, [this](const TLoteDaPassagem::Arquivo& arquivo) { arquivoConfirmado(arquivo); });
         QElapsedTimer cessao;
         cessao.start();
         for (qsizetype i = 0; i < quantidade; ++i) {
@@ -610,13 +635,22 @@ bool TCicloImportacao::ImportaPDV(const QString& TipoArquivo)
             const QFileInfo antes(remoto);
             if (!QFileInfo::exists(semaforo) && antes.exists() && handler && !emPausa(chave, antes) &&
                 m_copia(remoto, copiaLocal)) {
+                lote.antesDoArquivo();
                 // Everything the file costs the database, its import-log rows included, is one
                 // watched span: no call of it may wait for ever on a silent server.
                 VigiaChamada vigia(m_dm.Conexao.banco().driver());
                 const QString identidade = identidadeDaEntrega(TipoArquivo, remoto, copiaLocal);
                 bool importado = false;
                 bool noticia = true;
-                {
+                QString falhaNoLote;
+                for (int tentativa = 1; tentativa <= 2; ++tentativa) {
+                    if (tentativa == 2) {
+                        // Failed beside other files: the batch (its snapshot, the locks it held
+                        // since it began) may be the cause, so the files before it are
+                        // committed and it is tried once more on its own.
+                        lote.fecha();
+                        lote.antesDoArquivo();
+                    }
                     // What the file writes to both logs waits for its outcome: the same failure
                     // of the same file is written once, not at every pass.
                     RetemLogImportacao linhasDoLog;
@@ -634,39 +668,41 @@ bool TCicloImportacao::ImportaPDV(const QString& TipoArquivo)
                         estado.IdentidadeArquivo.clear();
                         m_observador.registrosLidos(TipoArquivo, estado.RegistrosLidos);
                     }
-                    const QStringList registros = TLogImportacaoController::textosRetidos() + linhasDoPrograma.linhas();
+                    if (!importado && tentativa == 1 && lote.temArquivos()) {
+                        falhaNoLote = motivoDaFalha(TLogImportacaoController::textosRetidos(), linhasDoPrograma.linhas());
+                        linhasDoLog.libera(false);
+                        continue;  // this attempt's program-log lines are dropped with their holder
+                    }
                     if (importado) {
-                        const auto falha = m_falhas.constFind(chave);
-                        if (falha != m_falhas.constEnd())
-                            escreveLogPrograma(QStringLiteral("%1 importado após %2 tentativas falhas desde %3")
-                                                   .arg(nomes[i])
-                                                   .arg(falha->tentativas)
-                                                   .arg(falha->desde.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))));
-                        m_falhas.remove(chave);
+                        if (!falhaNoLote.isEmpty())
+                            escreveLogPrograma(QStringLiteral("%1 falhou junto com outros arquivos (%2) e foi importado sozinho")
+                                                   .arg(nomes[i], falhaNoLote));
                     } else {
+                        const QStringList registros = TLogImportacaoController::textosRetidos() + linhasDoPrograma.linhas();
                         noticia = anotaFalha(chave, nomes[i], antes, registros);
                         m_falhas[chave].motivo = motivoDaFalha(TLogImportacaoController::textosRetidos(),
                                                                linhasDoPrograma.linhas());
+                        // The failure's rows must outlive whatever becomes of the batch (it holds
+                        // no imported file now): written outside it.
+                        lote.fecha();
                     }
                     if (noticia)
                         linhasDoPrograma.libera();
+                    // An imported file's rows go into its batch: undone with it, written again
+                    // when the file is.
                     linhasDoLog.libera(noticia);
+                    break;
                 }
                 if (!m_notaPendente.isEmpty()) {
                     escreveLogPrograma(m_notaPendente);
                     m_notaPendente.clear();
                 }
                 if (importado) {
-                    if (!QFile::remove(remoto)) {
-                        escreveLogPrograma(QStringLiteral("Arquivo importado mas não apagado da pasta de troca: ") +
-                                           QDir::toNativeSeparators(remoto));
-                        m_marcasConferidas = false;  // gone by other hands, its mark would stay
-                    } else {
-                        m_marcasDeApagados << identidade;  // removed together at the end of the pass
-                    }
+                    lote.acrescenta({nomes[i], chave, remoto, identidade});
+                } else {
+                    m_observador.arquivoTratado(TipoArquivo, nomes[i], false, noticia);
+                    m_observador.falhasAtuais(m_falhas);
                 }
-                m_observador.arquivoTratado(TipoArquivo, nomes[i], importado, noticia);
-                m_observador.falhasAtuais(m_falhas);
                 if (m_dm.Conexao.perdida()) {
                     // Every file after it would fail the same way: the next tick reconnects.
                     escreveLogPrograma(QStringLiteral("Conexão com o banco perdida durante a importação: a passagem "
@@ -684,6 +720,7 @@ bool TCicloImportacao::ImportaPDV(const QString& TipoArquivo)
                 cessao.restart();
             }
         }
+        lote.fecha();
     } catch (const std::exception& erro) {
         escreveLogPrograma(QStringLiteral("Coleta de arquivos \"%1\" interrompida: %2")
                                .arg(TipoArquivo, QString::fromLocal8Bit(erro.what())));

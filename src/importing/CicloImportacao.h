@@ -9,6 +9,7 @@
 #include <QString>
 #include <QTimer>
 
+#include "importing/LoteDaPassagem.h"
 #include "platform/TravaPasta.h"
 
 #include <functional>
@@ -171,6 +172,8 @@ private:
     /// Takes the machine-wide lock of the company folder; false (said once) when another
     /// importer of this machine holds it.
     bool tomaPastaDeTroca();
+    /// A file of a committed batch: deleted from the exchange folder, its failures forgotten.
+    void arquivoConfirmado(const TLoteDaPassagem::Arquivo& arquivo);
     /// Says when the semaphore starts or stops holding the passes.
     void anotaSemaforo();
     /// Removes the delivery marks of files that are no longer in the exchange folder.

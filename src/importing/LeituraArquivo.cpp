@@ -194,3 +194,8 @@ void DefineTransacaoPorArquivo(bool ligada)
 {
     transacaoPorArquivo = ligada;
 }
+
+bool TransacaoPorArquivo()
+{
+    return transacaoPorArquivo;
+}

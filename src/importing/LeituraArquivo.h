@@ -43,3 +43,4 @@ TOpcoesLeitura comCabecalho(const QString& tag);
 
 /// Turns the per-file transaction off (a benchmark compares the import with and without it).
 void DefineTransacaoPorArquivo(bool ligada);
+bool TransacaoPorArquivo();

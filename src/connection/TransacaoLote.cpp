@@ -1,0 +1,56 @@
+#include "connection/TransacaoLote.h"
+
+#include "connection/TSQLConnection.h"
+#include "platform/Erro.h"
+#include "platform/LogPrograma.h"
+
+TTransacaoLote::TTransacaoLote(TSQLConnection& conexao) : m_conexao(conexao)
+{
+    m_conexao.StartTransaction();
+    if (m_conexao.ehFirebird()) {
+        try {
+            m_numero = m_conexao.numeroDaTransacao();
+        } catch (const Erro&) {
+            m_conexao.Rollback();
+            throw;
+        }
+    }
+    m_conexao.defineTransacaoLote(this);
+}
+
+TTransacaoLote::~TTransacaoLote()
+{
+    if (m_conexao.transacaoLote() == this)
+        m_conexao.defineTransacaoLote(nullptr);
+    if (m_terminada || !m_conexao.InTransaction())
+        return;
+    try {
+        m_conexao.Rollback();
+    } catch (const Erro& erro) {
+        escreveLogPrograma(QStringLiteral("Falha ao desfazer a transação dos arquivos: ") + erro.mensagem());
+    }
+}
+
+void TTransacaoLote::encerra(const QString& motivo)
+{
+    if (m_encerrada)
+        return;
+    m_encerrada = true;
+    m_motivo = motivo;
+}
+
+bool TTransacaoLote::continuaNoServidor()
+{
+    return m_conexao.mesmaTransacaoNoServidor(m_numero);
+}
+
+void TTransacaoLote::confirma()
+{
+    if (!m_encerrada && !continuaNoServidor())
+        encerra(QStringLiteral("o banco não tem mais a transação dos arquivos aberta"));
+    if (m_encerrada)
+        throw FalhaDoArquivo(QStringLiteral("A transação dos arquivos foi encerrada: ") + m_motivo);
+    m_conexao.defineTransacaoLote(nullptr);
+    m_terminada = true;  // a commit that fails leaves nothing to roll back: the connection says so
+    m_conexao.Commit();
+}

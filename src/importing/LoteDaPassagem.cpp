@@ -1,0 +1,101 @@
+#include "importing/LoteDaPassagem.h"
+
+#include "connection/TSQLConnection.h"
+#include "connection/VigiaChamadas.h"
+#include "importing/LeituraArquivo.h"
+#include "platform/Erro.h"
+#include "platform/LogPrograma.h"
+
+#include <QStringList>
+
+namespace {
+
+// A batch commits at most every 100 files or half a second: one commit (on Firebird, the
+// page writes of a commit) for many small files, while a row the import locked waits for
+// another program no longer than that.
+int arquivosPorLoteAtual = 100;
+constexpr qint64 kIdadeMaximaMs = 500;
+
+}  // namespace
+
+TLoteDaPassagem::TLoteDaPassagem(TSQLConnection& conexao, std::function<void(const Arquivo&)> confirmado)
+    : m_conexao(conexao), m_confirmado(std::move(confirmado))
+{
+}
+
+TLoteDaPassagem::~TLoteDaPassagem()
+{
+    fecha();
+}
+
+int TLoteDaPassagem::arquivosPorLote()
+{
+    return arquivosPorLoteAtual;
+}
+
+void TLoteDaPassagem::defineArquivosPorLote(int arquivos)
+{
+    arquivosPorLoteAtual = std::max(1, arquivos);
+}
+
+qint64 TLoteDaPassagem::idadeMaximaMs()
+{
+    return kIdadeMaximaMs;
+}
+
+void TLoteDaPassagem::antesDoArquivo()
+{
+    if (m_lote && (m_lote->encerrada() || m_lote->arquivos() >= arquivosPorLoteAtual ||
+                   static_cast<int>(m_arquivos.size()) >= arquivosPorLoteAtual || m_idade.elapsed() >= kIdadeMaximaMs))
+        fecha();
+    if (m_lote || arquivosPorLoteAtual <= 1 || !TransacaoPorArquivo() || !m_conexao.Connected() || m_conexao.perdida())
+        return;
+    try {
+        m_lote.emplace(m_conexao);
+        m_idade.start();
+    } catch (const Erro& erro) {
+        // The file then runs in a transaction of its own, which reports what keeps failing.
+        escreveLogPrograma(QStringLiteral("Transação para vários arquivos não iniciada: ") + erro.mensagem());
+    }
+}
+
+void TLoteDaPassagem::acrescenta(Arquivo arquivo)
+{
+    if (!m_lote) {
+        m_confirmado(arquivo);
+        return;
+    }
+    m_arquivos.push_back(std::move(arquivo));
+}
+
+void TLoteDaPassagem::fecha()
+{
+    if (!m_lote)
+        return;
+    std::vector<Arquivo> arquivos;
+    arquivos.swap(m_arquivos);
+    QString falha;
+    try {
+        VigiaChamada vigia(m_conexao.banco().driver());
+        m_lote->confirma();
+    } catch (const Erro& erro) {
+        falha = erro.mensagem();
+    } catch (const FalhaDoArquivo& erro) {
+        falha = QString::fromUtf8(erro.what());
+    }
+    m_lote.reset();
+    if (falha.isEmpty()) {
+        for (const Arquivo& arquivo : arquivos)
+            m_confirmado(arquivo);
+        return;
+    }
+    if (arquivos.empty())
+        return;
+    QStringList nomes;
+    for (const Arquivo& arquivo : arquivos)
+        nomes << arquivo.nome;
+    escreveLogPrograma(QStringLiteral("%1 arquivo(s) importados juntos foram desfeitos e ficam na pasta de troca para a "
+                                      "próxima passagem (%2): %3")
+                           .arg(arquivos.size())
+                           .arg(falha, nomes.join(QStringLiteral(", "))));
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "connection/TransacaoLote.h"
+
+#include <QElapsedTimer>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class TSQLConnection;
+
+/// The files of one kind that a pass imports in one database transaction (`TTransacaoLote`),
+/// each in a savepoint of its own. An imported file waits in the batch and leaves the exchange
+/// folder only after the batch's commit; a batch closes when it holds `arquivosPorLote()` files,
+/// when it is `idadeMaximaMs()` old, when a failure ended it, and at the end of the kind. Locks
+/// taken by a file are held until its batch commits, so the age bounds how long another program
+/// may wait for a row the import touched.
+class TLoteDaPassagem {
+public:
+    struct Arquivo {
+        QString nome;        ///< as listed
+        QString chave;       ///< kind "/" name
+        QString remoto;      ///< the file in the exchange folder
+        QString identidade;  ///< its delivery mark
+    };
+
+    /// `confirmado` handles each file of a committed batch, in order (deletes it from the
+    /// exchange folder).
+    TLoteDaPassagem(TSQLConnection& conexao, std::function<void(const Arquivo&)> confirmado);
+    /// Closes the open batch (see `fecha`).
+    ~TLoteDaPassagem();
+    TLoteDaPassagem(const TLoteDaPassagem&) = delete;
+    TLoteDaPassagem& operator=(const TLoteDaPassagem&) = delete;
+
+    /// Before a file: closes the batch when it is full, old or ended, and opens one when none is
+    /// open (files then run in savepoints of it). Without batches (switched off, or per-file
+    /// transactions off) it does nothing and each file commits by itself.
+    void antesDoArquivo();
+    /// An imported file: handled at once when no batch is open, else after its commit.
+    void acrescenta(Arquivo arquivo);
+    /// Whether the open batch already holds imported files.
+    bool temArquivos() const { return !m_arquivos.empty(); }
+    /// Commits the open batch and hands its files to `confirmado`; when the commit fails (or a
+    /// failure ended the batch) they stay in the exchange folder for the next pass and the
+    /// program log says so. Nothing happens when no batch is open.
+    void fecha();
+
+    /// How many files a batch holds at most; 1 turns batches off (tests, benchmark).
+    static int arquivosPorLote();
+    static void defineArquivosPorLote(int arquivos);
+    static qint64 idadeMaximaMs();
+
+private:
+    TSQLConnection& m_conexao;
+    std::function<void(const Arquivo&)> m_confirmado;
+    std::optional<TTransacaoLote> m_lote;
+    QElapsedTimer m_idade;
+    std::vector<Arquivo> m_arquivos;
+};
