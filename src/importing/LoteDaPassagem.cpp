@@ -8,13 +8,17 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 // A batch commits at most every 100 files or half a second: one commit (on Firebird, the
 // page writes of a commit) for many small files, while a row the import locked waits for
 // another program no longer than that.
-int arquivosPorLoteAtual = 100;
+constexpr int kArquivosPorLote = 100;
 constexpr qint64 kIdadeMaximaMs = 500;
+int arquivosPorLoteAtual = kArquivosPorLote;
+qint64 idadeMaximaAtualMs = kIdadeMaximaMs;
 
 }  // namespace
 
@@ -33,20 +37,21 @@ int TLoteDaPassagem::arquivosPorLote()
     return arquivosPorLoteAtual;
 }
 
-void TLoteDaPassagem::defineArquivosPorLote(int arquivos)
-{
-    arquivosPorLoteAtual = std::max(1, arquivos);
-}
-
 qint64 TLoteDaPassagem::idadeMaximaMs()
 {
-    return kIdadeMaximaMs;
+    return idadeMaximaAtualMs;
+}
+
+void TLoteDaPassagem::defineLimites(int arquivos, qint64 idadeMs)
+{
+    arquivosPorLoteAtual = std::max(1, arquivos);
+    idadeMaximaAtualMs = std::max<qint64>(0, idadeMs);
 }
 
 void TLoteDaPassagem::antesDoArquivo()
 {
     if (m_lote && (m_lote->encerrada() || m_lote->arquivos() >= arquivosPorLoteAtual ||
-                   static_cast<int>(m_arquivos.size()) >= arquivosPorLoteAtual || m_idade.elapsed() >= kIdadeMaximaMs))
+                   static_cast<int>(m_arquivos.size()) >= arquivosPorLoteAtual || m_idade.elapsed() >= idadeMaximaAtualMs))
         fecha();
     if (m_lote || arquivosPorLoteAtual <= 1 || !TransacaoPorArquivo() || !m_conexao.Connected() || m_conexao.perdida())
         return;

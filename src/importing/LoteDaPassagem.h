@@ -47,10 +47,11 @@ public:
     /// program log says so. Nothing happens when no batch is open.
     void fecha();
 
-    /// How many files a batch holds at most; 1 turns batches off (tests, benchmark).
+    /// How many files a batch holds at most (1 turns batches off), and for how long it stays
+    /// open; tests and the benchmark change them.
     static int arquivosPorLote();
-    static void defineArquivosPorLote(int arquivos);
     static qint64 idadeMaximaMs();
+    static void defineLimites(int arquivos, qint64 idadeMs);
 
 private:
     TSQLConnection& m_conexao;
