@@ -258,6 +258,7 @@ QSqlDatabase TSQLConnection::banco() const
 
 void TSQLConnection::esvaziaCache()
 {
+    m_controle.clear();
     m_indiceCache.clear();
     m_cache.clear();
 }
@@ -373,15 +374,34 @@ bool TSQLConnection::ehFirebird() const
 
 QVariant TSQLConnection::valorDeControle(const QString& sql)
 {
-    QSqlQuery consulta(banco());
-    consulta.setForwardOnly(true);
-    VigiaChamada vigia(consulta.driver());
-    if (!consulta.exec(sql) || !consulta.next()) {
+    QSqlQuery avulsa(banco());
+    QSqlQuery* consulta = &avulsa;
+    if (ehFirebird() && m_emTransacao) {
+        std::unique_ptr<QSqlQuery>& guardada = m_controle[sql];
+        if (!guardada) {
+            guardada = std::make_unique<QSqlQuery>(banco());
+            guardada->setForwardOnly(true);
+            VigiaChamada vigia(guardada->driver());
+            if (!guardada->prepare(sql)) {
+                m_perdida = true;
+                const QString motivo = guardada->lastError().text();
+                guardada.reset();
+                throw Erro(motivo + QStringLiteral(" [") + sql + u']');
+            }
+        }
+        consulta = guardada.get();
+    }
+    consulta->setForwardOnly(true);
+    VigiaChamada vigia(consulta->driver());
+    const bool lida = consulta == &avulsa ? consulta->exec(sql) && consulta->next() : consulta->exec() && consulta->next();
+    if (!lida) {
         // A connection that cannot answer this cannot carry on with anything else.
         m_perdida = true;
-        throw Erro(consulta.lastError().text() + QStringLiteral(" [") + sql + u']');
+        throw Erro(consulta->lastError().text() + QStringLiteral(" [") + sql + u']');
     }
-    return consulta.value(0);
+    const QVariant valor = consulta->value(0);
+    consulta->finish();
+    return valor;
 }
 
 qint64 TSQLConnection::numeroDaTransacao()

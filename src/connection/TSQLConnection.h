@@ -149,4 +149,7 @@ private:
     static constexpr std::size_t kCapacidadeCache = 128;
     std::list<std::pair<QString, std::shared_ptr<QSqlQuery>>> m_cache;
     std::unordered_map<QString, decltype(m_cache)::iterator> m_indiceCache;
+    // Firebird: the bookkeeping statements prepared in the open transaction (a file of a batch
+    // asks for the transaction's number once or twice: not worth a prepare each time).
+    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_controle;
 };

@@ -22,6 +22,13 @@ const QString kVoltaAoSavepoint = QStringLiteral("ROLLBACK TO SAVEPOINT QB_ARQUI
 
 void executaControle(TSQLConnection& conexao, const QString& sql)
 {
+    // Firebird prepares every text it runs: prepared once per batch. MySQL runs a text in one
+    // round trip, where a prepared statement takes two.
+    if (conexao.ehFirebird()) {
+        const auto consulta = conexao.preparado(sql);
+        conexao.executa(*consulta, sql);
+        return;
+    }
     QSqlQuery consulta(conexao.banco());
     conexao.executa(consulta, sql, &sql);
 }
