@@ -1,5 +1,6 @@
 // The product catalogue load: tax groups, units, groups, products and the store data of each
 // product per company.
+#include "connection/TransacaoArquivo.h"
 #include "connection/UDataModule.h"
 #include "importing/EstadoImportacao.h"
 #include "importing/ImportaController.h"
@@ -21,6 +22,9 @@
 #include "schema/ProdutoVO.h"
 
 #include <QTime>
+
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -77,6 +81,90 @@ int idDaEmpresaAtendida()
     return FDataModule ? FDataModule->Empresa.Id() : 0;
 }
 
+/// Which products exist, for a file of many PRODUTO records: instead of one lookup per record,
+/// every key of the table is read in one statement once the file has asked for enough of them,
+/// in the file's transaction (so it answers as the lookups would), and the file's own inserts
+/// are added as they go. Forgotten with the file.
+class ProdutosExistentes {
+public:
+    /// Whether product `id` exists; empty when the database is to be asked.
+    std::optional<bool> existe(int id)
+    {
+        const quint64 serie = TTransacaoArquivo::serieAtual();
+        if (serie != m_serie) {
+            *this = {};
+            m_serie = serie;
+        }
+        if (serie == 0 || m_desistiu)
+            return std::nullopt;
+        if (!m_carregado && ++m_consultas >= kConsultasAntesDeLer) {
+            try {
+                le();
+            } catch (const Erro& erro) {
+                m_desistiu = true;
+                escreveLogPrograma(QStringLiteral("Chaves dos produtos não lidas de uma vez (cada registro consulta a sua): ") +
+                                   erro.mensagem());
+            }
+        }
+        if (!m_carregado)
+            return std::nullopt;
+        return id >= 0 && static_cast<std::size_t>(id) < m_existe.size() && m_existe[static_cast<std::size_t>(id)];
+    }
+
+    /// Product `id` was inserted by the file.
+    void inserido(int id)
+    {
+        if (!m_carregado || m_serie != TTransacaoArquivo::serieAtual())
+            return;
+        if (id < 0 || id > kMaiorChave) {
+            m_desistiu = true;
+            m_carregado = false;
+            return;
+        }
+        if (static_cast<std::size_t>(id) >= m_existe.size())
+            m_existe.resize(static_cast<std::size_t>(id) + 1, false);
+        m_existe[static_cast<std::size_t>(id)] = true;
+    }
+
+private:
+    // A small file asks record by record; a key beyond 16 million would make the map (one bit
+    // per key) too large, and the file then asks record by record too.
+    static constexpr int kConsultasAntesDeLer = 256;
+    static constexpr int kMaiorChave = 1 << 24;
+
+    void le()
+    {
+        std::vector<bool> existe;
+        const auto consulta = ExecutaSql(QStringLiteral("select ID from PRODUTO"));
+        while (proximaLinha(*consulta)) {
+            const qlonglong id = consulta->value(0).toLongLong();
+            if (id < 0 || id > kMaiorChave) {
+                consulta->finish();
+                m_desistiu = true;
+                return;
+            }
+            if (static_cast<std::size_t>(id) >= existe.size())
+                existe.resize(static_cast<std::size_t>(id) + 1, false);
+            existe[static_cast<std::size_t>(id)] = true;
+        }
+        consulta->finish();
+        m_existe = std::move(existe);
+        m_carregado = true;
+    }
+
+    quint64 m_serie = 0;
+    int m_consultas = 0;
+    bool m_carregado = false;
+    bool m_desistiu = false;
+    std::vector<bool> m_existe;
+};
+
+ProdutosExistentes& produtosExistentes()
+{
+    static ProdutosExistentes produtos;
+    return produtos;
+}
+
 }  // namespace
 
 bool TImportaController::GravarCargaProdutos(const QString& PathArquivo)
@@ -122,10 +210,14 @@ void TImportaController::GravaCargaProduto2(QString& Tupla)
     registroIndependente("PRODUTO", [&Tupla] {
         TProdutoVO produto;
         layoutProduto().preenche(produto, Tupla);
-        if (ConsultaIdProduto(produto.Id()))
+        ProdutosExistentes& existentes = produtosExistentes();
+        const std::optional<bool> conhecido = existentes.existe(produto.Id());
+        if (conhecido ? *conhecido : ConsultaIdProduto(produto.Id())) {
             TOrvikORM::Alterar(produto);
-        else
+        } else {
             TOrvikORM::InserirComId(produto, produto.Id());
+            existentes.inserido(produto.Id());
+        }
     });
 }
 

@@ -308,6 +308,30 @@ TEST_P(CargaProdutosTest, InsertsAndUpdatesEveryRecordKind)
     EXPECT_EQ(diferencas(linha(QStringLiteral("PRODUTO_EMPRESA"), id), tabelaProdutoEmpresa(), semId(pe)), QStringList());
 }
 
+TEST_P(CargaProdutosTest, ALargeFileInsertsNewProductsAndUpdatesKnownOnesAsRecordByRecord)
+{
+    // Enough products that the file stops asking for each one: products the store has, new
+    // ones, one sent twice (inserted, then updated) and one key far beyond the others.
+    for (int id = 1; id <= 300; id += 2)
+        loja->banco.executa(insertDaAmostra(QStringLiteral("PRODUTO"), id, tabelaProduto(), amostra(tabelaProduto(), 8)));
+    QStringList linhas;
+    std::map<int, QMap<QString, QString>> esperado;
+    const auto produto = [&](int id, int serie) {
+        const auto valores = amostra(tabelaProduto(), serie, {{QStringLiteral("ID"), texto(id)}});
+        esperado[id] = valores;
+        linhas << registro(QStringLiteral("PRODUTO"), tabelaProduto(), valores);
+    };
+    for (int id = 1; id <= 600; ++id)
+        produto(id, 1 + id % 3);
+    produto(450, 7);
+    produto(5000000, 2);
+    ASSERT_TRUE(carrega(linhas));
+    EXPECT_TRUE(logs().isEmpty()) << logs().join(u'\n').toStdString();
+    EXPECT_EQ(conta(QStringLiteral("PRODUTO")), 601);
+    for (int id : {1, 2, 299, 300, 301, 450, 600, 5000000})
+        EXPECT_EQ(diferencas(linha(QStringLiteral("PRODUTO"), id), tabelaProduto(), esperado[id]), QStringList()) << id;
+}
+
 TEST_P(CargaProdutosTest, StoreDataUpdatesTheRowItsProductAndCompanyIdentify)
 {
     enum class Campo1 { LinhaDoPar, OutraLinha, NenhumaLinha, Vazio };
