@@ -414,6 +414,19 @@ bool TSQLConnection::emTransacaoNoServidor()
     return valorDeControle(QStringLiteral("SELECT @@in_transaction")).toInt() == 1;
 }
 
+qint64 TSQLConnection::iniciaTransacaoNumerada()
+{
+    StartTransaction();
+    if (!ehFirebird())
+        return 0;
+    try {
+        return numeroDaTransacao();
+    } catch (const Erro&) {
+        Rollback();
+        throw;
+    }
+}
+
 bool TSQLConnection::mesmaTransacaoNoServidor(qint64 numero)
 {
     try {

@@ -103,6 +103,10 @@ public:
     qint64 numeroDaTransacao();
     /// MySQL: whether the server has a transaction open for this session. Raises `Erro`.
     bool emTransacaoNoServidor();
+    /// `StartTransaction`, and under Firebird the number of the transaction begun (0 on MySQL), to
+    /// tell later whether it is still the one open (`mesmaTransacaoNoServidor`). Raises `Erro`
+    /// (with nothing left open).
+    qint64 iniciaTransacaoNumerada();
     /// Whether the transaction begun (Firebird: numbered `numero`) is still the one open at the
     /// server. False when it cannot tell.
     bool mesmaTransacaoNoServidor(qint64 numero);

@@ -45,15 +45,7 @@ TTransacaoArquivo::TTransacaoArquivo(TSQLConnection& conexao)
         m_numero = m_lote->numero();
         m_lote->arquivoIniciado();
     } else {
-        m_conexao.StartTransaction();
-        if (m_conexao.ehFirebird()) {
-            try {
-                m_numero = m_conexao.numeroDaTransacao();
-            } catch (const Erro&) {
-                m_conexao.Rollback();
-                throw;
-            }
-        }
+        m_numero = m_conexao.iniciaTransacaoNumerada();
     }
     m_conexao.defineTransacaoArquivo(this);
     m_serie = ++ultimaSerie;

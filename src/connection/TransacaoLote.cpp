@@ -6,15 +6,7 @@
 
 TTransacaoLote::TTransacaoLote(TSQLConnection& conexao) : m_conexao(conexao)
 {
-    m_conexao.StartTransaction();
-    if (m_conexao.ehFirebird()) {
-        try {
-            m_numero = m_conexao.numeroDaTransacao();
-        } catch (const Erro&) {
-            m_conexao.Rollback();
-            throw;
-        }
-    }
+    m_numero = m_conexao.iniciaTransacaoNumerada();
     m_conexao.defineTransacaoLote(this);
 }
 

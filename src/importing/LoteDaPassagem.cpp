@@ -77,6 +77,8 @@ void TLoteDaPassagem::fecha()
 {
     if (!m_lote)
         return;
+    // What it says concerns the files of the batch, not a file whose lines are being held.
+    const LogProgramaDireto direto;
     std::vector<Arquivo> arquivos;
     arquivos.swap(m_arquivos);
     QString falha;

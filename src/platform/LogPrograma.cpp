@@ -60,6 +60,16 @@ void RetencaoLogPrograma::libera()
         escreveLogPrograma(linha);
 }
 
+LogProgramaDireto::LogProgramaDireto() : m_retencao(retencao)
+{
+    retencao = nullptr;
+}
+
+LogProgramaDireto::~LogProgramaDireto()
+{
+    retencao = m_retencao;
+}
+
 void instalaMensagensQtNoLogPrograma()
 {
     qInstallMessageHandler(&mensagemQt);

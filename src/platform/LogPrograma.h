@@ -35,6 +35,19 @@ private:
     bool m_ativa = true;
 };
 
+/// While it lives, program-log lines are written at once even inside a `RetencaoLogPrograma`
+/// (lines about other files than the one whose lines are held).
+class LogProgramaDireto {
+public:
+    LogProgramaDireto();
+    ~LogProgramaDireto();
+    LogProgramaDireto(const LogProgramaDireto&) = delete;
+    LogProgramaDireto& operator=(const LogProgramaDireto&) = delete;
+
+private:
+    RetencaoLogPrograma* m_retencao;
+};
+
 /// Routes Qt's own messages (driver warnings and the like) into the program log, timestamped,
 /// one line each.
 void instalaMensagensQtNoLogPrograma();
