@@ -120,12 +120,16 @@ void TTransacaoArquivo::confirma()
     }
     m_antesDeConfirmar.clear();
     exigeAtiva();
+    if (m_lote) {
+        // Nothing is committed here: the batch asks the server before its own commit.
+        m_terminada = true;
+        return;
+    }
     if (!continuaNoServidor()) {
         encerra(QStringLiteral("o banco não tem mais a transação do arquivo aberta"));
         exigeAtiva();
     }
-    if (!m_lote)
-        m_conexao.Commit();
+    m_conexao.Commit();
     m_terminada = true;
 }
 

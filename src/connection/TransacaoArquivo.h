@@ -34,7 +34,7 @@ public:
     TTransacaoArquivo& operator=(const TTransacaoArquivo&) = delete;
 
     /// Commits, once the server confirms that the transaction begun is still the one open
-    /// (inside a batch: keeps the file's work in the batch, whose commit is the caller's).
+    /// (inside a batch: keeps the file's work in the batch, whose commit asks the server).
     /// Raises `FalhaDoArquivo` (rolled back) when it ended, `Erro` when the commit fails.
     void confirma();
 
