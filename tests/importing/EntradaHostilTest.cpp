@@ -120,13 +120,9 @@ protected:
         loja = std::make_unique<LojaDeTeste>(GetParam());
         criaLoja(*loja);
         raiz = troca.path() + QStringLiteral("/pdv/");
-        pastaEmpresa = raiz + QStringLiteral("EMPRESA1/");
         fora = troca.path() + QStringLiteral("/fora/");
-        QDir().mkpath(pastaEmpresa);
         QDir().mkpath(fora);
-        loja->banco.executa(QStringLiteral("UPDATE VERSAO_BANCO SET REMOTEAPP = '%1' WHERE ID = 1").arg(raiz));
-        loja->dm->CarregaConfiguracoesEmpresa();
-        ASSERT_TRUE(loja->dm->ConectaBalcao());
+        pastaEmpresa = loja->usaPastaDeTroca(raiz);
         ciclo = std::make_unique<TCicloImportacao>(*loja->dm, observador);
         trabalho = TCicloImportacao::pastaDeTrabalho();
         programa = QFileInfo(trabalho).path();

@@ -36,11 +36,7 @@ protected:
         loja = std::make_unique<LojaDeTeste>(GetParam());
         criaLoja(*loja);
         raiz = troca.path() + QStringLiteral("/pdv/");
-        pastaEmpresa = raiz + QStringLiteral("EMPRESA1/");
-        QDir().mkpath(pastaEmpresa);
-        loja->banco.executa(QStringLiteral("UPDATE VERSAO_BANCO SET REMOTEAPP = '%1' WHERE ID = 1").arg(raiz));
-        loja->dm->CarregaConfiguracoesEmpresa();
-        ASSERT_TRUE(loja->dm->ConectaBalcao());
+        pastaEmpresa = loja->usaPastaDeTroca(raiz);
         ciclo = std::make_unique<TCicloImportacao>(*loja->dm, contagem);
         inicial = leEstoque(*loja);
     }

@@ -4,6 +4,7 @@
 #include "support/BancoDeTeste.h"
 #include "support/PastaDePrograma.h"
 
+#include <QDir>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -26,6 +27,20 @@ struct LojaDeTeste {
     ~LojaDeTeste() { dm.reset(); }
 
     TSQLConnection& conexao() { return dm->Conexao; }
+
+    /// Makes `raiz` the store's exchange root (VERSAO_BANCO.REMOTEAPP), creates company 1's
+    /// exchange folder under it, loads the company context and connects as a tick does; gives
+    /// that folder ("<raiz>EMPRESA1/"). `raiz` ends with a slash.
+    QString usaPastaDeTroca(const QString& raiz)
+    {
+        const QString pastaEmpresa = raiz + QStringLiteral("EMPRESA1/");
+        QDir().mkpath(pastaEmpresa);
+        banco.executa(QStringLiteral("UPDATE VERSAO_BANCO SET REMOTEAPP = '%1' WHERE ID = 1").arg(raiz));
+        dm->CarregaConfiguracoesEmpresa();
+        if (!dm->ConectaBalcao())
+            throw std::runtime_error("the test store could not be connected by a tick");
+        return pastaEmpresa;
+    }
 
     /// The texts of the import log, in the order they were written (a null text reads empty).
     QStringList textosDoLog()
