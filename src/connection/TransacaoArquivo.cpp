@@ -39,11 +39,9 @@ TTransacaoArquivo::TTransacaoArquivo(TSQLConnection& conexao)
     : m_conexao(conexao), m_lote(conexao.transacaoLote()), m_vigia(conexao.banco().driver())
 {
     if (m_lote) {
-        if (m_lote->encerrada())
-            throw Erro(QStringLiteral("A transação dos arquivos foi encerrada: ") + m_lote->motivo());
+        // The connection refuses it when the batch has ended.
         executaControle(m_conexao, kSavepoint);
         m_numero = m_lote->numero();
-        m_lote->arquivoIniciado();
     } else {
         m_numero = m_conexao.iniciaTransacaoNumerada();
     }

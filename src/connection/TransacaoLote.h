@@ -39,15 +39,10 @@ public:
     /// Firebird: the number of the batch's transaction (0 on MySQL).
     qint64 numero() const { return m_numero; }
 
-    /// A file of the batch went into its savepoint / was accepted into the batch.
-    void arquivoIniciado() { ++m_arquivos; }
-    int arquivos() const { return m_arquivos; }
-
 private:
     TSQLConnection& m_conexao;
     bool m_encerrada = false;
     bool m_terminada = false;
     QString m_motivo;
     qint64 m_numero = 0;
-    int m_arquivos = 0;
 };

@@ -50,14 +50,18 @@ void TLoteDaPassagem::defineLimites(int arquivos, qint64 idadeMs)
 
 void TLoteDaPassagem::antesDoArquivo()
 {
-    if (m_lote && (m_lote->encerrada() || m_lote->arquivos() >= arquivosPorLoteAtual ||
-                   static_cast<int>(m_arquivos.size()) >= arquivosPorLoteAtual || m_idade.elapsed() >= idadeMaximaAtualMs))
+    if (m_lote && (m_lote->encerrada() || m_tomados >= arquivosPorLoteAtual || m_idade.elapsed() >= idadeMaximaAtualMs))
         fecha();
-    if (m_lote || arquivosPorLoteAtual <= 1 || !TransacaoPorArquivo() || !m_conexao.Connected() || m_conexao.perdida())
+    if (m_lote) {
+        ++m_tomados;
+        return;
+    }
+    if (arquivosPorLoteAtual <= 1 || !TransacaoPorArquivo() || !m_conexao.Connected() || m_conexao.perdida())
         return;
     try {
         m_lote.emplace(m_conexao);
         m_idade.start();
+        m_tomados = 1;
     } catch (const Erro& erro) {
         // The file then runs in a transaction of its own, which reports what keeps failing.
         escreveLogPrograma(QStringLiteral("Transação para vários arquivos não iniciada: ") + erro.mensagem());

@@ -58,5 +58,6 @@ private:
     std::function<void(const Arquivo&)> m_confirmado;
     std::optional<TTransacaoLote> m_lote;
     QElapsedTimer m_idade;
+    int m_tomados = 0;  // files taken into the open batch, failed ones included
     std::vector<Arquivo> m_arquivos;
 };
