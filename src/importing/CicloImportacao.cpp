@@ -228,7 +228,7 @@ bool copiaArquivoEstavel(const QString& remoto, const QString& local)
 }
 
 TCicloImportacao::TCicloImportacao(TFDataModule& dataModule, ObservadorCiclo& observador, QObject* parent)
-    : QObject(parent), m_dm(dataModule), m_observador(observador), m_copia(&copiaArquivoEstavel)
+    : QObject(parent), m_dm(dataModule), m_observador(observador), m_copia(&copiaArquivoEstavel), m_reserva(dataModule.Conexao)
 {
     auto relogio = std::make_shared<QElapsedTimer>();
     relogio->start();
@@ -400,6 +400,47 @@ bool TCicloImportacao::tomaPastaDeTroca()
     return true;
 }
 
+bool TCicloImportacao::tomaLoja()
+{
+    TReservaLoja::Resultado resultado;
+    try {
+        resultado = m_reserva.toma(m_dm.Empresa.Id());
+    } catch (const Erro& erro) {
+        // Without the claim another machine could import the same files: no pass.
+        if (m_falhaReserva != erro.mensagem())
+            escreveLogPrograma(QStringLiteral("Não foi possível reservar a loja para a passagem (%1): nenhum arquivo é "
+                                              "tomado até que a reserva funcione")
+                                   .arg(erro.mensagem()));
+        m_falhaReserva = erro.mensagem();
+        return false;
+    }
+    m_falhaReserva.clear();
+    if (resultado == TReservaLoja::Resultado::Ocupada) {
+        if (!m_lojaOcupada) {
+            m_lojaOcupada = true;
+            m_observador.lojaOcupada(true);
+            // Two importers left running take turns: said when it starts, then at most hourly.
+            const qint64 agora = m_relogio();
+            if (m_ultimoAvisoLojaMs < 0 || agora - m_ultimoAvisoLojaMs >= kIntervaloAvisoMs) {
+                escreveLogPrograma(QStringLiteral("Outro integrador está importando para esta loja (%1): as passagens "
+                                                  "esperam que ele termine")
+                                       .arg(m_reserva.descricao()));
+                m_ultimoAvisoLojaMs = agora;
+                m_avisouLojaOcupada = true;
+            }
+        }
+        return false;
+    }
+    if (m_lojaOcupada) {
+        m_lojaOcupada = false;
+        m_observador.lojaOcupada(false);
+        if (m_avisouLojaOcupada)
+            escreveLogPrograma(QStringLiteral("A loja está livre de novo (%1): as passagens continuam").arg(m_reserva.descricao()));
+        m_avisouLojaOcupada = false;
+    }
+    return true;
+}
+
 void TCicloImportacao::limpaMarcasOrfas()
 {
     // Marks are removed with their files; one can only be left behind by an earlier run (or an
@@ -536,7 +577,7 @@ bool TCicloImportacao::ExecutarImportacao()
     m_caminhosDaPassagem.clear();
     m_observador.inicioPassagem();
     try {
-        if (!tomaPastaDeTroca()) {
+        if (!tomaPastaDeTroca() || !tomaLoja()) {
             m_guardaCaminhos = false;
             m_caminhosDaPassagem.clear();
             m_passando = false;
@@ -557,11 +598,12 @@ bool TCicloImportacao::ExecutarImportacao()
         }
         // A file undone because another program got in the way is still in the folder: a later
         // kind may depend on it (a cancellation on its order), so the next pass starts again
-        // from the first kind. Said when it starts happening, not at every pass.
-        if (!parouEm.isEmpty() && m_parouEm != parouEm)
-            escreveLogPrograma(QStringLiteral("Passagem interrompida depois de \"%1\": um arquivo foi desfeito porque outro "
-                                              "programa usava as mesmas linhas; a próxima passagem recomeça pelo primeiro "
-                                              "tipo")
+        // from the first kind. Said when it starts happening, not at every pass (a lost
+        // connection says so itself).
+        if (!parouEm.isEmpty() && m_parouEm != parouEm && !m_dm.Conexao.perdida())
+            escreveLogPrograma(QStringLiteral("Passagem interrompida depois de \"%1\": arquivos desfeitos por outro programa "
+                                              "que usava as mesmas linhas ficam na pasta, e a próxima passagem recomeça pelo "
+                                              "primeiro tipo")
                                    .arg(parouEm));
         m_parouEm = parouEm;
         const QString semaforo = resolveNaPassagem(m_dm.RemoteAppPath + QStringLiteral("Semaforo"));
@@ -573,6 +615,8 @@ bool TCicloImportacao::ExecutarImportacao()
     } catch (const std::exception& erro) {
         escreveLogPrograma(QStringLiteral("Passagem de importação interrompida: ") + QString::fromLocal8Bit(erro.what()));
     }
+    // Held to the end: the files of the pass are deleted and their marks removed by now.
+    m_reserva.libera();
     m_guardaCaminhos = false;
     m_caminhosDaPassagem.clear();
     m_passando = false;

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QTimer>
 
+#include "connection/ReservaLoja.h"
 #include "importing/LoteDaPassagem.h"
 #include "platform/TravaPasta.h"
 
@@ -68,6 +69,9 @@ public:
     virtual void semaforo(bool /*presente*/) {}
     /// Another importer of this machine holds the exchange folder (true) or left it (false).
     virtual void pastaOcupada(bool /*ocupada*/) {}
+    /// Another importer (another machine, or another program on the store database) imports for
+    /// this store (true), or this program may again (false).
+    virtual void lojaOcupada(bool /*ocupada*/) {}
     /// The exchange folder was listed for a kind: `quantidade` files of it are there now.
     virtual void arquivosNaPasta(const QString& /*tipo*/, int /*quantidade*/) {}
     /// The handler of a file of a kind read `quantidade` records (non-blank lines), whatever the
@@ -96,6 +100,7 @@ public:
     void fimPassagem() override { for (auto* o : m_todos) o->fimPassagem(); }
     void semaforo(bool p) override { for (auto* o : m_todos) o->semaforo(p); }
     void pastaOcupada(bool p) override { for (auto* o : m_todos) o->pastaOcupada(p); }
+    void lojaOcupada(bool p) override { for (auto* o : m_todos) o->lojaOcupada(p); }
     void arquivosNaPasta(const QString& t, int q) override { for (auto* o : m_todos) o->arquivosNaPasta(t, q); }
     void registrosLidos(const QString& t, qint64 q) override { for (auto* o : m_todos) o->registrosLidos(t, q); }
 
@@ -196,6 +201,9 @@ private:
     /// Deletes a committed file unless it changed since its copy (size, time stamp, content);
     /// true when it is gone.
     bool apagaSeForOImportado(const TLoteDaPassagem::Arquivo& arquivo);
+    /// Claims the store in its database for the pass; false (said once) when another importer
+    /// holds it, or when the claim cannot be asked.
+    bool tomaLoja();
     /// Says when the semaphore starts or stops holding the passes.
     void anotaSemaforo();
     /// Removes the delivery marks of files that are no longer in the exchange folder.
@@ -224,6 +232,11 @@ private:
     QString m_notaPendente;
     TravaPasta m_trava;
     QString m_avisoTrava;
+    TReservaLoja m_reserva;
+    bool m_lojaOcupada = false;
+    bool m_avisouLojaOcupada = false;  // the program log said so for the present episode
+    qint64 m_ultimoAvisoLojaMs = -1;
+    QString m_falhaReserva;  // the last reason the claim could not be asked, said once
     bool m_semaforoPresente = false;
     QString m_parouEm;  // the kind after which the last pass stopped, if it did
     struct Recente {
