@@ -201,6 +201,41 @@ bool devolve(QChar tipo, const QString& uid)
     return true;
 }
 
+namespace {
+
+// The ledger holds the quantity each import applied to a stock column: it must hold whatever a
+// stock column holds (up to twelve whole digits), or an import of a large quantity fails for
+// ever at the ledger after its stock statements went through.
+constexpr int kPrecisaoQuantidade = 18;
+
+/// A ledger created by an earlier version, with a narrower QUANTIDADE, is widened.
+void alargaQuantidade(TSQLConnection& conexao)
+{
+    const bool firebird = conexao.ehFirebird();
+    const auto consulta = ExecutaSql(
+        conexao, firebird ? QStringLiteral("SELECT F.RDB$FIELD_PRECISION FROM RDB$RELATION_FIELDS R JOIN RDB$FIELDS F ON "
+                                           "F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE WHERE R.RDB$RELATION_NAME = "
+                                           "'INTEGRACAO_ESTOQUE' AND R.RDB$FIELD_NAME = 'QUANTIDADE'")
+                          : QStringLiteral("SELECT NUMERIC_PRECISION FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = "
+                                           "DATABASE() AND UPPER(TABLE_NAME) = 'INTEGRACAO_ESTOQUE' AND "
+                                           "UPPER(COLUMN_NAME) = 'QUANTIDADE'"));
+    const int precisao = proximaLinha(*consulta) ? consulta->value(0).toInt() : 0;
+    consulta->finish();
+    if (precisao == 0 || precisao >= kPrecisaoQuantidade)
+        return;
+    const QString tipo = tipoDaColunaSql({QStringLiteral("QUANTIDADE"), TipoColuna::Decimal, 0, false, false},
+                                         firebird ? Dialeto::Firebird : Dialeto::MySQL);
+    const QString sql = firebird ? QStringLiteral("ALTER TABLE INTEGRACAO_ESTOQUE ALTER COLUMN QUANTIDADE TYPE ") + tipo
+                                 : QStringLiteral("ALTER TABLE INTEGRACAO_ESTOQUE MODIFY QUANTIDADE ") + tipo;
+    QSqlQuery alteracao(conexao.banco());
+    conexao.executa(alteracao, sql, &sql);
+    escreveLogPrograma(QStringLiteral("Coluna QUANTIDADE de INTEGRACAO_ESTOQUE alargada para %1: guarda qualquer quantidade "
+                                      "que o estoque guarde")
+                           .arg(tipo));
+}
+
+}  // namespace
+
 void garanteTabela(TSQLConnection& conexao)
 {
     const bool firebird = conexao.ehFirebird();
@@ -210,8 +245,17 @@ void garanteTabela(TSQLConnection& conexao)
                                            "AND UPPER(TABLE_NAME) = 'INTEGRACAO_ESTOQUE'"));
     const bool existe = proximaLinha(*consulta) && consulta->value(0).toInt() > 0;
     consulta->finish();
-    if (existe)
+    if (existe) {
+        try {
+            alargaQuantidade(conexao);
+        } catch (const Erro& erro) {
+            // The ledger still works for every quantity it can hold: the import goes on.
+            escreveLogPrograma(QStringLiteral("Coluna QUANTIDADE de INTEGRACAO_ESTOQUE não alargada (%1): uma quantidade "
+                                              "maior do que ela guarda falha o seu arquivo")
+                                   .arg(erro.mensagem()));
+        }
         return;
+    }
     const Dialeto dialeto = firebird ? Dialeto::Firebird : Dialeto::MySQL;
     QSqlQuery criacao(conexao.banco());
     const QString tabela = criaTabelaSql(tabelaDoValueObject(TIntegracaoEstoqueVO::descritor()), dialeto);

@@ -6,7 +6,9 @@ QString tipoDaColunaSql(const ColunaDdl& coluna, Dialeto dialeto)
     case TipoColuna::Inteiro:
         return dialeto == Dialeto::MySQL ? QStringLiteral("INT") : QStringLiteral("INTEGER");
     case TipoColuna::Decimal:
-        return dialeto == Dialeto::MySQL ? QStringLiteral("DECIMAL(15,6)") : QStringLiteral("NUMERIC(15,6)");
+        // As the back-office stock columns: up to twelve whole digits (Firebird's widest exact
+        // number has 18 digits in all).
+        return dialeto == Dialeto::MySQL ? QStringLiteral("DECIMAL(18,6)") : QStringLiteral("NUMERIC(18,6)");
     case TipoColuna::Texto:
         return QStringLiteral("VARCHAR(%1)").arg(coluna.tamanho > 0 ? coluna.tamanho : 50);
     case TipoColuna::Data:
