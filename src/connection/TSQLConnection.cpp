@@ -179,7 +179,7 @@ void TSQLConnection::Open()
                        .arg(m_driver.databaseName, db.databaseName(), motivo));
     }
     m_sessao = 0;
-    m_esperaCurta = false;
+    m_esperaCurta = false;  // a new session waits as the server says
     if (m_sessaoSuspeita != 0)
         encerraSessaoSuspeita();
 }
@@ -334,6 +334,8 @@ void TSQLConnection::Rollback()
 
 void TSQLConnection::defineEsperaCurta(bool curta)
 {
+    // Firebird: Qt's driver begins every transaction with the client's default (wait for the
+    // row), and the client's cancel does not reach a statement waiting for a lock: nothing to set.
     if (curta == m_esperaCurta || ehFirebird() || !Connected())
         return;
     QSqlQuery consulta(banco());

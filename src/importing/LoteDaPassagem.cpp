@@ -89,6 +89,12 @@ void TLoteDaPassagem::fecha()
         return;
     // What it says concerns the files of the batch, not a file whose lines are being held.
     const LogProgramaDireto direto;
+    // The commit, and whatever runs after the batch, waits as long as it takes.
+    try {
+        m_conexao.defineEsperaCurta(false);
+    } catch (const Erro& erro) {
+        escreveLogPrograma(QStringLiteral("Espera por bloqueios não ajustada: ") + erro.mensagem());
+    }
     std::vector<Arquivo> arquivos;
     arquivos.swap(m_arquivos);
     QString falha;

@@ -394,7 +394,7 @@ TEST_P(EstoqueDaRetaguardaTest, ADeadlockThatUndoesABatchKeepsTheCancellationOfI
 TEST_P(EstoqueDaRetaguardaTest, AFileWaitingForARowDoesNotHoldTheFilesBeforeIt)
 {
     if (GetParam() != FormaBanco::MySQL)
-        GTEST_SKIP() << "the short lock wait is MariaDB's session setting";
+        GTEST_SKIP() << "the short lock wait is MariaDB's session setting (Qt's Firebird driver sets no lock timeout)";
     OpcoesEstoque opcoes("N");
     loja->banco.executa(QStringLiteral("CREATE TABLE PESO_TESTE (N INTEGER)"));
     entrega(QStringLiteral("01.Ped"), {linhaPedido(QStringLiteral("A"), 1), linhaItem(kSimples, QStringLiteral("3"), 2)});
