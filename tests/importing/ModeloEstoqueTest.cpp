@@ -6,16 +6,25 @@
 // fixture's stock plus the sum of the effects of the current import of each UID, each effect
 // computed with the catalogue and options of the moment it was imported. Whatever the history
 // and whatever changed since, nothing is taken or given back twice, and a give-back returns
-// exactly what its import took.
+// exactly what its import took. While each file imports, a back-office session of its own moves
+// the same stock rows and inserts products, committing each change at once; a file that meets
+// it fails whole and is taken again, as the next pass would.
+#include "connection/TSQLConnection.h"
+#include "connection/TabelaDrivers.h"
 #include "importing/ImportaController.h"
 #include "support/EstoqueDeTeste.h"
 #include "support/GravadorLog.h"
 
 #include <gtest/gtest.h>
 
+#include <QSqlQuery>
+
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <random>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -139,6 +148,104 @@ public:
         }
         return e;
     }
+};
+
+/// The back office working while files import: on a thread and connection of its own, it adds 1
+/// to the stock of a random product of company 1 and now and then inserts a product, each change
+/// committed at once; a change refused (a row the import holds, an update conflict) is left out.
+/// `pausa` waits until it is idle; what it committed is then in `movido`.
+class RetaguardaConcorrente {
+public:
+    RetaguardaConcorrente(const BancoDeTeste& banco, unsigned semente)
+        : m_driver(*procuraDriver(banco.nomeBanco())), m_parametros(banco.parametros()), m_gerador(semente)
+    {
+        m_fio = std::thread([this] { trabalha(); });
+    }
+    ~RetaguardaConcorrente()
+    {
+        {
+            std::lock_guard trava(m_trava);
+            m_fim = true;
+        }
+        m_sinal.notify_all();
+        m_fio.join();
+    }
+
+    void retoma()
+    {
+        std::lock_guard trava(m_trava);
+        m_ativa = true;
+        m_sinal.notify_all();
+    }
+    void pausa()
+    {
+        std::unique_lock trava(m_trava);
+        m_ativa = false;
+        m_sinal.wait(trava, [this] { return m_ociosa; });
+    }
+    /// What it committed, by stock row (read while paused).
+    const Estoque& movido() const { return m_movido; }
+    int produtosInseridos() const { return m_inseridos; }
+    QString erro() const { return m_erro; }
+
+private:
+    void trabalha()
+    {
+        TSQLConnection conexao(QStringLiteral("Retaguarda"));
+        try {
+            conexao.configuraDriver(m_driver);
+            conexao.defineParametros(m_parametros);
+            conexao.Open();
+            if (!conexao.ehFirebird()) {
+                // Never held long behind an import's row: a refused change is simply not made.
+                QSqlQuery(conexao.banco()).exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+            }
+        } catch (const std::exception& erro) {
+            m_erro = QString::fromLocal8Bit(erro.what());
+        }
+        std::unique_lock trava(m_trava);
+        for (;;) {
+            m_ociosa = true;
+            m_sinal.notify_all();
+            m_sinal.wait(trava, [this] { return m_ativa || m_fim; });
+            if (m_fim)
+                return;
+            m_ociosa = false;
+            const int produto = produtos()[std::uniform_int_distribution<std::size_t>(0, produtos().size() - 1)(m_gerador)];
+            const bool insere = std::uniform_int_distribution<int>(1, 10)(m_gerador) == 1;
+            trava.unlock();
+            QSqlQuery q(conexao.banco());
+            bool feito = false;
+            if (insere) {
+                feito = q.exec(QStringLiteral("INSERT INTO PRODUTO (ID, NOME) VALUES (%1, 'DA RETAGUARDA')").arg(9000 + m_inseridos));
+            } else {
+                feito = q.exec(QStringLiteral("UPDATE PRODUTO_EMPRESA SET PONTO_PEDIDO = PONTO_PEDIDO + 1 "
+                                              "WHERE ID_EMPRESA = 1 AND ID_PRODUTO = %1")
+                                   .arg(produto)) &&
+                        q.numRowsAffected() == 1;
+            }
+            q.finish();
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+            trava.lock();
+            if (feito && insere)
+                ++m_inseridos;
+            else if (feito)
+                m_movido[pe(1, produto)] = arredonda(m_movido[pe(1, produto)] + 1);
+        }
+    }
+
+    TDriverInfo m_driver;
+    QStringList m_parametros;
+    std::mt19937 m_gerador;
+    std::mutex m_trava;
+    std::condition_variable m_sinal;
+    bool m_ativa = false;
+    bool m_ociosa = false;
+    bool m_fim = false;
+    Estoque m_movido;
+    int m_inseridos = 0;
+    QString m_erro;
+    std::thread m_fio;
 };
 
 class ModeloEstoqueTest : public ::testing::TestWithParam<FormaBanco> {
@@ -275,6 +382,7 @@ TEST_P(ModeloEstoqueTest, StockFollowsTheStateOfEachUid)
     };
     std::map<QString, Envio> ultimos;
     std::vector<std::string> historia;
+    RetaguardaConcorrente retaguarda(loja->banco, kSemente);
 
     for (int passo = 1; passo <= kPassos; ++passo) {
         if (sorteio.chance(30))
@@ -326,9 +434,21 @@ TEST_P(ModeloEstoqueTest, StockFollowsTheStateOfEachUid)
         }
 
         const QString caminho = arquivos.escreve(QStringLiteral("%1.%2").arg(passo).arg(envio.tipo), envio.linhas);
-        const bool importou = envio.tipo == u"Ped"   ? TImportaController::GravaCargaPedido(caminho)
-                              : envio.tipo == u"Can" ? TImportaController::GravaCargaPedidoCancelado(caminho)
-                                                     : TImportaController::GravaCargaTransferencia(caminho);
+        const auto importa = [&] {
+            return envio.tipo == u"Ped"   ? TImportaController::GravaCargaPedido(caminho)
+                   : envio.tipo == u"Can" ? TImportaController::GravaCargaPedidoCancelado(caminho)
+                                          : TImportaController::GravaCargaTransferencia(caminho);
+        };
+        // The back office works while the file imports; a file that met it is taken again.
+        quint64 concorrencias = loja->conexao().falhasDeConcorrencia();
+        retaguarda.retoma();
+        bool importou = importa();
+        retaguarda.pausa();
+        for (int vez = 0; !importou && loja->conexao().falhasDeConcorrencia() != concorrencias && vez < 5; ++vez) {
+            historia.push_back("step " + std::to_string(passo) + ": the file met the back office and is taken again");
+            concorrencias = loja->conexao().falhasDeConcorrencia();
+            importou = importa();
+        }
         std::ostringstream descricao;
         descricao << "step " << passo << ": " << envio.tipo.toStdString() << " " << envio.uid.toStdString()
                   << (reenvio ? " (sent again)" : "") << (envio.malformado ? " (malformed)" : "") << "\n  "
@@ -355,7 +475,9 @@ TEST_P(ModeloEstoqueTest, StockFollowsTheStateOfEachUid)
             efeitos[QStringLiteral("P") + envio.uid] = p.cancelado ? Estoque{} : Modelo::efeitoPedido(catalogo, p);
         }
 
-        const Estoque esperado = Modelo::previsto(inicial, efeitos);
+        std::map<QString, Estoque> comRetaguarda = efeitos;
+        comRetaguarda[QStringLiteral("retaguarda")] = retaguarda.movido();
+        const Estoque esperado = Modelo::previsto(inicial, comRetaguarda);
         const Estoque real = leEstoque(*loja);
         if (real != esperado) {
             std::ostringstream relato;
@@ -382,6 +504,10 @@ TEST_P(ModeloEstoqueTest, StockFollowsTheStateOfEachUid)
     EXPECT_EQ(loja->banco.valor(QStringLiteral("SELECT COUNT(*) FROM ORCAMENTO_PEDIDO_VENDA_DET")).toInt(), itensPedidos);
     EXPECT_EQ(loja->banco.valor(QStringLiteral("SELECT COUNT(*) FROM MOV_INTERNA")).toInt(), cabecalhosMovimentos);
     EXPECT_EQ(loja->banco.valor(QStringLiteral("SELECT COUNT(*) FROM ITENS_MOV_INTERNA")).toInt(), itensMovimentos);
+    EXPECT_EQ(retaguarda.erro(), QString());
+    EXPECT_EQ(loja->banco.valor(QStringLiteral("SELECT COUNT(*) FROM PRODUTO WHERE ID >= 9000")).toInt(),
+              retaguarda.produtosInseridos());
+    EXPECT_GT(retaguarda.movido().size(), 0u) << "the back office never got a change in";
 }
 
 INSTANTIATE_TEST_SUITE_P(Bancos, ModeloEstoqueTest, ::testing::ValuesIn(todasAsFormas()),
