@@ -6,6 +6,7 @@
 #include "persistence/ValorTexto.h"
 #include "platform/Windows1252.h"
 #include "schema/Esquema.h"
+#include "schema/IntegracaoEstoqueVO.h"
 #include "support/ArquivoIntercambio.h"
 
 #include <QDir>
@@ -86,6 +87,7 @@ const QSet<QString>& colunasIgnoradas(const QString& tabela)
         // marks of imported deliveries: each run's files are other deliveries
         {QStringLiteral("INTEGRACAO_PDV"), {"ID", "DATA_INTEGRACAO", "HORA_INTEGRACAO", "IDENTIFICA"}},
         {QStringLiteral("VERSAO_BANCO"), {"REMOTEAPP"}},  // each run has its own exchange folder
+        {QStringLiteral("INTEGRACAO_ESTOQUE"), {"ID", "DATA_APLICACAO"}},
     };
     static const QSet<QString> nenhuma;
     const auto achado = porTabela.find(tabela);
@@ -209,8 +211,12 @@ QString escreveArquivoGrande(const QString& pasta)
 
 QStringList instantaneoDaLoja(TSQLConnection& conexao)
 {
+    // The store's tables and the program's own stock ledger, which the program creates at its
+    // first connection.
+    std::vector<TabelaDdl> tabelas = esquemaDaLoja();
+    tabelas.push_back(tabelaDoValueObject(TIntegracaoEstoqueVO::descritor()));
     QStringList saida;
-    for (const TabelaDdl& tabela : esquemaDaLoja()) {
+    for (const TabelaDdl& tabela : tabelas) {
         QSqlQuery consulta(conexao.banco());
         consulta.setForwardOnly(true);
         if (!consulta.exec(QStringLiteral("SELECT * FROM ") + tabela.nome))

@@ -20,7 +20,7 @@ QString escreveArquivosDeTroca(const QString& pastaEmpresa);
 /// lasts long enough to be interrupted; gives its file name.
 QString escreveArquivoGrande(const QString& pastaEmpresa);
 
-/// Every table of the store in a comparable form: rows as sorted text, without the keys the
-/// database generates, the columns that refer to them, and the clock columns. The import log
-/// is compared by its distinct texts (a failing file logs once per pass).
+/// Every table of the store and the program's stock ledger in a comparable form: rows as sorted
+/// text, without the keys the database generates, the columns that refer to them, and the clock
+/// columns. The import log is compared by its distinct texts (a failing file logs once per pass).
 QStringList instantaneoDaLoja(TSQLConnection& conexao);
