@@ -892,6 +892,8 @@ int executa(const QStringList& args)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // The tree is copied whole just before each import: no file of it is still being written.
+    TCicloImportacao::defineIdadeMinimaMs(0);
     // The program's own log stays out of the measurements and out of the way; a failure shows it.
     redirecionaLogPrograma([](const QString& linha) {
         if (logPrograma().size() < 1000)

@@ -32,6 +32,12 @@ Natureza naturezaMySql(const QSqlError& erro)
     case 1317:  // query interrupted
     case 1969:  // statement time exceeded
     case 3024:
+    // A duplicate key: every insert of the program follows a lookup that found no such row (or
+    // takes a key the server generates), so the row came from another session after the file's
+    // snapshot was taken. The record is not at fault: the file is tried again and then sees it.
+    case 1022:
+    case 1062:
+    case 1586:
         return Natureza::Concorrencia;
     case 1053:  // server shutdown
     case 1927:  // connection killed
@@ -60,8 +66,10 @@ Natureza naturezaFirebird(const QSqlError& erro)
         if (texto.contains(QLatin1String(sinal)))
             return Natureza::Conexao;
     }
-    static const char* const concorrencia[] = {"deadlock", "update conflict", "lock conflict", "lock time-out",
-                                               "concurrent"};
+    // A duplicate key is another session's row, as under MySQL.
+    static const char* const concorrencia[] = {"deadlock",       "update conflict", "lock conflict",
+                                               "lock time-out",  "concurrent",      "violation of primary or unique key",
+                                               "attempt to store duplicate value"};
     for (const char* sinal : concorrencia) {
         if (texto.contains(QLatin1String(sinal)))
             return Natureza::Concorrencia;
@@ -171,6 +179,7 @@ void TSQLConnection::Open()
                        .arg(m_driver.databaseName, db.databaseName(), motivo));
     }
     m_sessao = 0;
+    m_esperaCurta = false;
     if (m_sessaoSuspeita != 0)
         encerraSessaoSuspeita();
 }
@@ -321,6 +330,18 @@ void TSQLConnection::Rollback()
     // server heard it is told by the connection still answering.
     if (!respondendo())
         marcaSessaoSuspeita();
+}
+
+void TSQLConnection::defineEsperaCurta(bool curta)
+{
+    if (curta == m_esperaCurta || ehFirebird() || !Connected())
+        return;
+    QSqlQuery consulta(banco());
+    const QString sql = curta ? QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1")
+                              : QStringLiteral("SET SESSION innodb_lock_wait_timeout = DEFAULT");
+    if (!consulta.exec(sql))
+        throw Erro(consulta.lastError().text() + QStringLiteral(" [") + sql + u']');
+    m_esperaCurta = curta;
 }
 
 bool TSQLConnection::respondendo()
@@ -485,6 +506,8 @@ void TSQLConnection::falhou(const QSqlError& erro, const QString& sql)
         natureza = Natureza::Conexao;
     if (natureza == Natureza::Conexao)
         m_perdida = true;
+    if (natureza == Natureza::Concorrencia)
+        ++m_concorrencias;
     TTransacaoArquivo* transacao = m_transacaoArquivo;
     if (!transacao) {
         // Between the files of a batch: a failure that took the server's transaction ends the

@@ -111,6 +111,20 @@ public:
     /// server. False when it cannot tell.
     bool mesmaTransacaoNoServidor(qint64 numero);
 
+    /// How many statements failed because another session got in the way (a deadlock, a lock
+    /// wait, an update conflict, a duplicate key on a row looked up as absent). A file that met
+    /// one failed through no fault of its own: the pass stops after its kind and tries it again.
+    quint64 falhasDeConcorrencia() const { return m_concorrencias; }
+
+    /// Whether the connection still answers a trivial statement (after a failed commit: a
+    /// connection that no longer answers may have lost the commit's answer, not the commit).
+    bool respondendo();
+
+    /// MySQL: a statement waits at most about a second for a row another session holds
+    /// (`curta`), or the server's usual time (50 s by default). A lock-wait timeout is a
+    /// concurrency failure. Raises `Erro`. Nothing is changed under Firebird.
+    void defineEsperaCurta(bool curta);
+
     /// How many statements were prepared on this connection (to check that work is re-used).
     int preparacoes() const { return m_preparacoes; }
 
@@ -123,7 +137,6 @@ private:
     /// half-open connection takes hours. The next connection ends that session itself.
     void marcaSessaoSuspeita();
     void encerraSessaoSuspeita();
-    bool respondendo();
     /// Inside a file: refuses (FalhaDoArquivo) unless the file's transaction is still open here.
     void exigeTransacaoDoArquivo();
     /// The first value of a statement of the connection's own bookkeeping; raises `Erro`.
@@ -145,6 +158,8 @@ private:
     TTransacaoArquivo* m_transacaoArquivo = nullptr;
     TTransacaoLote* m_transacaoLote = nullptr;
     int m_preparacoes = 0;
+    quint64 m_concorrencias = 0;
+    bool m_esperaCurta = false;  // the session's lock wait is the short one
     qint64 m_sessao = 0;          // read when the connection first starts a transaction
     qint64 m_sessaoSuspeita = 0;  // a session left with an unfinished transaction
 

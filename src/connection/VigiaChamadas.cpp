@@ -133,9 +133,12 @@ isc_db_handle handleDe(const QSqlDriver* driver)
 
 }  // namespace
 
-VigiaChamada::VigiaChamada(const QSqlDriver* driver)
+VigiaChamada::VigiaChamada(const QSqlDriver* driver) : VigiaChamada(AnexoFirebird{handleDe(driver)}) {}
+
+VigiaChamada::VigiaChamada(AnexoFirebird anexo)
 {
-    const isc_db_handle handle = handleDe(driver);
+    static_assert(sizeof(isc_db_handle) == sizeof(anexo.handle));
+    const isc_db_handle handle = anexo.handle;
     if (profundidade++ > 0) {
         // Inside a watched span (a file, a pass, a tick): this call keeps it alive.
         Vigia::instancia().renova(handle);

@@ -21,6 +21,12 @@ class QSqlQuery;
 class VigiaChamada {
 public:
     explicit VigiaChamada(const QSqlDriver* driver);
+    /// A call on an attachment the program made with the Firebird client itself (its
+    /// `isc_db_handle`), outside Qt's driver.
+    struct AnexoFirebird {
+        unsigned int handle;
+    };
+    explicit VigiaChamada(AnexoFirebird anexo);
     ~VigiaChamada();
     VigiaChamada(const VigiaChamada&) = delete;
     VigiaChamada& operator=(const VigiaChamada&) = delete;

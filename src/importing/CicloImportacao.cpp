@@ -35,6 +35,13 @@ constexpr qint64 kSegundaPausaMs = 10000;        // after the second failure; do
 constexpr qint64 kPausaMaximaMs = 5 * 60 * 1000;
 constexpr qint64 kIntervaloAvisoMs = 60 * 60 * 1000;
 constexpr qint64 kIdadeCopiaDias = 30;
+qint64 idadeMinimaAtualMs = 2000;  // a file modified more recently may still be being written
+
+/// Whether the exchange file still has the size and time stamp it had when it was looked at.
+bool mesmoArquivo(const QFileInfo& antes, const QFileInfo& agora)
+{
+    return agora.exists() && agora.size() == antes.size() && agora.lastModified() == antes.lastModified();
+}
 
 /// Holds the import-log rows of one file until the pickup has decided; on any other way out
 /// (an exception) they are written, never lost.
@@ -151,19 +158,21 @@ QStringList arquivosDaPassagem(const QString& pasta, const QString& tipo)
     return listaArquivos(pasta, tipo);
 }
 
-QString identidadeDaEntrega(const QString& tipo, const QString& remoto, const QString& local)
+QString identidadeDaEntrega(const QString& tipo, const QString& nome, qint64 tamanho, const QDateTime& modificado,
+                           const QString& conteudo)
 {
     QCryptographicHash hash(QCryptographicHash::Sha1);
-    const QFileInfo info(remoto);
-    hash.addData(QStringLiteral("%1|%2|%3|%4|")
-                     .arg(tipo, info.fileName())
-                     .arg(info.size())
-                     .arg(info.lastModified().toMSecsSinceEpoch())
-                     .toUtf8());
-    QFile copia(local);
+    hash.addData(QStringLiteral("%1|%2|%3|%4|").arg(tipo, nome).arg(tamanho).arg(modificado.toMSecsSinceEpoch()).toUtf8());
+    QFile copia(conteudo);
     if (copia.open(QIODevice::ReadOnly))
         hash.addData(&copia);
     return QStringLiteral("ARQ:") + QString::fromLatin1(hash.result().toHex());
+}
+
+QString identidadeDaEntrega(const QString& tipo, const QString& remoto, const QString& local)
+{
+    const QFileInfo info(remoto);
+    return identidadeDaEntrega(tipo, info.fileName(), info.size(), info.lastModified(), local);
 }
 
 bool copiaArquivoEstavel(const QString& remoto, const QString& local)
@@ -219,7 +228,7 @@ bool copiaArquivoEstavel(const QString& remoto, const QString& local)
 }
 
 TCicloImportacao::TCicloImportacao(TFDataModule& dataModule, ObservadorCiclo& observador, QObject* parent)
-    : QObject(parent), m_dm(dataModule), m_observador(observador), m_copia(&copiaArquivoEstavel)
+    : QObject(parent), m_dm(dataModule), m_observador(observador), m_copia(&copiaArquivoEstavel), m_reserva(dataModule.Conexao)
 {
     auto relogio = std::make_shared<QElapsedTimer>();
     relogio->start();
@@ -301,7 +310,7 @@ bool TCicloImportacao::emPausa(const QString& chave, const QFileInfo& remoto)
 }
 
 bool TCicloImportacao::anotaFalha(const QString& chave, const QString& nome, const QFileInfo& remoto,
-                                  const QStringList& registros)
+                                  const QStringList& registros, bool passageira)
 {
     const qint64 agora = m_relogio();
     auto falha = m_falhas.find(chave);
@@ -319,7 +328,9 @@ bool TCicloImportacao::anotaFalha(const QString& chave, const QString& nome, con
         return true;
     }
     ++falha->tentativas;
-    const bool mudou = falha->registros.isEmpty();
+    // A file that failed because another session got in the way is tried at every pass: the
+    // pass stops after it, and its followers (an order's cancellation) wait for it.
+    const bool mudou = falha->registros.isEmpty() || passageira;
     falha->pausaMs = mudou ? 0 : falha->pausaMs == 0 ? kSegundaPausaMs : std::min(falha->pausaMs * 2, kPausaMaximaMs);
     falha->proximaMs = agora + falha->pausaMs;
     if (registros != falha->registros) {
@@ -385,6 +396,47 @@ bool TCicloImportacao::tomaPastaDeTroca()
         escreveLogPrograma(QStringLiteral("Pasta de troca %1 livre: as passagens continuam").arg(nativa));
         m_avisoTrava.clear();
         m_observador.pastaOcupada(false);
+    }
+    return true;
+}
+
+bool TCicloImportacao::tomaLoja()
+{
+    TReservaLoja::Resultado resultado;
+    try {
+        resultado = m_reserva.toma(m_dm.Empresa.Id());
+    } catch (const Erro& erro) {
+        // Without the claim another machine could import the same files: no pass.
+        if (m_falhaReserva != erro.mensagem())
+            escreveLogPrograma(QStringLiteral("Não foi possível reservar a loja para a passagem (%1): nenhum arquivo é "
+                                              "tomado até que a reserva funcione")
+                                   .arg(erro.mensagem()));
+        m_falhaReserva = erro.mensagem();
+        return false;
+    }
+    m_falhaReserva.clear();
+    if (resultado == TReservaLoja::Resultado::Ocupada) {
+        if (!m_lojaOcupada) {
+            m_lojaOcupada = true;
+            m_observador.lojaOcupada(true);
+            // Two importers left running take turns: said when it starts, then at most hourly.
+            const qint64 agora = m_relogio();
+            if (m_ultimoAvisoLojaMs < 0 || agora - m_ultimoAvisoLojaMs >= kIntervaloAvisoMs) {
+                escreveLogPrograma(QStringLiteral("Outro integrador está importando para esta loja (%1): as passagens "
+                                                  "esperam que ele termine")
+                                       .arg(m_reserva.descricao()));
+                m_ultimoAvisoLojaMs = agora;
+                m_avisouLojaOcupada = true;
+            }
+        }
+        return false;
+    }
+    if (m_lojaOcupada) {
+        m_lojaOcupada = false;
+        m_observador.lojaOcupada(false);
+        if (m_avisouLojaOcupada)
+            escreveLogPrograma(QStringLiteral("A loja está livre de novo (%1): as passagens continuam").arg(m_reserva.descricao()));
+        m_avisouLojaOcupada = false;
     }
     return true;
 }
@@ -525,7 +577,7 @@ bool TCicloImportacao::ExecutarImportacao()
     m_caminhosDaPassagem.clear();
     m_observador.inicioPassagem();
     try {
-        if (!tomaPastaDeTroca()) {
+        if (!tomaPastaDeTroca() || !tomaLoja()) {
             m_guardaCaminhos = false;
             m_caminhosDaPassagem.clear();
             m_passando = false;
@@ -534,20 +586,27 @@ bool TCicloImportacao::ExecutarImportacao()
         }
         anotaSemaforo();
         m_observador.passagemVisivel(true);
+        QString parouEm;
         for (const TipoArquivo& tipo : tiposDaPassagem()) {
             if (m_dm.Conexao.perdida())
                 break;
             m_observador.textoStatus(tipo.status);
-            ImportaPDV(tipo.tipo);
+            if (!ImportaPDV(tipo.tipo)) {
+                parouEm = tipo.tipo;
+                break;
+            }
         }
+        // A file undone because another program got in the way is still in the folder: a later
+        // kind may depend on it (a cancellation on its order), so the next pass starts again
+        // from the first kind. Said when it starts happening, not at every pass (a lost
+        // connection says so itself).
+        if (!parouEm.isEmpty() && m_parouEm != parouEm && !m_dm.Conexao.perdida())
+            escreveLogPrograma(QStringLiteral("Passagem interrompida depois de \"%1\": arquivos desfeitos por outro programa "
+                                              "que usava as mesmas linhas ficam na pasta, e a próxima passagem recomeça pelo "
+                                              "primeiro tipo")
+                                   .arg(parouEm));
+        m_parouEm = parouEm;
         const QString semaforo = resolveNaPassagem(m_dm.RemoteAppPath + QStringLiteral("Semaforo"));
-        if (!m_marcasDeApagados.isEmpty() && !m_dm.Conexao.perdida()) {
-            // One commit for the whole pass rather than one per file: a stop before it leaves
-            // marks without files, which the first pass of the next run clears.
-            if (!TImportaController::DesmarcaArquivosImportados(m_marcasDeApagados))
-                m_marcasConferidas = false;
-            m_marcasDeApagados.clear();
-        }
         if (!m_dm.Conexao.perdida() && !m_dm.RemoteAppPath.isEmpty() && !QFileInfo::exists(semaforo)) {
             limpaMarcasOrfas();
             limpaPastaDeTrabalho();
@@ -556,6 +615,8 @@ bool TCicloImportacao::ExecutarImportacao()
     } catch (const std::exception& erro) {
         escreveLogPrograma(QStringLiteral("Passagem de importação interrompida: ") + QString::fromLocal8Bit(erro.what()));
     }
+    // Held to the end: the files of the pass are deleted and their marks removed by now.
+    m_reserva.libera();
     m_guardaCaminhos = false;
     m_caminhosDaPassagem.clear();
     m_passando = false;
@@ -563,32 +624,106 @@ bool TCicloImportacao::ExecutarImportacao()
     return true;
 }
 
-void TCicloImportacao::arquivoConfirmado(const TLoteDaPassagem::Arquivo& arquivo)
+void TCicloImportacao::arquivosConfirmados(const std::vector<TLoteDaPassagem::Arquivo>& arquivos)
 {
-    const QString tipo = arquivo.chave.section(u'/', 0, 0);
-    const auto falha = m_falhas.constFind(arquivo.chave);
-    if (falha != m_falhas.constEnd()) {
-        escreveLogPrograma(QStringLiteral("%1 importado após %2 tentativas falhas desde %3")
-                               .arg(arquivo.nome)
-                               .arg(falha->tentativas)
-                               .arg(falha->desde.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))));
-        m_falhas.remove(arquivo.chave);
+    QStringList apagados;
+    for (const TLoteDaPassagem::Arquivo& arquivo : arquivos) {
+        const QString tipo = arquivo.chave.section(u'/', 0, 0);
+        if (!arquivo.nota.isEmpty())
+            escreveLogPrograma(arquivo.nota);
+        const auto falha = m_falhas.constFind(arquivo.chave);
+        if (falha != m_falhas.constEnd()) {
+            escreveLogPrograma(QStringLiteral("%1 importado após %2 tentativas falhas desde %3")
+                                   .arg(arquivo.nome)
+                                   .arg(falha->tentativas)
+                                   .arg(falha->desde.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))));
+            m_falhas.remove(arquivo.chave);
+        }
+        if (apagaSeForOImportado(arquivo))
+            apagados << arquivo.identidade;
+        else
+            m_marcasConferidas = false;  // its mark stays until the file is gone
+        m_observador.arquivoTratado(tipo, arquivo.nome, true, true);
     }
-    if (!QFile::remove(arquivo.remoto)) {
-        escreveLogPrograma(QStringLiteral("Arquivo importado mas não apagado da pasta de troca: ") +
-                           QDir::toNativeSeparators(arquivo.remoto));
-        m_marcasConferidas = false;  // gone by other hands, its mark would stay
-    } else {
-        m_marcasDeApagados << arquivo.identidade;  // removed together at the end of the pass
-    }
-    m_observador.arquivoTratado(tipo, arquivo.nome, true, true);
     m_observador.falhasAtuais(m_falhas);
+    // A mark covers its file only until the file is gone: removed right away, so that the same
+    // bytes delivered again after this (a till re-sending) import as a new delivery.
+    if (!apagados.isEmpty() && !m_dm.Conexao.perdida() && !TImportaController::DesmarcaArquivosImportados(apagados))
+        m_marcasConferidas = false;
+}
+
+bool TCicloImportacao::apagaSeForOImportado(const TLoteDaPassagem::Arquivo& arquivo)
+{
+    const QFileInfo agora(arquivo.remoto);
+    if (!agora.exists() && !agora.isSymLink())
+        return true;  // gone by other hands: nothing left to delete
+    const QString tipo = arquivo.chave.section(u'/', 0, 0);
+    // A till that wrote the file again after it was copied: its new bytes were never imported.
+    // The file stays and the next pass takes it as a new delivery.
+    if (agora.isSymLink() || !agora.isFile() || agora.size() != arquivo.tamanho ||
+        agora.lastModified() != arquivo.modificado ||
+        identidadeDaEntrega(tipo, arquivo.nome, agora.size(), agora.lastModified(), arquivo.remoto) != arquivo.identidade) {
+        escreveLogPrograma(QStringLiteral("%1 mudou depois de copiado: a versão importada foi confirmada e a nova fica na "
+                                          "pasta de troca para a próxima passagem")
+                               .arg(arquivo.nome));
+        return false;
+    }
+    QFile remoto(arquivo.remoto);
+    if (!remoto.remove()) {
+        escreveLogPrograma(QStringLiteral("Arquivo importado mas não apagado da pasta de troca: %1 (%2)")
+                               .arg(QDir::toNativeSeparators(arquivo.remoto), remoto.errorString()));
+        return false;
+    }
+    return true;
+}
+
+bool TCicloImportacao::assentado(const QString& chave, const QFileInfo& remoto)
+{
+    // A file written less than this long ago may still be growing: it waits for the next pass.
+    // A time stamp from a clock ahead of this machine's (a share, a till) would hold the file
+    // back for as long as the clocks differ, so a file seen unchanged for as long counts too.
+    const qint64 idade = remoto.lastModified().msecsTo(QDateTime::currentDateTime());
+    if (idadeMinimaAtualMs <= 0 || idade >= idadeMinimaAtualMs) {
+        m_recentes.remove(chave);
+        return true;
+    }
+    const qint64 agora = m_relogio();
+    auto visto = m_recentes.find(chave);
+    if (visto == m_recentes.end() || visto->tamanho != remoto.size() || visto->modificado != remoto.lastModified()) {
+        m_recentes.insert(chave, {remoto.size(), remoto.lastModified(), agora});
+        return false;
+    }
+    if (agora - visto->desdeMs < idadeMinimaAtualMs)
+        return false;
+    m_recentes.erase(visto);
+    return true;
+}
+
+void TCicloImportacao::esqueceRecentes(const QString& tipo, const QStringList& nomes)
+{
+    for (auto it = m_recentes.begin(); it != m_recentes.end();) {
+        if (it.key().section(u'/', 0, 0) == tipo && !nomes.contains(it.key().section(u'/', 1)))
+            it = m_recentes.erase(it);
+        else
+            ++it;
+    }
+}
+
+qint64 TCicloImportacao::idadeMinimaMs()
+{
+    return idadeMinimaAtualMs;
+}
+
+void TCicloImportacao::defineIdadeMinimaMs(qint64 idadeMs)
+{
+    idadeMinimaAtualMs = std::max<qint64>(0, idadeMs);
 }
 
 bool TCicloImportacao::ImportaPDV(const QString& TipoArquivo)
 {
     const bool jaPassando = m_passando;
     m_passando = true;
+    bool continua = true;
     QString copiaLocal;
     try {
         const QString trabalho = pastaDeTrabalho();
@@ -618,10 +753,13 @@ bool TCicloImportacao::ImportaPDV(const QString& TipoArquivo)
         }
         if (esquecidas)
             m_observador.falhasAtuais(m_falhas);
+        esqueceRecentes(TipoArquivo, nomes);
         const qsizetype quantidade = nomes.size();
         m_observador.arquivosNaPasta(TipoArquivo, static_cast<int>(quantidade));
         // Imported files leave the exchange folder once their batch is committed, never before.
-        TLoteDaPassagem lote(m_dm.Conexao, [this](const TLoteDaPassagem::Arquivo& arquivo) { arquivoConfirmado(arquivo); });
+        TLoteDaPassagem lote(m_dm.Conexao, [this](const std::vector<TLoteDaPassagem::Arquivo>& arquivos) {
+            arquivosConfirmados(arquivos);
+        });
         QElapsedTimer cessao;
         cessao.start();
         for (qsizetype i = 0; i < quantidade; ++i) {
@@ -632,77 +770,14 @@ bool TCicloImportacao::ImportaPDV(const QString& TipoArquivo)
             const QString remoto = QDir(troca).filePath(nomes[i]);
             copiaLocal = trabalho + u'/' + nomes[i];
             const QString chave = TipoArquivo + u'/' + nomes[i];
+            // What the file is now, before it is copied: the copy must be these bytes, and only
+            // a file that still has them is deleted once they are committed.
             const QFileInfo antes(remoto);
             if (!QFileInfo::exists(semaforo) && antes.exists() && handler && !emPausa(chave, antes) &&
-                m_copia(remoto, copiaLocal)) {
-                lote.antesDoArquivo();
-                // Everything the file costs the database, its import-log rows included, is one
-                // watched span: no call of it may wait for ever on a silent server.
-                VigiaChamada vigia(m_dm.Conexao.banco().driver());
-                const QString identidade = identidadeDaEntrega(TipoArquivo, remoto, copiaLocal);
-                bool importado = false;
-                bool noticia = true;
-                QString falhaNoLote;
-                for (int tentativa = 1; tentativa <= 2; ++tentativa) {
-                    if (tentativa == 2) {
-                        // Failed beside other files: the batch (its snapshot, the locks it held
-                        // since it began) may be the cause, so the files before it are
-                        // committed and it is tried once more on its own.
-                        lote.fecha();
-                        lote.antesDoArquivo();
-                    }
-                    // What the file writes to both logs waits for its outcome: the same failure
-                    // of the same file is written once, not at every pass.
-                    RetemLogImportacao linhasDoLog;
-                    RetencaoLogPrograma linhasDoPrograma;
-                    if (TImportaController::ArquivoJaImportado(identidade)) {
-                        // Imported and committed, but the program stopped before deleting it.
-                        escreveLogPrograma(QStringLiteral("Arquivo já importado, apenas apagado: ") + nomes[i]);
-                        importado = true;
-                    } else {
-                        m_observador.arquivoEmCurso(TipoArquivo, nomes[i]);
-                        TEstadoImportacao& estado = TEstadoImportacao::instancia();
-                        estado.IdentidadeArquivo = identidade;
-                        estado.RegistrosLidos = 0;
-                        importado = handler(copiaLocal);
-                        estado.IdentidadeArquivo.clear();
-                        m_observador.registrosLidos(TipoArquivo, estado.RegistrosLidos);
-                    }
-                    if (!importado && tentativa == 1 && lote.temArquivos()) {
-                        falhaNoLote = motivoDaFalha(TLogImportacaoController::textosRetidos(), linhasDoPrograma.linhas());
-                        linhasDoLog.libera(false);
-                        continue;  // this attempt's program-log lines are dropped with their holder
-                    }
-                    if (importado) {
-                        if (!falhaNoLote.isEmpty())
-                            escreveLogPrograma(QStringLiteral("%1 falhou junto com outros arquivos (%2) e foi importado sozinho")
-                                                   .arg(nomes[i], falhaNoLote));
-                    } else {
-                        const QStringList registros = TLogImportacaoController::textosRetidos() + linhasDoPrograma.linhas();
-                        noticia = anotaFalha(chave, nomes[i], antes, registros);
-                        m_falhas[chave].motivo = motivoDaFalha(TLogImportacaoController::textosRetidos(),
-                                                               linhasDoPrograma.linhas());
-                        // The failure's rows must outlive whatever becomes of the batch (it holds
-                        // no imported file now): written outside it.
-                        lote.fecha();
-                    }
-                    if (noticia)
-                        linhasDoPrograma.libera();
-                    // An imported file's rows go into its batch: undone with it, written again
-                    // when the file is.
-                    linhasDoLog.libera(noticia);
-                    break;
-                }
-                if (!m_notaPendente.isEmpty()) {
-                    escreveLogPrograma(m_notaPendente);
-                    m_notaPendente.clear();
-                }
-                if (importado) {
-                    lote.acrescenta({nomes[i], chave, remoto, identidade});
-                } else {
-                    m_observador.arquivoTratado(TipoArquivo, nomes[i], false, noticia);
-                    m_observador.falhasAtuais(m_falhas);
-                }
+                assentado(chave, antes) && m_copia(remoto, copiaLocal) && mesmoArquivo(antes, QFileInfo(remoto))) {
+                const ResultadoArquivo resultado = importaArquivo(lote, TipoArquivo, nomes[i], remoto, copiaLocal, antes);
+                if (resultado == ResultadoArquivo::FalhouPorConcorrencia)
+                    continua = false;
                 if (m_dm.Conexao.perdida()) {
                     // Every file after it would fail the same way: the next tick reconnects.
                     escreveLogPrograma(QStringLiteral("Conexão com o banco perdida durante a importação: a passagem "
@@ -721,11 +796,94 @@ bool TCicloImportacao::ImportaPDV(const QString& TipoArquivo)
             }
         }
         lote.fecha();
+        if (lote.desfezArquivos())
+            continua = false;
     } catch (const std::exception& erro) {
         escreveLogPrograma(QStringLiteral("Coleta de arquivos \"%1\" interrompida: %2")
                                .arg(TipoArquivo, QString::fromLocal8Bit(erro.what())));
         TLogImportacaoController::GravaLogImportacao(copiaLocal);
     }
     m_passando = jaPassando;
-    return true;
+    return continua;
+}
+
+TCicloImportacao::ResultadoArquivo TCicloImportacao::importaArquivo(TLoteDaPassagem& lote, const QString& TipoArquivo,
+                                                                    const QString& nome, const QString& remoto,
+                                                                    const QString& copiaLocal, const QFileInfo& antes)
+{
+    const QString chave = TipoArquivo + u'/' + nome;
+    const auto handler = handlerDoTipo(TipoArquivo);
+    lote.antesDoArquivo();
+    // Everything the file costs the database, its import-log rows included, is one watched
+    // span: no call of it may wait for ever on a silent server.
+    VigiaChamada vigia(m_dm.Conexao.banco().driver());
+    const QString identidade = identidadeDaEntrega(TipoArquivo, nome, antes.size(), antes.lastModified(), copiaLocal);
+    bool importado = false;
+    bool noticia = true;
+    bool concorrencia = false;
+    QString falhaNoLote;
+    for (int tentativa = 1; tentativa <= 2; ++tentativa) {
+        if (tentativa == 2) {
+            // Failed beside other files: the batch (its snapshot, the locks it held since it
+            // began) may be the cause, so the files before it are committed and it is tried
+            // once more on its own.
+            lote.fecha();
+            lote.antesDoArquivo();
+        }
+        // What the file writes to both logs waits for its outcome: the same failure of the same
+        // file is written once, not at every pass.
+        RetemLogImportacao linhasDoLog;
+        RetencaoLogPrograma linhasDoPrograma;
+        const quint64 concorrenciasAntes = m_dm.Conexao.falhasDeConcorrencia();
+        if (TImportaController::ArquivoJaImportado(identidade)) {
+            // Imported and committed, but the program stopped before deleting it.
+            escreveLogPrograma(QStringLiteral("Arquivo já importado, apenas apagado: ") + nome);
+            importado = true;
+        } else {
+            m_observador.arquivoEmCurso(TipoArquivo, nome);
+            TEstadoImportacao& estado = TEstadoImportacao::instancia();
+            estado.IdentidadeArquivo = identidade;
+            estado.RegistrosLidos = 0;
+            importado = handler(copiaLocal);
+            estado.IdentidadeArquivo.clear();
+            m_observador.registrosLidos(TipoArquivo, estado.RegistrosLidos);
+        }
+        // Another session got in the way (a lock, a deadlock, a row it inserted meanwhile): the
+        // file is not at fault, whatever its records were told.
+        concorrencia = !importado && m_dm.Conexao.falhasDeConcorrencia() != concorrenciasAntes;
+        if (!importado && tentativa == 1 && lote.temArquivos()) {
+            falhaNoLote = motivoDaFalha(TLogImportacaoController::textosRetidos(), linhasDoPrograma.linhas());
+            linhasDoLog.libera(false);
+            continue;  // this attempt's program-log lines are dropped with their holder
+        }
+        if (!importado) {
+            const QStringList registros = TLogImportacaoController::textosRetidos() + linhasDoPrograma.linhas();
+            noticia = anotaFalha(chave, nome, antes, registros, concorrencia);
+            m_falhas[chave].motivo = motivoDaFalha(TLogImportacaoController::textosRetidos(), linhasDoPrograma.linhas());
+            // The failure's rows must outlive whatever becomes of the batch (it holds no
+            // imported file now): written outside it.
+            lote.fecha();
+        }
+        if (noticia)
+            linhasDoPrograma.libera();
+        // An imported file's rows go into its batch: undone with it, written again when the
+        // file is.
+        linhasDoLog.libera(noticia);
+        break;
+    }
+    if (!m_notaPendente.isEmpty()) {
+        escreveLogPrograma(m_notaPendente);
+        m_notaPendente.clear();
+    }
+    if (importado) {
+        TLoteDaPassagem::Arquivo arquivo{nome, chave, remoto, identidade, antes.size(), antes.lastModified(), {}};
+        // Said once the file's batch is committed: until then it may still be undone.
+        if (!falhaNoLote.isEmpty())
+            arquivo.nota = QStringLiteral("%1 falhou junto com outros arquivos (%2) e foi importado sozinho").arg(nome, falhaNoLote);
+        lote.acrescenta(std::move(arquivo));
+        return ResultadoArquivo::Importado;
+    }
+    m_observador.arquivoTratado(TipoArquivo, nome, false, noticia);
+    m_observador.falhasAtuais(m_falhas);
+    return concorrencia ? ResultadoArquivo::FalhouPorConcorrencia : ResultadoArquivo::Falhou;
 }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QTimer>
 
+#include "connection/ReservaLoja.h"
 #include "importing/LoteDaPassagem.h"
 #include "platform/TravaPasta.h"
 
@@ -68,6 +69,9 @@ public:
     virtual void semaforo(bool /*presente*/) {}
     /// Another importer of this machine holds the exchange folder (true) or left it (false).
     virtual void pastaOcupada(bool /*ocupada*/) {}
+    /// Another importer (another machine, or another program on the store database) imports for
+    /// this store (true), or this program may again (false).
+    virtual void lojaOcupada(bool /*ocupada*/) {}
     /// The exchange folder was listed for a kind: `quantidade` files of it are there now.
     virtual void arquivosNaPasta(const QString& /*tipo*/, int /*quantidade*/) {}
     /// The handler of a file of a kind read `quantidade` records (non-blank lines), whatever the
@@ -96,6 +100,7 @@ public:
     void fimPassagem() override { for (auto* o : m_todos) o->fimPassagem(); }
     void semaforo(bool p) override { for (auto* o : m_todos) o->semaforo(p); }
     void pastaOcupada(bool p) override { for (auto* o : m_todos) o->pastaOcupada(p); }
+    void lojaOcupada(bool p) override { for (auto* o : m_todos) o->lojaOcupada(p); }
     void arquivosNaPasta(const QString& t, int q) override { for (auto* o : m_todos) o->arquivosNaPasta(t, q); }
     void registrosLidos(const QString& t, qint64 q) override { for (auto* o : m_todos) o->registrosLidos(t, q); }
 
@@ -131,8 +136,15 @@ public:
     void TimeIntegracaoTimer();
     /// One import pass over "Cli", "Pro", "Trf", "Ped", "Can", in that order.
     bool ExecutarImportacao();
-    /// Picks up and imports every file of one kind; true in every case.
+    /// Picks up and imports every file of one kind. False when a file of it failed because
+    /// another session got in the way, or a batch of its imported files was undone: those files
+    /// are still in the folder and the pass takes no later kind.
     bool ImportaPDV(const QString& TipoArquivo);
+
+    /// How recently modified a file may be and still be taken (2 s; tests that drop a file and
+    /// import it at once set 0): a till may still be writing a younger one.
+    static qint64 idadeMinimaMs();
+    static void defineIdadeMinimaMs(qint64 idadeMs);
 
     bool passagemEmCurso() const { return m_passando; }
     QTimer& timeConexao() { return m_timeConexao; }
@@ -167,13 +179,31 @@ private:
     bool garanteContextoDaEmpresa();
     /// Whether a file that failed, unchanged since, is still in its pause.
     bool emPausa(const QString& chave, const QFileInfo& remoto);
-    /// Notes a failure of the file; true when its failure is news (to be written).
-    bool anotaFalha(const QString& chave, const QString& nome, const QFileInfo& remoto, const QStringList& registros);
+    /// Notes a failure of the file; true when its failure is news (to be written). A
+    /// `passageira` failure (another session got in the way) is tried again at the next pass.
+    bool anotaFalha(const QString& chave, const QString& nome, const QFileInfo& remoto, const QStringList& registros,
+                    bool passageira = false);
+    enum class ResultadoArquivo { Importado, Falhou, FalhouPorConcorrencia };
+    /// One copied file through its handler, in `lote`: an imported file waits in it, a failed one
+    /// is noted.
+    ResultadoArquivo importaArquivo(TLoteDaPassagem& lote, const QString& TipoArquivo, const QString& nome,
+                                    const QString& remoto, const QString& copiaLocal, const QFileInfo& antes);
+    /// Whether a file has been left alone long enough to be taken (see `idadeMinimaMs`).
+    bool assentado(const QString& chave, const QFileInfo& remoto);
+    /// Forgets the young files of a kind that are no longer listed.
+    void esqueceRecentes(const QString& tipo, const QStringList& nomes);
     /// Takes the machine-wide lock of the company folder; false (said once) when another
     /// importer of this machine holds it.
     bool tomaPastaDeTroca();
-    /// A file of a committed batch: deleted from the exchange folder, its failures forgotten.
-    void arquivoConfirmado(const TLoteDaPassagem::Arquivo& arquivo);
+    /// The files of a committed batch: each deleted from the exchange folder when it still is
+    /// what was imported, its failures forgotten; then the marks of the deleted ones removed.
+    void arquivosConfirmados(const std::vector<TLoteDaPassagem::Arquivo>& arquivos);
+    /// Deletes a committed file unless it changed since its copy (size, time stamp, content);
+    /// true when it is gone.
+    bool apagaSeForOImportado(const TLoteDaPassagem::Arquivo& arquivo);
+    /// Claims the store in its database for the pass; false (said once) when another importer
+    /// holds it, or when the claim cannot be asked.
+    bool tomaLoja();
     /// Says when the semaphore starts or stops holding the passes.
     void anotaSemaforo();
     /// Removes the delivery marks of files that are no longer in the exchange folder.
@@ -202,8 +232,19 @@ private:
     QString m_notaPendente;
     TravaPasta m_trava;
     QString m_avisoTrava;
+    TReservaLoja m_reserva;
+    bool m_lojaOcupada = false;
+    bool m_avisouLojaOcupada = false;  // the program log said so for the present episode
+    qint64 m_ultimoAvisoLojaMs = -1;
+    QString m_falhaReserva;  // the last reason the claim could not be asked, said once
     bool m_semaforoPresente = false;
-    QStringList m_marcasDeApagados;  // delivery marks of the files deleted in this pass
+    QString m_parouEm;  // the kind after which the last pass stopped, if it did
+    struct Recente {
+        qint64 tamanho = 0;
+        QDateTime modificado;
+        qint64 desdeMs = 0;
+    };
+    QHash<QString, Recente> m_recentes;  // young files, by key, since when they look the same
     bool m_marcasConferidas = false; // no mark without its file can be left in the database
 };
 
@@ -223,3 +264,7 @@ bool copiaArquivoEstavel(const QString& remoto, const QString& local);
 /// in that window (the program stopped in between), the file is only deleted; once the file is
 /// gone the mark goes too, and the same bytes delivered later are a new delivery.
 QString identidadeDaEntrega(const QString& tipo, const QString& remoto, const QString& local);
+/// The same mark from the file's name, size and time stamp as read before the copy, and the
+/// content of `conteudo`.
+QString identidadeDaEntrega(const QString& tipo, const QString& nome, qint64 tamanho, const QDateTime& modificado,
+                           const QString& conteudo);

@@ -189,6 +189,14 @@ void EstadoIntegrador::pastaOcupada(bool ocupada)
     Q_EMIT mudou();
 }
 
+void EstadoIntegrador::lojaOcupada(bool ocupada)
+{
+    if (ocupada == lojaEmUso())
+        return;
+    m_lojaOcupadaDesde = ocupada ? agora() : QDateTime();
+    Q_EMIT mudou();
+}
+
 void EstadoIntegrador::arquivosNaPasta(const QString& tipo, int quantidade)
 {
     auto [posicao, novo] = m_aguardando.try_emplace(tipo, quantidade);
@@ -222,7 +230,7 @@ EstadoIntegrador::Aspecto EstadoIntegrador::aspecto() const
     if (m_conexao == Conexao::Falhando || (m_conexao == Conexao::Conectada && !m_empresaCarregada) ||
         !m_falhas.isEmpty())
         return Aspecto::Falhando;
-    if (semaforoPresente() || m_pastaOcupada)
+    if (semaforoPresente() || m_pastaOcupada || lojaEmUso())
         return Aspecto::Pausado;
     return Aspecto::Normal;
 }
@@ -283,6 +291,8 @@ QString EstadoIntegrador::textoPausa() const
         return QStringLiteral("Importação em pausa: Semaforo presente");
     if (m_pastaOcupada)
         return QStringLiteral("Importação em pausa: outro importador desta máquina usa a pasta de troca");
+    if (lojaEmUso())
+        return QStringLiteral("Importação em pausa: outro integrador está importando para esta loja");
     return {};
 }
 

@@ -91,6 +91,7 @@ public:
     void falhasAtuais(const QHash<QString, FalhaArquivo>& falhas) override;
     void semaforo(bool presente) override;
     void pastaOcupada(bool ocupada) override;
+    void lojaOcupada(bool ocupada) override;
     void arquivosNaPasta(const QString& tipo, int quantidade) override;
     void registrosLidos(const QString& tipo, qint64 quantidade) override;
 
@@ -113,6 +114,9 @@ public:
     bool semaforoPresente() const { return m_semaforoDesde.isValid(); }
     QDateTime semaforoDesde() const { return m_semaforoDesde; }
     bool pastaEmUso() const { return m_pastaOcupada; }
+    /// Another importer holds the store in its database (another machine): since when.
+    bool lojaEmUso() const { return m_lojaOcupadaDesde.isValid(); }
+    QDateTime lojaEmUsoDesde() const { return m_lojaOcupadaDesde; }
     /// The failing files, oldest failure first.
     const QList<Falha>& falhas() const { return m_falhas; }
     /// Newest first.
@@ -162,6 +166,7 @@ private:
     Passagem m_ultima;
     QDateTime m_semaforoDesde;
     bool m_pastaOcupada = false;
+    QDateTime m_lojaOcupadaDesde;
     QList<Falha> m_falhas;
     QList<Alerta> m_alertas;
     QString m_arquivoEmCurso;

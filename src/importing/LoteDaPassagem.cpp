@@ -22,8 +22,8 @@ qint64 idadeMaximaAtualMs = kIdadeMaximaMs;
 
 }  // namespace
 
-TLoteDaPassagem::TLoteDaPassagem(TSQLConnection& conexao, std::function<void(const Arquivo&)> confirmado)
-    : m_conexao(conexao), m_confirmado(std::move(confirmado))
+TLoteDaPassagem::TLoteDaPassagem(TSQLConnection& conexao, std::function<void(const std::vector<Arquivo>&)> confirmados)
+    : m_conexao(conexao), m_confirmados(std::move(confirmados))
 {
 }
 
@@ -54,24 +54,30 @@ void TLoteDaPassagem::antesDoArquivo()
         fecha();
     if (m_lote) {
         ++m_tomados;
-        return;
+    } else if (arquivosPorLoteAtual > 1 && TransacaoPorArquivo() && m_conexao.Connected() && !m_conexao.perdida()) {
+        try {
+            m_lote.emplace(m_conexao);
+            m_idade.start();
+            m_tomados = 1;
+        } catch (const Erro& erro) {
+            // The file then runs in a transaction of its own, which reports what keeps failing.
+            escreveLogPrograma(QStringLiteral("Transação para vários arquivos não iniciada: ") + erro.mensagem());
+        }
     }
-    if (arquivosPorLoteAtual <= 1 || !TransacaoPorArquivo() || !m_conexao.Connected() || m_conexao.perdida())
-        return;
+    // A file behind imported ones waits only briefly for a row another program holds: the
+    // files before it, their rows locked, are committed and it is tried again alone with the
+    // normal wait.
     try {
-        m_lote.emplace(m_conexao);
-        m_idade.start();
-        m_tomados = 1;
+        m_conexao.defineEsperaCurta(m_lote && !m_arquivos.empty());
     } catch (const Erro& erro) {
-        // The file then runs in a transaction of its own, which reports what keeps failing.
-        escreveLogPrograma(QStringLiteral("Transação para vários arquivos não iniciada: ") + erro.mensagem());
+        escreveLogPrograma(QStringLiteral("Espera por bloqueios não ajustada: ") + erro.mensagem());
     }
 }
 
 void TLoteDaPassagem::acrescenta(Arquivo arquivo)
 {
     if (!m_lote) {
-        m_confirmado(arquivo);
+        m_confirmados({std::move(arquivo)});
         return;
     }
     m_arquivos.push_back(std::move(arquivo));
@@ -86,27 +92,38 @@ void TLoteDaPassagem::fecha()
     std::vector<Arquivo> arquivos;
     arquivos.swap(m_arquivos);
     QString falha;
+    bool incerto = false;  // the commit was sent and its answer lost: it may have taken effect
     try {
         VigiaChamada vigia(m_conexao.banco().driver());
         m_lote->confirma();
     } catch (const Erro& erro) {
         falha = erro.mensagem();
+        incerto = !m_conexao.respondendo();
     } catch (const FalhaDoArquivo& erro) {
         falha = QString::fromUtf8(erro.what());
     }
     m_lote.reset();
     if (falha.isEmpty()) {
-        for (const Arquivo& arquivo : arquivos)
-            m_confirmado(arquivo);
+        if (!arquivos.empty())
+            m_confirmados(arquivos);
         return;
     }
     if (arquivos.empty())
         return;
+    m_desfezArquivos = true;
     QStringList nomes;
     for (const Arquivo& arquivo : arquivos)
         nomes << arquivo.nome;
-    escreveLogPrograma(QStringLiteral("%1 arquivo(s) importados juntos foram desfeitos e ficam na pasta de troca para a "
-                                      "próxima passagem (%2): %3")
-                           .arg(arquivos.size())
-                           .arg(falha, nomes.join(QStringLiteral(", "))));
+    // Either way the files stay: the next pass finds the marks of a commit that did take effect
+    // and only deletes those files.
+    if (incerto)
+        escreveLogPrograma(QStringLiteral("%1 arquivo(s) importados juntos: resultado desconhecido; a próxima passagem "
+                                          "confere (%2): %3")
+                               .arg(arquivos.size())
+                               .arg(falha, nomes.join(QStringLiteral(", "))));
+    else
+        escreveLogPrograma(QStringLiteral("%1 arquivo(s) importados juntos foram desfeitos e ficam na pasta de troca para "
+                                          "a próxima passagem (%2): %3")
+                               .arg(arquivos.size())
+                               .arg(falha, nomes.join(QStringLiteral(", "))));
 }

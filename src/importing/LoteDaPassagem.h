@@ -2,6 +2,7 @@
 
 #include "connection/TransacaoLote.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QString>
 
@@ -20,15 +21,18 @@ class TSQLConnection;
 class TLoteDaPassagem {
 public:
     struct Arquivo {
-        QString nome;        ///< as listed
-        QString chave;       ///< kind "/" name
-        QString remoto;      ///< the file in the exchange folder
-        QString identidade;  ///< its delivery mark
+        QString nome;         ///< as listed
+        QString chave;        ///< kind "/" name
+        QString remoto;       ///< the file in the exchange folder
+        QString identidade;   ///< its delivery mark
+        qint64 tamanho = 0;   ///< of the exchange file when it was copied
+        QDateTime modificado; ///< of the exchange file when it was copied
+        QString nota;         ///< a program-log line that holds only once the file is committed
     };
 
-    /// `confirmado` handles each file of a committed batch, in order (deletes it from the
+    /// `confirmados` handles the files of a committed batch, in order (deletes them from the
     /// exchange folder).
-    TLoteDaPassagem(TSQLConnection& conexao, std::function<void(const Arquivo&)> confirmado);
+    TLoteDaPassagem(TSQLConnection& conexao, std::function<void(const std::vector<Arquivo>&)> confirmados);
     /// Closes the open batch (see `fecha`).
     ~TLoteDaPassagem();
     TLoteDaPassagem(const TLoteDaPassagem&) = delete;
@@ -42,10 +46,14 @@ public:
     void acrescenta(Arquivo arquivo);
     /// Whether the open batch already holds imported files.
     bool temArquivos() const { return !m_arquivos.empty(); }
-    /// Commits the open batch and hands its files to `confirmado`; when the commit fails (or a
+    /// Commits the open batch and hands its files to `confirmados`; when the commit fails (or a
     /// failure ended the batch) they stay in the exchange folder for the next pass and the
     /// program log says so. Nothing happens when no batch is open.
     void fecha();
+    /// Whether a batch holding imported files was undone (or its commit's answer was lost):
+    /// those files are still in the folder, so nothing that may depend on them (an order's
+    /// cancellation) is to be taken in this pass.
+    bool desfezArquivos() const { return m_desfezArquivos; }
 
     /// How many files a batch holds at most (1 turns batches off), and for how long it stays
     /// open; tests and the benchmark change them.
@@ -55,9 +63,10 @@ public:
 
 private:
     TSQLConnection& m_conexao;
-    std::function<void(const Arquivo&)> m_confirmado;
+    std::function<void(const std::vector<Arquivo>&)> m_confirmados;
     std::optional<TTransacaoLote> m_lote;
     QElapsedTimer m_idade;
     int m_tomados = 0;  // files taken into the open batch, failed ones included
     std::vector<Arquivo> m_arquivos;
+    bool m_desfezArquivos = false;
 };

@@ -118,6 +118,11 @@ QStringList RelatorioEstado::motivosDeFalha() const
     }
     if (e.semaforoPresente() && e.semaforoDesde().secsTo(agora) > kSemaforoEsquecidoS)
         motivos << QStringLiteral("Semaforo presente desde %1: nenhum arquivo é tomado").arg(quando(e.semaforoDesde()));
+    // Another machine importing for the store now and then is normal; for this long, this
+    // program imports nothing and someone left two importers on one store.
+    if (e.lojaEmUso() && e.lojaEmUsoDesde().secsTo(agora) > kSemaforoEsquecidoS)
+        motivos << QStringLiteral("outro integrador importa para esta loja desde %1: nenhum arquivo é tomado aqui")
+                       .arg(quando(e.lojaEmUsoDesde()));
     for (const EstadoIntegrador::Falha& falha : e.falhas()) {
         if (falha.desde.secsTo(agora) > kFalhaAntigaS)
             motivos << QStringLiteral("%1 (%2) falhando desde %3: %4").arg(falha.nome, falha.tipo, quando(falha.desde), falha.motivo);
@@ -140,6 +145,7 @@ RelatorioEstado::Resposta RelatorioEstado::saude() const
                  fim.isValid() ? QJsonValue(fim.toOffsetFromUtc(fim.offsetFromUtc()).toString(Qt::ISODate))
                                : QJsonValue(QJsonValue::Null));
     corpo.insert(QStringLiteral("arquivos_falhando"), static_cast<qint64>(e.falhas().size()));
+    corpo.insert(QStringLiteral("loja_ocupada"), e.lojaEmUso());
     corpo.insert(QStringLiteral("versao"), QStringLiteral(QUIBRAL_VERSAO));
     return {motivos.isEmpty() ? 200 : 503, kTipoJson, QJsonDocument(corpo).toJson(QJsonDocument::Compact) + '\n', {}};
 }
@@ -227,6 +233,8 @@ QByteArray RelatorioEstado::metricas() const
                                    : QByteArray("0"));
     m.familia("quibral_exchange_folder_busy", "gauge", "1 while another importer of this machine holds the exchange folder.");
     m.amostra("quibral_exchange_folder_busy", e.pastaEmUso() ? 1 : 0);
+    m.familia("quibral_store_busy", "gauge", "1 while another importer (another machine) holds the store in its database.");
+    m.amostra("quibral_store_busy", e.lojaEmUso() ? 1 : 0);
     m.familia("quibral_alerts_total", "counter", "Alerts raised (texts that a message box would have shown).");
     m.amostra("quibral_alerts_total", e.totalAlertas());
     return m.texto();

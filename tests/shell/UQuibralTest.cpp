@@ -127,8 +127,16 @@ TEST_F(JanelaTest, TheProgressBarShowsRangeAndPositionWithinTheRange)
 
 TEST_F(JanelaTest, ThePassStatusLabelIsVisibleOnlyDuringAPass)
 {
-    // A real pass over an exchange folder with one file of each kind (no database: the pass is
-    // run directly); the copy step looks at the window while the pass runs and skips the file.
+    // A real pass over an exchange folder with one file of each kind, on a store database (a
+    // pass claims its store there first); the copy step looks at the window while the pass
+    // runs and skips the file.
+    BancoDeTeste banco(FormaBanco::MySQL);
+    PastaDePrograma pasta;
+    pasta.escreve(banco.arquivoParametros(), banco.parametros());
+    pasta.escreveConexaoIni(banco.sgbd());
+    TFDataModule dm;
+    dm.DataModuleCreate();
+    ASSERT_TRUE(dm.Conexao.Connected());
     QTemporaryDir troca;
     dm.RemoteAppPath = troca.path() + u'/';
     dm.Empresa.setId(7);

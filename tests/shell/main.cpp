@@ -7,6 +7,8 @@
 
 #include <QApplication>
 
+#include "importing/CicloImportacao.h"
+
 int main(int argc, char** argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
@@ -17,6 +19,8 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("QUIBRAL_DIRETORIO_TRAVAS"))
         qputenv("QUIBRAL_DIRETORIO_TRAVAS", QFile::encodeName(travas.path()));
     QApplication::setQuitOnLastWindowClosed(false);
+    // Tests drop a file and import it at once.
+    TCicloImportacao::defineIdadeMinimaMs(0);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

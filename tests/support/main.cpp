@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 
+#include "importing/CicloImportacao.h"
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -14,6 +16,9 @@ int main(int argc, char** argv)
     QTemporaryDir travas;
     if (!qEnvironmentVariableIsSet("QUIBRAL_DIRETORIO_TRAVAS"))
         qputenv("QUIBRAL_DIRETORIO_TRAVAS", QFile::encodeName(travas.path()));
+    // Tests drop a file and import it at once; the wait for a file still being written is
+    // tested where it matters.
+    TCicloImportacao::defineIdadeMinimaMs(0);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
