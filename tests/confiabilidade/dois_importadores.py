@@ -95,7 +95,9 @@ def dois_importadores(build, forma):
                 falhas.append("quibral of %s ended (%s)" % (loja.programa, loja.processo.returncode))
             loja.encerra()
         avisos = [sum(AVISO in linha for _, linha in loja.log) for loja in (primeira, segunda)]
-        finais = ["\n".join("  %s: %s" % (nome, linha) for _, linha in loja.log[-8:])
+        # For a failure: the lines about the store's claim, and how each log ends.
+        finais = ["\n".join("  %s: %s" % (nome, linha) for n, (_, linha) in enumerate(loja.log)
+                             if "reserv" in linha.lower() or n >= len(loja.log) - 8)
                   for nome, loja in (("first", primeira), ("second", segunda))]
         return primeira.instantaneo(), primeira.arquivos(), avisos, falhas, fim - inicio, finais
     finally:
@@ -135,7 +137,7 @@ def main():
         for falha in falhas:
             print("  " + falha, flush=True)
         if falhas:
-            print("program logs, last lines:\n" + "\n".join(finais), flush=True)
+            print("program logs:\n" + "\n".join(finais), flush=True)
         if obtido != referencia:
             print("\n".join(l[:240] for l in diferencas(referencia, obtido, limite=60).splitlines()), flush=True)
         erros += bool(falhas)
