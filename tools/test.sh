@@ -84,7 +84,8 @@ if [ "$#" -eq 0 ]; then
 fi
 
 # The real program killed at random moments of its pass, and the store compared with a clean
-# run (tests/confiabilidade/roda.sh runs 50 trials when called alone).
+# run (tests/confiabilidade/roda.sh runs 50 trials when called alone); then database outages in
+# the middle of a file, and two importers of one store.
 if [ "$#" -eq 0 ]; then
   echo "== crash consistency"
   bash tests/confiabilidade/roda.sh "$BUILD_DIR" "${QB_TENTATIVAS_QUEDA:-3}"

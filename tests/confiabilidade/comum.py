@@ -15,20 +15,41 @@ class Loja:
     """A store for one run: program folder with its own copy of the executable, exchange tree,
     and a fresh database of the given form."""
 
-    def __init__(self, build, forma, raiz=None):
+    def __init__(self, build, forma, raiz=None, travas_proprias=False, outra_maquina_de=None):
+        """travas_proprias: the program's machine-wide lock directory is a folder of this run (as
+        on a machine of its own) instead of the one of the environment.
+        outra_maquina_de: another Loja; this one is then a second machine of that store: its own
+        program folder (with its own lock directory), whose settings reach the same database, on
+        the same exchange tree; nothing is prepared."""
         self.build = os.path.abspath(build)
         self.forma = forma
+        if outra_maquina_de:
+            raiz, travas_proprias = outra_maquina_de.dir, True
         self.dir = tempfile.mkdtemp(prefix="qb-conf-", dir=raiz)
         os.chmod(self.dir, 0o755)
         self.programa = os.path.join(self.dir, "programa")
-        self.troca = os.path.join(self.dir, "troca")
         self.run = os.path.join(self.dir, "run")
         os.makedirs(self.run, mode=0o700)
-        saida = subprocess.run(
-            [os.path.join(self.build, "tests/confiabilidade/qb_confiabilidade"), "prepara", forma,
-             self.programa, self.troca],
-            check=True, capture_output=True, text=True)
-        self.ruim = saida.stdout.strip()
+        self.travas = None
+        if travas_proprias:
+            self.travas = os.path.join(self.dir, "travas")
+            os.makedirs(self.travas)
+        if outra_maquina_de:
+            # The program reads Conexao.ini and the parameter files from its folder; the exchange
+            # root comes from the database.
+            self.troca = outra_maquina_de.troca
+            self.ruim = outra_maquina_de.ruim
+            os.makedirs(self.programa)
+            for nome in os.listdir(outra_maquina_de.programa):
+                if nome.endswith(".ini") or nome.endswith("_conn.txt"):
+                    shutil.copy2(os.path.join(outra_maquina_de.programa, nome), self.programa)
+        else:
+            self.troca = os.path.join(self.dir, "troca")
+            saida = subprocess.run(
+                [os.path.join(self.build, "tests/confiabilidade/qb_confiabilidade"), "prepara", forma,
+                 self.programa, self.troca],
+                check=True, capture_output=True, text=True)
+            self.ruim = saida.stdout.strip()
         shutil.copy2(os.path.join(self.build, "quibral"), os.path.join(self.programa, "quibral"))
         self.pasta_empresa = os.path.join(self.troca, "EMPRESA1")
         self.processo = None
@@ -41,6 +62,8 @@ class Loja:
     def inicia(self):
         ambiente = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
         ambiente["XDG_RUNTIME_DIR"] = self.run
+        if self.travas:
+            ambiente["QUIBRAL_DIRETORIO_TRAVAS"] = self.travas
         self.processo = subprocess.Popen([os.path.join(self.programa, "quibral")], cwd=self.dir, env=ambiente,
                                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
                                          errors="replace")

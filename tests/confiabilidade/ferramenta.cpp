@@ -4,6 +4,8 @@
 //   Prints the name of the file that is meant to keep failing.
 // qb_confiabilidade grande <exchange folder of the company>
 //   Writes a large order whose import lasts long enough to be interrupted; prints its name.
+// qb_confiabilidade muitos <exchange folder of the company>
+//   Writes a few hundred small files of every kind (a busy hour of deliveries); prints how many.
 // qb_confiabilidade instantaneo <program folder>
 //   Prints the store database that the program folder's settings reach, in comparable form.
 #include "connection/UDataModule.h"
@@ -79,6 +81,10 @@ int main(int argc, char* argv[])
             return prepara(args[2], args[3], args[4]);
         if (args.size() == 3 && args[1] == u"instantaneo")
             return instantaneo(args[2]);
+        if (args.size() == 3 && args[1] == u"muitos") {
+            std::printf("%d\n", escreveMuitosArquivos(QDir(args[2]).absolutePath() + u'/'));
+            return 0;
+        }
         if (args.size() == 3 && args[1] == u"grande") {
             std::fputs((escreveArquivoGrande(QDir(args[2]).absolutePath() + u'/') + u'\n').toUtf8().constData(), stdout);
             return 0;
@@ -88,6 +94,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     std::fputs("usage: qb_confiabilidade prepara <form> <program folder> <exchange root>\n"
+               "       qb_confiabilidade muitos|grande <exchange folder of the company>\n"
                "       qb_confiabilidade instantaneo <program folder>\n",
                stderr);
     return 2;

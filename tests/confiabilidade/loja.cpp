@@ -6,6 +6,7 @@
 #include "persistence/ValorTexto.h"
 #include "platform/Windows1252.h"
 #include "schema/Esquema.h"
+#include "schema/IntegracaoEstoqueVO.h"
 #include "support/ArquivoIntercambio.h"
 
 #include <QDir>
@@ -86,6 +87,7 @@ const QSet<QString>& colunasIgnoradas(const QString& tabela)
         // marks of imported deliveries: each run's files are other deliveries
         {QStringLiteral("INTEGRACAO_PDV"), {"ID", "DATA_INTEGRACAO", "HORA_INTEGRACAO", "IDENTIFICA"}},
         {QStringLiteral("VERSAO_BANCO"), {"REMOTEAPP"}},  // each run has its own exchange folder
+        {QStringLiteral("INTEGRACAO_ESTOQUE"), {"ID", "DATA_APLICACAO"}},
     };
     static const QSet<QString> nenhuma;
     const auto achado = porTabela.find(tabela);
@@ -195,6 +197,61 @@ QString escreveArquivosDeTroca(const QString& pasta)
     return ruim;
 }
 
+int escreveMuitosArquivos(const QString& pasta)
+{
+    int arquivos = 0;
+    const auto nome = [&](int n, const char* tipo) {
+        ++arquivos;
+        return pasta + QStringLiteral("q%1.").arg(n, 3, 10, QLatin1Char('0')) + QLatin1String(tipo);
+    };
+    for (int n = 1; n <= 20; ++n) {
+        grava(nome(n, "Cli"),
+              {registro(QStringLiteral("PESSOA"), layoutPessoa(),
+                        {{"NOME", QStringLiteral("Cliente %1").arg(n)},
+                         {"CPF_CNPJ", QStringLiteral("8880000%1").arg(n, 4, 10, QLatin1Char('0'))},
+                         {"LIMITE_CREDITO", QStringLiteral("%1.5").arg(n * 10)}}),
+               registro(QStringLiteral("PESSOA_ENDERECO"), layoutPessoaEndereco(),
+                        {{"LOGRADOURO", QStringLiteral("Rua %1").arg(n)}, {"NUMERO", QString::number(n)}})});
+        const QString produto = QString::number(3000 + n);
+        grava(nome(n, "Pro"),
+              {registro(QStringLiteral("PRODUTO"), layoutProduto(),
+                        {{"ID", produto}, {"NOME", QStringLiteral("Produto ") + produto},
+                         {"VALOR_VENDA", QStringLiteral("%1.75").arg(n)}, {"ID_GRUPO", QStringLiteral("3")},
+                         {"ITEM_SPED", QStringLiteral("1")}}),
+               registro(QStringLiteral("PRODUTO_EMPRESA"), layoutProdutoEmpresa(),
+                        {{"ID_PRODUTO", produto}, {"ID_EMPRESA", QStringLiteral("1")}, {"NOME", QStringLiteral("Produto ") + produto},
+                         {"VALOR_VENDA", QStringLiteral("%1.75").arg(n)}})});
+    }
+    // transfers of each type, as t01 to t03
+    const struct {
+        const char* tipo;
+        int origem, destino, empresaDestino;
+    } tipos[] = {{"T", 2, 0, 2}, {"E", 1, 2, 0}, {"I", 1, 2, 1}};
+    for (int n = 1; n <= 40; ++n) {
+        const QString uid = QStringLiteral("TL-%1").arg(n);
+        const auto& t = tipos[n % 3];
+        grava(nome(n, "Trf"), {transferencia(uid, QLatin1String(t.tipo), 1, t.origem, t.destino, t.empresaDestino),
+                               itemTransferencia(uid, 1001 + n % 5, QString::number(1 + n % 3)),
+                               itemTransferencia(uid, 1001 + (n + 2) % 5, QStringLiteral("0.5"))});
+    }
+    for (int n = 1; n <= 220; ++n) {
+        const QString uid = QStringLiteral("LOTE-%1").arg(n);
+        QStringList linhas{pedido(uid, 1, n % 5 == 0 ? QString() : QStringLiteral("7770000%1").arg(n % 7),
+                                  QStringLiteral("%1.5").arg(n))};
+        for (int i = 0; i <= n % 3; ++i)
+            linhas << item(uid, 1001 + (n + i) % 6, QStringLiteral("%1.25").arg(i + 1), 1 + (n + i) % 2);
+        linhas << pagamento(uid, QStringLiteral("%1.5").arg(n));
+        grava(nome(n, "Ped"), linhas);
+    }
+    int cancelamento = 0;
+    for (const int n : {17, 150})
+        grava(nome(++cancelamento, "Can"),
+              {registro(QStringLiteral("PEDIDO_CANCELADO"), layoutPedido(),
+                        {{"UID", QStringLiteral("LOTE-%1").arg(n)}, {"ID_PESSOA", QStringLiteral("5")},
+                         {"ID_EMPRESA", QStringLiteral("1")}, {"STATUS_PEDIDO", QStringLiteral("C")}})});
+    return arquivos;
+}
+
 QString escreveArquivoGrande(const QString& pasta)
 {
     const QString uid = QStringLiteral("GRANDE");
@@ -209,8 +266,12 @@ QString escreveArquivoGrande(const QString& pasta)
 
 QStringList instantaneoDaLoja(TSQLConnection& conexao)
 {
+    // The store's tables and the program's own stock ledger, which the program creates at its
+    // first connection.
+    std::vector<TabelaDdl> tabelas = esquemaDaLoja();
+    tabelas.push_back(tabelaDoValueObject(TIntegracaoEstoqueVO::descritor()));
     QStringList saida;
-    for (const TabelaDdl& tabela : esquemaDaLoja()) {
+    for (const TabelaDdl& tabela : tabelas) {
         QSqlQuery consulta(conexao.banco());
         consulta.setForwardOnly(true);
         if (!consulta.exec(QStringLiteral("SELECT * FROM ") + tabela.nome))

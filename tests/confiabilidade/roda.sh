@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Crash and outage checks of the real program. Run by tools/test.sh with the servers it started
-# (few trials); run alone, as root, it starts its own servers:
+# Crash, outage and two-importer checks of the real program. Run by tools/test.sh with the
+# servers it started (few trials); run alone, as root, it starts its own servers:
 #   bash tests/confiabilidade/roda.sh [build folder] [trials]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -42,3 +42,18 @@ if ! python3 tests/confiabilidade/interrupcoes.py "$BUILD_DIR" > "$BUILD_DIR/int
   exit 1
 fi
 grep -E '^(MySQL|Firebird)|failed outages' "$BUILD_DIR/interrupcoes.log"
+
+echo "== two importers of one store, as on two machines"
+python3 tests/confiabilidade/dois_importadores.py "$BUILD_DIR" --formas MySQL > "$BUILD_DIR/dois-importadores-mysql.log" 2>&1 &
+mysql_pid=$!
+python3 tests/confiabilidade/dois_importadores.py "$BUILD_DIR" --formas FirebirdServidor > "$BUILD_DIR/dois-importadores-firebird.log" 2>&1 &
+firebird_pid=$!
+estado=0
+wait "$mysql_pid" || estado=1
+wait "$firebird_pid" || estado=1
+if [ "$estado" -ne 0 ]; then
+  cut -c1-300 "$BUILD_DIR/dois-importadores-mysql.log" "$BUILD_DIR/dois-importadores-firebird.log"
+  echo "two-importer check FAILED; see $BUILD_DIR/dois-importadores-*.log"
+  exit 1
+fi
+grep -hE '^(MySQL|Firebird)' "$BUILD_DIR/dois-importadores-mysql.log" "$BUILD_DIR/dois-importadores-firebird.log"
