@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QThread>
 #include <QVariant>
 
 #include <ibase.h>
@@ -21,6 +22,10 @@ namespace {
 constexpr int kEsperaConexaoSegundos = 10;
 
 const char* const kTabela = "INTEGRACAO_PASSAGEM";
+// Two importers starting together both find the claim's table missing; the one whose creation
+// fails waits for the other's.
+constexpr int kTentativasTabela = 10;
+constexpr unsigned long kEsperaTabelaMs = 200;
 
 /// A status vector of the Firebird client and what it says.
 struct StatusFirebird {
@@ -67,7 +72,6 @@ struct TReservaLoja::Firebird {
     isc_db_handle banco = 0;
     isc_tr_handle transacao = 0;
     QString nomeBanco;  // the "Database" it was attached with
-    bool tabelaConferida = false;
     qint64 anexo = 0;      // the server's number of the attachment
     qint64 abandonado = 0; // an attachment of ours dropped while the server may still hold it
 
@@ -107,7 +111,6 @@ struct TReservaLoja::Firebird {
             throw Erro(QStringLiteral("Conexão da reserva da loja não aberta: ") + s.texto());
         }
         nomeBanco = nome;
-        tabelaConferida = false;
         anexo = numeroDoAnexo();
         if (abandonado != 0)
             encerraAbandonado();
@@ -316,6 +319,7 @@ TReservaLoja::Resultado TReservaLoja::tomaFirebird(int empresa)
     const std::string sql = std::string("UPDATE OR INSERT INTO ") + kTabela +
                             " (ID_EMPRESA, INICIO) VALUES (" + std::to_string(empresa) +
                             ", CURRENT_TIMESTAMP) MATCHING (ID_EMPRESA)";
+    bool criou = false;
     for (int tentativa = 1;; ++tentativa) {
         try {
             fb.inicia();
@@ -335,16 +339,19 @@ TReservaLoja::Resultado TReservaLoja::tomaFirebird(int empresa)
         fb.desfaz();
         if (ehOcupada(s))
             return Resultado::Ocupada;
-        if (tentativa == 1 && s.tem({isc_dsql_relation_err}) && !fb.tabelaConferida) {
-            fb.tabelaConferida = true;
+        if (!s.tem({isc_dsql_relation_err}) || tentativa >= kTentativasTabela)
+            throw Erro(QStringLiteral("Reserva da loja recusada: ") + s.texto());
+        if (!criou) {
+            criou = true;
             try {
                 fb.criaTabela();
+                continue;
             } catch (const Erro&) {
-                // Another importer may have just created it: the claim is asked again below.
+                // Another importer starting at the same moment may be creating it: asked again
+                // once its creation is committed.
             }
-            continue;
         }
-        throw Erro(QStringLiteral("Reserva da loja recusada: ") + s.texto());
+        QThread::msleep(kEsperaTabelaMs);
     }
 }
 
