@@ -137,6 +137,24 @@ TEST_F(RelatorioEstadoTest, HealthAnswersByState)
              t.passagem(1);
          },
          503, QStringLiteral("Semaforo presente desde 17/12/2026 10:00:00")},
+        {"another machine took the store 9 minutes ago",
+         [](Cenario& t) {
+             t.conectado();
+             t.passagem(1);
+             t.estado.lojaOcupada(true);
+             t.passa(540);
+             t.estado.fimPassagem();
+         },
+         200, {}},
+        {"another machine has held the store for over 10 minutes",
+         [](Cenario& t) {
+             t.conectado();
+             t.passagem(1);
+             t.estado.lojaOcupada(true);
+             t.passa(601);
+             t.estado.fimPassagem();
+         },
+         503, QStringLiteral("outro integrador importa para esta loja desde 17/12/2026 10:00:01")},
         {"a file failing for 59 minutes",
          [](Cenario& t) {
              t.conectado();
@@ -166,7 +184,7 @@ TEST_F(RelatorioEstadoTest, HealthAnswersByState)
         ASSERT_EQ(erro.error, QJsonParseError::NoError) << resposta.corpo.toStdString();
         // The same shape either way.
         for (const char* chave : {"status", "motivos", "conectado", "empresa", "passagem_em_curso", "ultima_passagem",
-                                  "arquivos_falhando", "versao"})
+                                  "arquivos_falhando", "loja_ocupada", "versao"})
             EXPECT_TRUE(corpo.contains(QLatin1String(chave))) << chave;
         EXPECT_EQ(corpo.value(QStringLiteral("status")).toString(), caso.status == 200 ? QStringLiteral("ok") : QStringLiteral("falha"));
         const QJsonArray motivos = corpo.value(QStringLiteral("motivos")).toArray();
@@ -222,6 +240,7 @@ TEST_F(RelatorioEstadoTest, MetricValuesFollowTheModel)
     m = amostras();
     EXPECT_EQ(m["quibral_database_connected"], QStringLiteral("1"));
     EXPECT_EQ(m["quibral_company_loaded"], QStringLiteral("1"));
+    EXPECT_EQ(m["quibral_store_busy"], QStringLiteral("0"));
     EXPECT_EQ(m["quibral_files_imported_total{kind=\"Cli\"}"], QStringLiteral("2"));
     EXPECT_EQ(m["quibral_files_failed_total{kind=\"Cli\"}"], QStringLiteral("0"));
     EXPECT_EQ(m["quibral_files_failed_total{kind=\"Ped\"}"], QStringLiteral("2")) << "a failure again counts again";
@@ -242,6 +261,13 @@ TEST_F(RelatorioEstadoTest, MetricValuesFollowTheModel)
         EXPECT_EQ(m[QStringLiteral("quibral_pass_duration_seconds_bucket{le=\"%1\"}").arg(limite)], quantidade) << limite.toStdString();
     EXPECT_EQ(m["quibral_pass_duration_seconds_count"], QStringLiteral("2"));
     EXPECT_EQ(m["quibral_pass_duration_seconds_sum"], QStringLiteral("40.200"));
+    // Another machine takes the store: paused, and the metric says so until it lets go.
+    estado.lojaOcupada(true);
+    EXPECT_EQ(amostras()["quibral_store_busy"], QStringLiteral("1"));
+    estado.semaforo(false);
+    EXPECT_EQ(estado.textoPausa(), QStringLiteral("Importação em pausa: outro integrador está importando para esta loja"));
+    estado.lojaOcupada(false);
+    EXPECT_EQ(amostras()["quibral_store_busy"], QStringLiteral("0"));
     EXPECT_EQ(m["quibral_files_failing"], QStringLiteral("1"));
     EXPECT_EQ(m["quibral_oldest_failure_age_seconds"], QStringLiteral("52.200"));
     EXPECT_EQ(m["quibral_semaphore_present"], QStringLiteral("1"));
