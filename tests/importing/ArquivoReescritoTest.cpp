@@ -133,23 +133,25 @@ TEST_P(ArquivoReescritoTest, TheMarksOfABatchGoRightAfterItsFilesAreDeleted)
     const int porLote = TLoteDaPassagem::arquivosPorLote();
     const qint64 idade = TLoteDaPassagem::idadeMaximaMs();
     TLoteDaPassagem::defineLimites(2, 3600 * 1000);
-    for (int i = 1; i <= 3; ++i)
+    for (int i = 1; i <= 4; ++i)
         entregaPedido(QStringLiteral("%1.Ped").arg(i, 2, 10, QChar(u'0')), QStringLiteral("M%1").arg(i), kSimples, 1);
     // A program stopped between a batch's deletions and the end of the pass must not leave the
-    // marks of deleted files behind: the same bytes sent again would be taken for imported.
-    int marcasNaTerceira = -1;
+    // marks of deleted files behind: the same bytes sent again would be taken for imported. The
+    // first batch (01, 02) is committed as the third file is taken: by the fourth's copy its
+    // files are gone, and so must be their marks.
+    int marcasNaQuarta = -1;
     ciclo->defineCopia([&](const QString& remoto, const QString& local) {
-        if (remoto.endsWith(QStringLiteral("03.Ped")))
-            marcasNaTerceira = marcas();
+        if (remoto.endsWith(QStringLiteral("04.Ped")))
+            marcasNaQuarta = marcas();
         return copiaArquivoEstavel(remoto, local);
     });
     ciclo->ExecutarImportacao();
     TLoteDaPassagem::defineLimites(porLote, idade);
 
-    EXPECT_EQ(marcasNaTerceira, 0) << "the first batch's files were deleted but their marks stayed";
+    EXPECT_EQ(marcasNaQuarta, 0) << "the first batch's files were deleted but their marks stayed";
     EXPECT_TRUE(naPasta().isEmpty());
     EXPECT_EQ(marcas(), 0);
-    EXPECT_EQ(mudancas(inicial, leEstoque(*loja)), (Estoque{{pe(1, kSimples), -3}}));
+    EXPECT_EQ(mudancas(inicial, leEstoque(*loja)), (Estoque{{pe(1, kSimples), -4}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Bancos, ArquivoReescritoTest, ::testing::ValuesIn(todasAsFormas()),
