@@ -9,6 +9,7 @@
 #include "persistence/OrvikORM.h"
 #include "support/EstoqueDeTeste.h"
 #include "support/GravadorLog.h"
+#include "support/OutraSessao.h"
 #include "support/RegistroProduto.h"
 
 #include <gtest/gtest.h>
@@ -261,66 +262,6 @@ protected:
     }
 };
 
-/// A back-office session on a thread of its own (a connection belongs to the thread that opens
-/// it): it takes the stock row of one product, tells the test, runs `depois` and commits.
-class SessaoDaRetaguarda {
-public:
-    SessaoDaRetaguarda(const BancoDeTeste& banco, int produtoTomado, std::function<void(TSQLConnection&)> depois)
-    {
-        const TDriverInfo driver = *procuraDriver(banco.nomeBanco());
-        const QStringList parametros = banco.parametros();
-        m_fio = std::thread([this, driver, parametros, produtoTomado, depois] {
-            TSQLConnection conexao(QStringLiteral("Retaguarda"));
-            try {
-                conexao.configuraDriver(driver);
-                conexao.defineParametros(parametros);
-                conexao.Open();
-                conexao.StartTransaction();
-                // Enough rows of its own that MariaDB takes the import's transaction, the smaller
-                // one, as a deadlock's victim.
-                for (int i = 0; i < 300; ++i)
-                    executa(conexao, QStringLiteral("INSERT INTO PESO_TESTE (N) VALUES (%1)").arg(i));
-                executa(conexao, toca(produtoTomado));
-                m_tomou.set_value();
-                depois(conexao);
-                conexao.Commit();
-            } catch (const std::exception& erro) {
-                m_erro = QString::fromLocal8Bit(erro.what());
-                try {
-                    m_tomou.set_value();
-                } catch (const std::future_error&) {
-                }
-            }
-        });
-        m_tomou.get_future().wait();
-    }
-    ~SessaoDaRetaguarda() { termina(); }
-
-    QString termina()
-    {
-        if (m_fio.joinable())
-            m_fio.join();
-        return m_erro;
-    }
-
-    static QString toca(int produto)
-    {
-        return QStringLiteral("UPDATE PRODUTO_EMPRESA SET PONTO_PEDIDO = PONTO_PEDIDO + 0 WHERE ID_EMPRESA = 1 AND ID_PRODUTO = %1")
-            .arg(produto);
-    }
-    static void executa(TSQLConnection& conexao, const QString& sql)
-    {
-        QSqlQuery q(conexao.banco());
-        if (!q.exec(sql))
-            throw std::runtime_error(q.lastError().text().toStdString());
-    }
-
-private:
-    std::promise<void> m_tomou;
-    std::thread m_fio;
-    QString m_erro;
-};
-
 TEST_P(EstoqueDaRetaguardaTest, AnOrderThatMeetsAnUpdateConflictKeepsItsCancellationWaiting)
 {
     OpcoesEstoque opcoes("N");
@@ -368,13 +309,13 @@ TEST_P(EstoqueDaRetaguardaTest, ADeadlockThatUndoesABatchKeepsTheCancellationOfI
     entrega(QStringLiteral("01.Can"), cancelamento(QStringLiteral("A")));
     // Once the batch holds the first order (and its stock row), the back office takes the second
     // order's row and then asks for the first's: a deadlock whose victim is the batch.
-    std::unique_ptr<SessaoDaRetaguarda> retaguarda;
+    std::unique_ptr<OutraSessao> retaguarda;
     int copias = 0;
     ciclo->defineCopia([&](const QString& remoto, const QString& local) {
         if (remoto.endsWith(QStringLiteral("02.Ped")) && ++copias == 1)
-            retaguarda = std::make_unique<SessaoDaRetaguarda>(loja->banco, kTipo2, [](TSQLConnection& conexao) {
+            retaguarda = std::make_unique<OutraSessao>(loja->banco, kTipo2, [](TSQLConnection& conexao) {
                 std::this_thread::sleep_for(300ms);
-                SessaoDaRetaguarda::executa(conexao, SessaoDaRetaguarda::toca(kSimples));
+                OutraSessao::executa(conexao, OutraSessao::atualiza(kSimples));
             });
         return copiaArquivoEstavel(remoto, local);
     });
@@ -401,12 +342,12 @@ TEST_P(EstoqueDaRetaguardaTest, AFileWaitingForARowDoesNotHoldTheFilesBeforeIt)
     entrega(QStringLiteral("02.Ped"), {linhaPedido(QStringLiteral("B"), 1), linhaItem(kTipo2, QStringLiteral("2"), 2)});
     // The back office holds the second order's row for 4 s; after 2.5 s it looks whether the
     // first order, imported before, is committed and its file gone.
-    std::unique_ptr<SessaoDaRetaguarda> retaguarda;
+    std::unique_ptr<OutraSessao> retaguarda;
     std::atomic<bool> primeiroConfirmado{false};
     const QString primeiro = pastaEmpresa + QStringLiteral("01.Ped");
     ciclo->defineCopia([&](const QString& remoto, const QString& local) {
         if (remoto.endsWith(QStringLiteral("02.Ped")) && !retaguarda) {
-            retaguarda = std::make_unique<SessaoDaRetaguarda>(loja->banco, kTipo2, [&, primeiro](TSQLConnection& conexao) {
+            retaguarda = std::make_unique<OutraSessao>(loja->banco, kTipo2, [&, primeiro](TSQLConnection& conexao) {
                 std::this_thread::sleep_for(2500ms);
                 QSqlQuery q(conexao.banco());
                 primeiroConfirmado = !QFileInfo::exists(primeiro) &&

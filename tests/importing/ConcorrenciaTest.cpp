@@ -8,6 +8,7 @@
 #include "importing/ImportaController.h"
 #include "support/EstoqueDeTeste.h"
 #include "support/GravadorLog.h"
+#include "support/OutraSessao.h"
 
 #include <gtest/gtest.h>
 
@@ -24,67 +25,6 @@ using namespace estoque;
 using namespace std::chrono_literals;
 
 const QString kUid = QStringLiteral("PED-C");
-
-/// A back-office session on a thread of its own (a connection belongs to the thread that opens
-/// it): it takes the row of one product, tells the test, then does `depois` and commits.
-class OutraSessao {
-public:
-    OutraSessao(const BancoDeTeste& banco, int produtoTomado, std::function<void(TSQLConnection&)> depois)
-    {
-        const TDriverInfo driver = *procuraDriver(banco.nomeBanco());
-        const QStringList parametros = banco.parametros();
-        m_fio = std::thread([this, driver, parametros, produtoTomado, depois] {
-            TSQLConnection conexao(QStringLiteral("OutraSessao"));
-            try {
-                conexao.configuraDriver(driver);
-                conexao.defineParametros(parametros);
-                conexao.Open();
-                conexao.StartTransaction();
-                // Enough rows of its own that MariaDB takes the order's transaction, the
-                // smaller one, as the deadlock's victim.
-                for (int i = 0; i < 300; ++i)
-                    executa(conexao, QStringLiteral("INSERT INTO PESO_TESTE (N) VALUES (%1)").arg(i));
-                executa(conexao, atualiza(produtoTomado));
-                m_tomou.set_value();
-                depois(conexao);
-                conexao.Commit();
-            } catch (const std::exception& erro) {
-                m_erro = QString::fromLocal8Bit(erro.what());
-                try {
-                    m_tomou.set_value();
-                } catch (const std::future_error&) {
-                }
-            }
-        });
-        m_tomou.get_future().wait();
-    }
-    ~OutraSessao() { termina(); }
-
-    /// Waits for the session to end; what went wrong in it, if anything.
-    QString termina()
-    {
-        if (m_fio.joinable())
-            m_fio.join();
-        return m_erro;
-    }
-
-    static QString atualiza(int produto)
-    {
-        return QStringLiteral("UPDATE PRODUTO_EMPRESA SET PONTO_PEDIDO = PONTO_PEDIDO + 0 WHERE ID_EMPRESA = 1 AND ID_PRODUTO = %1")
-            .arg(produto);
-    }
-    static void executa(TSQLConnection& conexao, const QString& sql)
-    {
-        QSqlQuery q(conexao.banco());
-        if (!q.exec(sql))
-            throw std::runtime_error(q.lastError().text().toStdString());
-    }
-
-private:
-    std::promise<void> m_tomou;
-    std::thread m_fio;
-    QString m_erro;
-};
 
 class ConcorrenciaTest : public ::testing::TestWithParam<FormaBanco> {
 protected:
