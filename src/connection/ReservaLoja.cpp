@@ -8,6 +8,7 @@
 #include <QCryptographicHash>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QThread>
 #include <QVariant>
@@ -217,11 +218,10 @@ struct TReservaLoja::Firebird {
         if (s.falhou()) {
             // The attachment is no longer sound: dropped, and the engine frees what it held.
             escreveLogPrograma(QStringLiteral("Reserva da loja não desfeita: ") + s.texto());
-            transacao = 0;
             abandonado = anexo;
             desliga();
         }
-        transacao = 0;
+        transacao = 0;  // ended either way: rolled back, or gone with the dropped attachment
     }
 
     void criaTabela()
@@ -253,27 +253,37 @@ TReservaLoja::Resultado TReservaLoja::toma(int empresa)
     return m_conexao.ehFirebird() ? tomaFirebird(empresa) : tomaMySql(empresa);
 }
 
+namespace {
+
+/// The row of a one-row MySQL statement with `nome` bound to each `?`; raises `Erro`.
+QSqlRecord linhaMySql(const QSqlDatabase& banco, const QString& sql, const QString& nome = {})
+{
+    QSqlQuery consulta(banco);
+    consulta.setForwardOnly(true);
+    if (!consulta.prepare(sql))
+        throw Erro(consulta.lastError().text() + QStringLiteral(" [") + sql + u']');
+    for (int i = 0; i < static_cast<int>(sql.count(u'?')); ++i)
+        consulta.addBindValue(nome);
+    if (!consulta.exec() || !consulta.next())
+        throw Erro(consulta.lastError().text() + QStringLiteral(" [") + sql + u']');
+    const QSqlRecord linha = consulta.record();
+    consulta.finish();
+    return linha;
+}
+
+}  // namespace
+
 TReservaLoja::Resultado TReservaLoja::tomaMySql(int empresa)
 {
-    QSqlQuery consulta(m_conexao.banco());
-    consulta.setForwardOnly(true);
-    if (!consulta.exec(QStringLiteral("SELECT LOWER(DATABASE())")) || !consulta.next())
-        throw Erro(consulta.lastError().text());
-    const QString banco = consulta.value(0).toString();
-    consulta.finish();
+    const QString banco = linhaMySql(m_conexao.banco(), QStringLiteral("SELECT LOWER(DATABASE())")).value(0).toString();
     m_descricao = QStringLiteral("banco %1, empresa %2").arg(banco).arg(empresa);
     // A lock name holds at most 64 characters: a long database name goes in as its digest.
     QString nome = QStringLiteral("quibral:%1:%2").arg(banco).arg(empresa);
     if (nome.size() > 64)
         nome = QStringLiteral("quibral:") + QString::fromLatin1(QCryptographicHash::hash(nome.toUtf8(), QCryptographicHash::Sha1).toHex());
-    if (!consulta.prepare(QStringLiteral("SELECT CONNECTION_ID(), IS_USED_LOCK(?)")))
-        throw Erro(consulta.lastError().text());
-    consulta.addBindValue(nome);
-    if (!consulta.exec() || !consulta.next())
-        throw Erro(consulta.lastError().text());
-    const qint64 sessao = consulta.value(0).toLongLong();
-    const QVariant dono = consulta.value(1);
-    consulta.finish();
+    const QSqlRecord uso = linhaMySql(m_conexao.banco(), QStringLiteral("SELECT CONNECTION_ID(), IS_USED_LOCK(?)"), nome);
+    const qint64 sessao = uso.value(0).toLongLong();
+    const QVariant dono = uso.value(1);
     if (!dono.isNull() && dono.toLongLong() == sessao) {
         // Asked again by the session that holds it, the lock would be taken twice and need two
         // releases: held already.
@@ -290,13 +300,7 @@ TReservaLoja::Resultado TReservaLoja::tomaMySql(int empresa)
                                               "foi encerrada")
                                    .arg(m_sessaoDoLock));
     }
-    if (!consulta.prepare(QStringLiteral("SELECT GET_LOCK(?, 0)")))
-        throw Erro(consulta.lastError().text());
-    consulta.addBindValue(nome);
-    if (!consulta.exec() || !consulta.next())
-        throw Erro(consulta.lastError().text());
-    const QVariant resposta = consulta.value(0);
-    consulta.finish();
+    const QVariant resposta = linhaMySql(m_conexao.banco(), QStringLiteral("SELECT GET_LOCK(?, 0)"), nome).value(0);
     if (resposta.isNull())
         throw Erro(QStringLiteral("o servidor não deu a trava \"%1\"").arg(nome));
     if (resposta.toInt() != 1)
@@ -367,11 +371,10 @@ void TReservaLoja::libera()
     }
     if (m_nomeMySql.isEmpty() || !m_conexao.Connected())
         return;  // a session that ended took its lock with it
-    QSqlQuery consulta(m_conexao.banco());
-    consulta.setForwardOnly(true);
-    if (!consulta.prepare(QStringLiteral("SELECT RELEASE_LOCK(?)")) || (consulta.addBindValue(m_nomeMySql), !consulta.exec()))
-        escreveLogPrograma(QStringLiteral("Reserva da loja não liberada (o servidor a libera com a sessão): ") +
-                           consulta.lastError().text());
-    consulta.finish();
+    try {
+        linhaMySql(m_conexao.banco(), QStringLiteral("SELECT RELEASE_LOCK(?)"), m_nomeMySql);
+    } catch (const Erro& erro) {
+        escreveLogPrograma(QStringLiteral("Reserva da loja não liberada (o servidor a libera com a sessão): ") + erro.mensagem());
+    }
     m_nomeMySql.clear();
 }

@@ -37,6 +37,23 @@ constexpr qint64 kIntervaloAvisoMs = 60 * 60 * 1000;
 constexpr qint64 kIdadeCopiaDias = 30;
 qint64 idadeMinimaAtualMs = 2000;  // a file modified more recently may still be being written
 
+/// Removes from `porChave` ("kind/name" keys) the files of `tipo` no longer among `nomes`; true
+/// when any went.
+template <typename Valor>
+bool esqueceAusentes(QHash<QString, Valor>& porChave, const QString& tipo, const QStringList& nomes)
+{
+    bool esquecidos = false;
+    for (auto it = porChave.begin(); it != porChave.end();) {
+        if (it.key().section(u'/', 0, 0) == tipo && !nomes.contains(it.key().section(u'/', 1))) {
+            it = porChave.erase(it);
+            esquecidos = true;
+        } else {
+            ++it;
+        }
+    }
+    return esquecidos;
+}
+
 /// Whether the exchange file still has the size and time stamp it had when it was looked at.
 bool mesmoArquivo(const QFileInfo& antes, const QFileInfo& agora)
 {
@@ -699,21 +716,6 @@ bool TCicloImportacao::assentado(const QString& chave, const QFileInfo& remoto)
     return true;
 }
 
-void TCicloImportacao::esqueceRecentes(const QString& tipo, const QStringList& nomes)
-{
-    for (auto it = m_recentes.begin(); it != m_recentes.end();) {
-        if (it.key().section(u'/', 0, 0) == tipo && !nomes.contains(it.key().section(u'/', 1)))
-            it = m_recentes.erase(it);
-        else
-            ++it;
-    }
-}
-
-qint64 TCicloImportacao::idadeMinimaMs()
-{
-    return idadeMinimaAtualMs;
-}
-
 void TCicloImportacao::defineIdadeMinimaMs(qint64 idadeMs)
 {
     idadeMinimaAtualMs = std::max<qint64>(0, idadeMs);
@@ -741,19 +743,10 @@ bool TCicloImportacao::ImportaPDV(const QString& TipoArquivo)
         }
         const QStringList nomes = listaArquivos(troca, TipoArquivo);
         const auto handler = handlerDoTipo(TipoArquivo);
-        // A failing file that left the folder is forgotten.
-        bool esquecidas = false;
-        for (auto it = m_falhas.begin(); it != m_falhas.end();) {
-            if (it.key().section(u'/', 0, 0) == TipoArquivo && !nomes.contains(it.key().section(u'/', 1))) {
-                it = m_falhas.erase(it);
-                esquecidas = true;
-            } else {
-                ++it;
-            }
-        }
-        if (esquecidas)
+        // A failing or young file that left the folder is forgotten.
+        if (esqueceAusentes(m_falhas, TipoArquivo, nomes))
             m_observador.falhasAtuais(m_falhas);
-        esqueceRecentes(TipoArquivo, nomes);
+        esqueceAusentes(m_recentes, TipoArquivo, nomes);
         const qsizetype quantidade = nomes.size();
         m_observador.arquivosNaPasta(TipoArquivo, static_cast<int>(quantidade));
         // Imported files leave the exchange folder once their batch is committed, never before.

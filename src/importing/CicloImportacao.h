@@ -143,7 +143,6 @@ public:
 
     /// How recently modified a file may be and still be taken (2 s; tests that drop a file and
     /// import it at once set 0): a till may still be writing a younger one.
-    static qint64 idadeMinimaMs();
     static void defineIdadeMinimaMs(qint64 idadeMs);
 
     bool passagemEmCurso() const { return m_passando; }
@@ -188,10 +187,8 @@ private:
     /// is noted.
     ResultadoArquivo importaArquivo(TLoteDaPassagem& lote, const QString& TipoArquivo, const QString& nome,
                                     const QString& remoto, const QString& copiaLocal, const QFileInfo& antes);
-    /// Whether a file has been left alone long enough to be taken (see `idadeMinimaMs`).
+    /// Whether a file has been left alone long enough to be taken (see `defineIdadeMinimaMs`).
     bool assentado(const QString& chave, const QFileInfo& remoto);
-    /// Forgets the young files of a kind that are no longer listed.
-    void esqueceRecentes(const QString& tipo, const QStringList& nomes);
     /// Takes the machine-wide lock of the company folder; false (said once) when another
     /// importer of this machine holds it.
     bool tomaPastaDeTroca();

@@ -67,9 +67,15 @@ void TLoteDaPassagem::antesDoArquivo()
     // A file behind imported ones waits only briefly for a row another program holds: the
     // files before it, their rows locked, are committed and it is tried again alone with the
     // normal wait.
+    ajustaEspera(m_lote && !m_arquivos.empty());
+}
+
+void TLoteDaPassagem::ajustaEspera(bool curta)
+{
     try {
-        m_conexao.defineEsperaCurta(m_lote && !m_arquivos.empty());
+        m_conexao.defineEsperaCurta(curta);
     } catch (const Erro& erro) {
+        // The wait stays as it was: slower to give way, never wrong.
         escreveLogPrograma(QStringLiteral("Espera por bloqueios não ajustada: ") + erro.mensagem());
     }
 }
@@ -90,11 +96,7 @@ void TLoteDaPassagem::fecha()
     // What it says concerns the files of the batch, not a file whose lines are being held.
     const LogProgramaDireto direto;
     // The commit, and whatever runs after the batch, waits as long as it takes.
-    try {
-        m_conexao.defineEsperaCurta(false);
-    } catch (const Erro& erro) {
-        escreveLogPrograma(QStringLiteral("Espera por bloqueios não ajustada: ") + erro.mensagem());
-    }
+    ajustaEspera(false);
     std::vector<Arquivo> arquivos;
     arquivos.swap(m_arquivos);
     QString falha;

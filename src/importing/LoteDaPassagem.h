@@ -62,6 +62,9 @@ public:
     static void defineLimites(int arquivos, qint64 idadeMs);
 
 private:
+    /// The connection's short lock wait on or off (`TSQLConnection::defineEsperaCurta`).
+    void ajustaEspera(bool curta);
+
     TSQLConnection& m_conexao;
     std::function<void(const std::vector<Arquivo>&)> m_confirmados;
     std::optional<TTransacaoLote> m_lote;

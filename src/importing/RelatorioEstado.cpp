@@ -120,7 +120,7 @@ QStringList RelatorioEstado::motivosDeFalha() const
         motivos << QStringLiteral("Semaforo presente desde %1: nenhum arquivo é tomado").arg(quando(e.semaforoDesde()));
     // Another machine importing for the store now and then is normal; for this long, this
     // program imports nothing and someone left two importers on one store.
-    if (e.lojaEmUso() && e.lojaEmUsoDesde().secsTo(agora) > kSemaforoEsquecidoS)
+    if (e.lojaEmUso() && e.lojaEmUsoDesde().secsTo(agora) > kLojaOcupadaS)
         motivos << QStringLiteral("outro integrador importa para esta loja desde %1: nenhum arquivo é tomado aqui")
                        .arg(quando(e.lojaEmUsoDesde()));
     for (const EstadoIntegrador::Falha& falha : e.falhas()) {

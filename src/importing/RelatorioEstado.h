@@ -18,6 +18,8 @@ public:
     static constexpr qint64 kPassagemRecenteS = 2 * 60;
     /// A semaphore present for longer was left behind by a till.
     static constexpr qint64 kSemaforoEsquecidoS = 10 * 60;
+    /// Another importer holding the store this long: two importers were left on one store.
+    static constexpr qint64 kLojaOcupadaS = 10 * 60;
     /// A file failing for longer needs a person.
     static constexpr qint64 kFalhaAntigaS = 60 * 60;
 

@@ -3,7 +3,6 @@
 // session is never imported by halves, none of its records is skipped for it, and the pass takes
 // no later kind, so that an order is always in before its cancellation.
 #include "connection/TSQLConnection.h"
-#include "connection/TabelaDrivers.h"
 #include "importing/CicloImportacao.h"
 #include "importing/LoteDaPassagem.h"
 #include "persistence/OrvikORM.h"
@@ -23,7 +22,7 @@
 
 #include <chrono>
 #include <functional>
-#include <future>
+#include <atomic>
 #include <thread>
 
 namespace {
