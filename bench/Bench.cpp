@@ -26,6 +26,7 @@
 #include "importing/CicloImportacao.h"
 #include "importing/ImportaController.h"
 #include "importing/LeituraArquivo.h"
+#include "session/TransacaoArquivo.h"
 #include "importing/ObservadorLogPrograma.h"
 #include "persistence/OrvikORM.h"
 #include "platform/LogPrograma.h"

@@ -1,7 +1,7 @@
 #include "Rastro.h"
 
 #include "connection/ConexaoBD.h"
-#include "connection/TSQLConnection.h"
+#include "session/TSQLConnection.h"
 #include "persistence/OrvikORM.h"
 #include "persistence/ValorVinculado.h"
 

@@ -5,7 +5,7 @@
 #include "importing/IndiceMarcas.h"
 #include "importing/LivroEstoque.h"
 #include "platform/Erro.h"
-#include "connection/VigiaChamadas.h"
+#include "session/VigiaChamadas.h"
 #include "persistence/Biblioteca.h"
 #include "persistence/ClientDataSet.h"
 #include "platform/CanalAlertas.h"

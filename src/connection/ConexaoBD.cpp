@@ -1,7 +1,7 @@
 #include "connection/ConexaoBD.h"
 
-#include "connection/TSQLConnection.h"
-#include "connection/TabelaDrivers.h"
+#include "session/TSQLConnection.h"
+#include "session/TabelaDrivers.h"
 #include "connection/UDataModule.h"
 #include "platform/ArquivoTexto.h"
 #include "platform/Erro.h"

@@ -1,8 +1,8 @@
 #include "connection/ConfigConexao.h"
 
 #include "connection/ConfiguracaoConexao.h"
-#include "connection/TSQLConnection.h"
-#include "connection/TabelaDrivers.h"
+#include "session/TSQLConnection.h"
+#include "session/TabelaDrivers.h"
 #include "platform/ArquivoTexto.h"
 #include "platform/Erro.h"
 #include "platform/LogPrograma.h"

@@ -1,7 +1,7 @@
 #include "connection/ReservaLoja.h"
 
-#include "connection/TSQLConnection.h"
-#include "connection/VigiaChamadas.h"
+#include "session/TSQLConnection.h"
+#include "session/VigiaChamadas.h"
 #include "platform/Erro.h"
 #include "platform/LogPrograma.h"
 

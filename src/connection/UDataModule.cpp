@@ -2,7 +2,7 @@
 
 #include "connection/ConexaoBD.h"
 #include "connection/ConfiguracaoConexao.h"
-#include "connection/VigiaChamadas.h"
+#include "session/VigiaChamadas.h"
 #include "persistence/Biblioteca.h"
 #include "platform/CaminhoWindows.h"
 #include "platform/CanalAlertas.h"

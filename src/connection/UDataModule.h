@@ -1,6 +1,6 @@
 #pragma once
 
-#include "connection/TSQLConnection.h"
+#include "session/TSQLConnection.h"
 #include "persistence/ClientDataSet.h"
 #include "schema/ConfiguracaoVO.h"
 #include "schema/EmpresaVO.h"

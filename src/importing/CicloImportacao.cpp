@@ -1,11 +1,11 @@
 #include "importing/CicloImportacao.h"
 
 #include "connection/UDataModule.h"
-#include "connection/VigiaChamadas.h"
+#include "session/VigiaChamadas.h"
 #include "importing/EstadoImportacao.h"
 #include "importing/ImportaController.h"
 #include "importing/LogImportacaoController.h"
-#include "importing/LoteDaPassagem.h"
+#include "session/LoteDaPassagem.h"
 #include "platform/CaminhoWindows.h"
 #include "platform/Erro.h"
 #include "platform/LogPrograma.h"

@@ -10,7 +10,7 @@
 #include <QTimer>
 
 #include "connection/ReservaLoja.h"
-#include "importing/LoteDaPassagem.h"
+#include "session/LoteDaPassagem.h"
 #include "platform/TravaPasta.h"
 
 #include <functional>

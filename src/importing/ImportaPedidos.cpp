@@ -1,7 +1,7 @@
 // Sales orders ("Ped") and their cancellations ("Can"). An order is recognised by its UID: a
 // second file of the same order first gives back the stock its earlier import took and removes
 // its items and payments, so that any number of imports leaves the order once.
-#include "connection/TransacaoArquivo.h"
+#include "session/TransacaoArquivo.h"
 #include "importing/EstadoImportacao.h"
 #include "importing/ImportaController.h"
 #include "importing/LayoutsMovimento.h"

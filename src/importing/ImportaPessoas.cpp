@@ -7,7 +7,7 @@
 #include "importing/LogImportacaoController.h"
 #include "importing/RegistroLiteral.h"
 #include "persistence/Biblioteca.h"
-#include "connection/VigiaChamadas.h"
+#include "session/VigiaChamadas.h"
 #include "persistence/ComandoSql.h"
 #include "persistence/OrvikORM.h"
 #include "platform/Erro.h"

@@ -1,6 +1,6 @@
 // The product catalogue load: tax groups, units, groups, products and the store data of each
 // product per company.
-#include "connection/TransacaoArquivo.h"
+#include "session/TransacaoArquivo.h"
 #include "connection/UDataModule.h"
 #include "importing/EstadoImportacao.h"
 #include "importing/ImportaController.h"
@@ -9,7 +9,7 @@
 #include "importing/LogImportacaoController.h"
 #include "importing/RegistroLiteral.h"
 #include "persistence/Biblioteca.h"
-#include "connection/VigiaChamadas.h"
+#include "session/VigiaChamadas.h"
 #include "persistence/ComandoSql.h"
 #include "persistence/OrvikORM.h"
 #include "platform/Erro.h"

@@ -1,7 +1,7 @@
 #include "importing/IndiceMarcas.h"
 
-#include "connection/TSQLConnection.h"
-#include "connection/VigiaChamadas.h"
+#include "session/TSQLConnection.h"
+#include "session/VigiaChamadas.h"
 #include "persistence/ComandoSql.h"
 #include "platform/Erro.h"
 #include "platform/LogPrograma.h"

@@ -1,8 +1,8 @@
 #include "importing/LeituraArquivo.h"
 
 #include "connection/ConexaoBD.h"
-#include "connection/TSQLConnection.h"
-#include "connection/TransacaoArquivo.h"
+#include "session/TSQLConnection.h"
+#include "session/TransacaoArquivo.h"
 #include "importing/EstadoImportacao.h"
 #include "importing/ImportaController.h"
 #include "importing/LogImportacaoController.h"
@@ -20,8 +20,6 @@
 #include <optional>
 
 namespace {
-
-bool transacaoPorArquivo = true;
 
 constexpr int kTamanhoTextoLog = 250;
 // Yielding costs little but not nothing: the window needs a turn every few tens of
@@ -114,7 +112,7 @@ void leTudo(const QString& caminho, const std::vector<TTipoRegistro>& tipos, con
 
     LogAdiado logAdiado;
     std::optional<TTransacaoArquivo> transacao;
-    if (opcoes.transacao && transacaoPorArquivo) {
+    if (opcoes.transacao && TransacaoPorArquivo()) {
         TSQLConnection* conexao = TDBExpress::getConexao();
         if (!conexao || !conexao->Connected())
             throw Erro(QStringLiteral("Sem conexão com o banco: o arquivo fica para a próxima passagem"));
@@ -188,14 +186,4 @@ TOpcoesLeitura comCabecalho(const QString& tag)
     TOpcoesLeitura opcoes;
     opcoes.tagCabecalho = tag;
     return opcoes;
-}
-
-void DefineTransacaoPorArquivo(bool ligada)
-{
-    transacaoPorArquivo = ligada;
-}
-
-bool TransacaoPorArquivo()
-{
-    return transacaoPorArquivo;
 }

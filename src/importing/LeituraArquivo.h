@@ -41,6 +41,3 @@ bool LeArquivoIntercambio(const QString& caminho, const std::vector<TTipoRegistr
 /// The options of a movement file headed by the record `tag`.
 TOpcoesLeitura comCabecalho(const QString& tag);
 
-/// Turns the per-file transaction off (a benchmark compares the import with and without it).
-void DefineTransacaoPorArquivo(bool ligada);
-bool TransacaoPorArquivo();

@@ -1,9 +1,9 @@
 #include "importing/LivroEstoque.h"
 
 #include "connection/ConexaoBD.h"
-#include "connection/TSQLConnection.h"
-#include "connection/TransacaoArquivo.h"
-#include "connection/VigiaChamadas.h"
+#include "session/TSQLConnection.h"
+#include "session/TransacaoArquivo.h"
+#include "session/VigiaChamadas.h"
 #include "importing/ImportaController.h"
 #include "persistence/ComandoSql.h"
 #include "platform/Erro.h"

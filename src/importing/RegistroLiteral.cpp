@@ -1,7 +1,7 @@
 #include "importing/RegistroLiteral.h"
 
 #include "persistence/ComandoSql.h"
-#include "persistence/Dialeto.h"
+#include "session/Dialeto.h"
 #include "platform/Erro.h"
 
 QVariant valorDeLiteralSql(const QString& campo)

@@ -5,9 +5,9 @@
 // while the statement text stays the same from item to item and is prepared once.
 #include "importing/RegrasEstoque.h"
 
-#include "connection/TransacaoArquivo.h"
+#include "session/TransacaoArquivo.h"
 #include "connection/UDataModule.h"
-#include "connection/VigiaChamadas.h"
+#include "session/VigiaChamadas.h"
 #include "importing/ConversaoCampo.h"
 #include "importing/EstadoImportacao.h"
 #include "importing/ImportaController.h"
@@ -15,7 +15,7 @@
 #include "importing/LogImportacaoController.h"
 #include "persistence/Biblioteca.h"
 #include "persistence/ComandoSql.h"
-#include "persistence/Dialeto.h"
+#include "session/Dialeto.h"
 #include "persistence/OrvikORM.h"
 #include "persistence/ValorTexto.h"
 #include "platform/CanalAlertas.h"

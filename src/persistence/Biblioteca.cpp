@@ -1,7 +1,7 @@
 #include "persistence/Biblioteca.h"
 
 #include "connection/UDataModule.h"
-#include "connection/VigiaChamadas.h"
+#include "session/VigiaChamadas.h"
 #include "persistence/ComandoSql.h"
 #include "persistence/ValorTexto.h"
 #include "platform/Erro.h"

@@ -1,8 +1,8 @@
 #include "persistence/ComandoSql.h"
 
 #include "connection/ConexaoBD.h"
-#include "connection/TSQLConnection.h"
-#include "connection/VigiaChamadas.h"
+#include "session/TSQLConnection.h"
+#include "session/VigiaChamadas.h"
 #include "persistence/OrvikORM.h"
 #include "platform/Erro.h"
 

@@ -1,6 +1,6 @@
-#include "connection/TransacaoArquivo.h"
+#include "session/TransacaoArquivo.h"
 #include "connection/UDataModule.h"
-#include "connection/VigiaChamadas.h"
+#include "session/VigiaChamadas.h"
 #include "persistence/Biblioteca.h"
 #include "persistence/ClientDataSet.h"
 #include "persistence/ComandoSql.h"

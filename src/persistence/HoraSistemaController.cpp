@@ -2,7 +2,7 @@
 
 #include "connection/ConexaoBD.h"
 #include "connection/UDataModule.h"
-#include "connection/VigiaChamadas.h"
+#include "session/VigiaChamadas.h"
 #include "persistence/Biblioteca.h"
 #include "persistence/ComandoSql.h"
 #include "platform/Erro.h"

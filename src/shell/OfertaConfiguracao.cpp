@@ -1,7 +1,7 @@
 #include "shell/OfertaConfiguracao.h"
 
 #include "importing/CicloImportacao.h"
-#include "connection/TSQLConnection.h"
+#include "session/TSQLConnection.h"
 #include "importing/EstadoIntegrador.h"
 #include "platform/LogPrograma.h"
 

@@ -1,7 +1,7 @@
 #include "shell/UConfigConexao.h"
 
 #include "connection/ConfigConexao.h"
-#include "connection/TSQLConnection.h"
+#include "session/TSQLConnection.h"
 #include "platform/Erro.h"
 #include "platform/LogPrograma.h"
 #include "shell/ConfiguracaoShell.h"

@@ -1,6 +1,6 @@
 #include "confiabilidade/loja.h"
 
-#include "connection/TSQLConnection.h"
+#include "session/TSQLConnection.h"
 #include "importing/LayoutsCadastro.h"
 #include "importing/LayoutsMovimento.h"
 #include "persistence/ValorTexto.h"

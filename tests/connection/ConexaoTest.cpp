@@ -1,8 +1,8 @@
 // Settings, the driver table and the connection holder, where no database is needed.
 #include "connection/ConexaoBD.h"
 #include "connection/ConfiguracaoConexao.h"
-#include "connection/TSQLConnection.h"
-#include "connection/TabelaDrivers.h"
+#include "session/TSQLConnection.h"
+#include "session/TabelaDrivers.h"
 #include "connection/UDataModule.h"
 #include "platform/Erro.h"
 #include "support/GravadorLog.h"

@@ -1,7 +1,7 @@
 // The rules of the connection setup dialog: what it reads from a parameter file, how a test and a
 // confirmation rewrite its lines, how the file is written back, and the test against real databases.
 #include "connection/ConfigConexao.h"
-#include "connection/TSQLConnection.h"
+#include "session/TSQLConnection.h"
 #include "platform/Erro.h"
 #include "support/BancoDeTeste.h"
 #include "support/GravadorLog.h"

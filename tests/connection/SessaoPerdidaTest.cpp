@@ -1,8 +1,8 @@
 // A connection that breaks in the middle of a transaction without the server noticing (a
 // half-open connection): the session it leaves at the server holds its row locks, and the
 // next connection must end it instead of waiting on those locks for hours.
-#include "connection/TSQLConnection.h"
-#include "connection/TabelaDrivers.h"
+#include "session/TSQLConnection.h"
+#include "session/TabelaDrivers.h"
 #include "platform/Erro.h"
 #include "support/BancoDeTeste.h"
 #include "support/GravadorLog.h"

@@ -2,9 +2,9 @@
 // file, stock rows it holds or changes, a deadlock that undoes a batch. A file that met another
 // session is never imported by halves, none of its records is skipped for it, and the pass takes
 // no later kind, so that an order is always in before its cancellation.
-#include "connection/TSQLConnection.h"
+#include "session/TSQLConnection.h"
 #include "importing/CicloImportacao.h"
-#include "importing/LoteDaPassagem.h"
+#include "session/LoteDaPassagem.h"
 #include "persistence/OrvikORM.h"
 #include "support/EstoqueDeTeste.h"
 #include "support/GravadorLog.h"

@@ -2,7 +2,7 @@
 // lists the folder: only the bytes imported are deleted, a file that is too young waits, and the
 // newest bytes end in the store.
 #include "importing/CicloImportacao.h"
-#include "importing/LoteDaPassagem.h"
+#include "session/LoteDaPassagem.h"
 #include "support/EstoqueDeTeste.h"
 #include "support/GravadorLog.h"
 

@@ -2,9 +2,9 @@
 // deadlock, or a row held past the lock wait, ends the order's transaction. The file must then
 // stay whole in the exchange folder with nothing of it in the database, and import once, with
 // its stock moved once, after the other session has ended.
-#include "connection/TSQLConnection.h"
-#include "connection/TabelaDrivers.h"
-#include "connection/VigiaChamadas.h"
+#include "session/TSQLConnection.h"
+#include "session/TabelaDrivers.h"
+#include "session/VigiaChamadas.h"
 #include "importing/ImportaController.h"
 #include "support/EstoqueDeTeste.h"
 #include "support/GravadorLog.h"

@@ -5,7 +5,7 @@
 // after the batch began) is tried again on its own.
 #include "connection/UDataModule.h"
 #include "importing/CicloImportacao.h"
-#include "importing/LoteDaPassagem.h"
+#include "session/LoteDaPassagem.h"
 #include "support/EstoqueDeTeste.h"
 #include "support/GravadorLog.h"
 

@@ -9,8 +9,8 @@
 // exactly what its import took. While each file imports, a back-office session of its own moves
 // the same stock rows and inserts products, committing each change at once; a file that meets
 // it fails whole and is taken again, as the next pass would.
-#include "connection/TSQLConnection.h"
-#include "connection/TabelaDrivers.h"
+#include "session/TSQLConnection.h"
+#include "session/TabelaDrivers.h"
 #include "importing/ImportaController.h"
 #include "support/EstoqueDeTeste.h"
 #include "support/GravadorLog.h"

@@ -2,8 +2,8 @@
 // exchange folder, and an importer of another machine (here: another connection of the test,
 // as another machine's program would hold it) keeps it from importing until it lets go.
 #include "connection/ReservaLoja.h"
-#include "connection/TSQLConnection.h"
-#include "connection/TabelaDrivers.h"
+#include "session/TSQLConnection.h"
+#include "session/TabelaDrivers.h"
 #include "importing/CicloImportacao.h"
 #include "support/EstoqueDeTeste.h"
 #include "support/GravadorLog.h"

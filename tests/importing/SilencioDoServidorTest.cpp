@@ -2,7 +2,7 @@
 // connection's traffic and closes nothing): the Firebird client would wait for ever. The watchdog
 // ends the call, the file fails whole, the next tick reconnects and ends the session left at the
 // server, and the store ends exactly as a run without the outage.
-#include "connection/VigiaChamadas.h"
+#include "session/VigiaChamadas.h"
 #include "importing/CicloImportacao.h"
 #include "persistence/OrvikORM.h"
 #include "support/EstoqueDeTeste.h"

@@ -1,7 +1,7 @@
 // The mapper's writes and queries on each real database form, with a small value object of the
 // test's own that has every kind of column the rules distinguish.
 #include "connection/ConexaoBD.h"
-#include "persistence/Dialeto.h"
+#include "session/Dialeto.h"
 #include "persistence/OrvikORM.h"
 #include "persistence/VO.h"
 #include "platform/CanalAlertas.h"

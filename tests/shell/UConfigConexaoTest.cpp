@@ -3,7 +3,7 @@
 #include "shell/UConfigConexao.h"
 
 #include "connection/ConexaoBD.h"
-#include "connection/TSQLConnection.h"
+#include "session/TSQLConnection.h"
 #include "connection/UDataModule.h"
 #include "importing/CicloImportacao.h"
 #include "importing/EstadoIntegrador.h"

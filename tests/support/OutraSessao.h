@@ -1,7 +1,7 @@
 #pragma once
 
-#include "connection/TSQLConnection.h"
-#include "connection/TabelaDrivers.h"
+#include "session/TSQLConnection.h"
+#include "session/TabelaDrivers.h"
 #include "support/BancoDeTeste.h"
 
 #include <QSqlError>

@@ -1,8 +1,8 @@
-#include "importing/LoteDaPassagem.h"
+#include "session/LoteDaPassagem.h"
 
-#include "connection/TSQLConnection.h"
-#include "connection/VigiaChamadas.h"
-#include "importing/LeituraArquivo.h"
+#include "session/TSQLConnection.h"
+#include "session/VigiaChamadas.h"
+#include "session/TransacaoArquivo.h"
 #include "platform/Erro.h"
 #include "platform/LogPrograma.h"
 

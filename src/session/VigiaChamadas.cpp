@@ -1,4 +1,4 @@
-#include "connection/VigiaChamadas.h"
+#include "session/VigiaChamadas.h"
 
 #include "platform/LogPrograma.h"
 

@@ -1,8 +1,9 @@
-#include "connection/TSQLConnection.h"
+#include "session/TSQLConnection.h"
 
-#include "connection/TransacaoArquivo.h"
-#include "connection/TransacaoLote.h"
-#include "connection/VigiaChamadas.h"
+#include "session/Dialeto.h"
+#include "session/TransacaoArquivo.h"
+#include "session/TransacaoLote.h"
+#include "session/VigiaChamadas.h"
 #include "platform/Erro.h"
 #include "platform/LogPrograma.h"
 
@@ -393,6 +394,23 @@ std::shared_ptr<QSqlQuery> TSQLConnection::preparado(const QString& sql)
 bool TSQLConnection::ehFirebird() const
 {
     return m_driver.qtDriver == u"QIBASE";
+}
+
+const TDialeto& TSQLConnection::dialeto() const
+{
+    const QString& banco = m_driver.databaseName;
+    if (banco != u"MySQL" && banco != u"Firebird")
+        throw Erro(banco.isEmpty() ? QStringLiteral("Nenhum banco conectado: a instrução foi recusada")
+                                   : QStringLiteral("Banco de dados \"%1\" desconhecido: a instrução foi recusada").arg(banco));
+    return TDialeto::doBanco(banco);
+}
+
+void TSQLConnection::alerta(const QString& texto) const
+{
+    if (m_alertas)
+        m_alertas(texto);
+    else
+        escreveLogPrograma(texto);
 }
 
 QVariant TSQLConnection::valorDeControle(const QString& sql)

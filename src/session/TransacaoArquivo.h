@@ -1,6 +1,6 @@
 #pragma once
 
-#include "connection/VigiaChamadas.h"
+#include "session/VigiaChamadas.h"
 
 #include <QString>
 
@@ -80,3 +80,8 @@ private:
     quint64 m_serie = 0;
     std::vector<std::function<void()>> m_antesDeConfirmar;
 };
+
+/// Turns the per-file transaction off for the whole process (a benchmark compares the import
+/// with and without it; nothing else changes it).
+void DefineTransacaoPorArquivo(bool ligada);
+bool TransacaoPorArquivo();

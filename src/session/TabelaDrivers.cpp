@@ -1,4 +1,4 @@
-#include "connection/TabelaDrivers.h"
+#include "session/TabelaDrivers.h"
 
 #include <array>
 

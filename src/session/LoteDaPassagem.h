@@ -1,6 +1,6 @@
 #pragma once
 
-#include "connection/TransacaoLote.h"
+#include "session/TransacaoLote.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

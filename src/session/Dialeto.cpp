@@ -1,4 +1,4 @@
-#include "persistence/Dialeto.h"
+#include "session/Dialeto.h"
 
 #include "connection/ConexaoBD.h"
 #include "persistence/Biblioteca.h"

@@ -1,18 +1,20 @@
 #pragma once
 
-#include "connection/TabelaDrivers.h"
+#include "session/TabelaDrivers.h"
 
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <list>
 #include <memory>
 #include <unordered_map>
 
 class QSqlError;
 class QSqlQuery;
+class TDialeto;
 class TTransacaoArquivo;
 class TTransacaoLote;
 
@@ -99,6 +101,15 @@ public:
     bool perdida() const { return m_perdida; }
 
     bool ehFirebird() const;
+    /// What the statements run here differ in: the dialect of the database name of the driver
+    /// row configured ("MySQL", "Firebird"). Raises `Erro` when no row is configured or its name
+    /// is one no driver of this program opens: a statement would be built wrong or not at all.
+    const TDialeto& dialeto() const;
+
+    /// Where the texts go that would interrupt work with a box (a failed insert announced to the
+    /// store): by default the program log; the data module hands them to the alert channel.
+    void defineAlertas(std::function<void(const QString&)> alertas) { m_alertas = std::move(alertas); }
+    void alerta(const QString& texto) const;
     /// Firebird: the number of the transaction open on the connection. Raises `Erro`.
     qint64 numeroDaTransacao();
     /// MySQL: whether the server has a transaction open for this session. Raises `Erro`.
@@ -158,6 +169,7 @@ private:
     TTransacaoArquivo* m_transacaoArquivo = nullptr;
     TTransacaoLote* m_transacaoLote = nullptr;
     int m_preparacoes = 0;
+    std::function<void(const QString&)> m_alertas;
     quint64 m_concorrencias = 0;
     bool m_esperaCurta = false;  // the session's lock wait is the short one
     qint64 m_sessao = 0;          // read when the connection first starts a transaction

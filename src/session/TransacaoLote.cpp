@@ -1,6 +1,6 @@
-#include "connection/TransacaoLote.h"
+#include "session/TransacaoLote.h"
 
-#include "connection/TSQLConnection.h"
+#include "session/TSQLConnection.h"
 #include "platform/Erro.h"
 #include "platform/LogPrograma.h"
 

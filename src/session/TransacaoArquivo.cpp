@@ -1,8 +1,8 @@
-#include "connection/TransacaoArquivo.h"
+#include "session/TransacaoArquivo.h"
 
-#include "connection/TSQLConnection.h"
-#include "connection/TransacaoLote.h"
-#include "connection/VigiaChamadas.h"
+#include "session/TSQLConnection.h"
+#include "session/TransacaoLote.h"
+#include "session/VigiaChamadas.h"
 #include "platform/Erro.h"
 #include "platform/LogPrograma.h"
 
@@ -146,4 +146,18 @@ void TTransacaoArquivo::falha(const QString& motivo)
     if (transacaoAtual)
         transacaoAtual->encerra(motivo);
     throw FalhaDoArquivo(motivo);
+}
+
+namespace {
+bool transacaoPorArquivo = true;
+}  // namespace
+
+void DefineTransacaoPorArquivo(bool ligada)
+{
+    transacaoPorArquivo = ligada;
+}
+
+bool TransacaoPorArquivo()
+{
+    return transacaoPorArquivo;
 }
