@@ -2,8 +2,6 @@
 // and the list of companies, loaded once the store connection answers.
 #include "connection/EmpresaController.h"
 #include "connection/UDataModule.h"
-#include "importing/IndiceMarcas.h"
-#include "importing/LivroEstoque.h"
 #include "platform/Erro.h"
 #include "session/VigiaChamadas.h"
 #include "persistence/Biblioteca.h"
@@ -63,6 +61,40 @@ QString DiversosPos1, DiversosPos2, DiversosPos6, DiversosPos7, DiversosPos12, D
 QString OrdemServicoPos1, OrdemServicoPos2, OrdemServicoPos3, OrdemServicoPos4, OrdemServicoPos5, OrdemServicoPos6,
     OrdemServicoPos7;
 
+QString DiversosPos9;
+QString DiversosPos10;
+QString DiversosPos11;
+
+namespace {
+
+/// The class library's Copy: `quantidade` characters from position `inicio` (counting from
+/// 1; below 1 counts as 1), shortened at the end; empty beyond the end or for a count not
+/// above 0.
+QString copiaTrecho(const QString& texto, int inicio, int quantidade)
+{
+    if (inicio < 1)
+        inicio = 1;
+    if (quantidade <= 0 || inicio > texto.size())
+        return {};
+    return texto.mid(inicio - 1, quantidade);
+}
+
+}  // namespace
+
+QString OpcaoDiversos(int inicio, int quantidade)
+{
+    if (!FDataModule)
+        return {};
+    return copiaTrecho(FDataModule->Parametros.Diversos(), inicio, quantidade);
+}
+
+QString OpcaoOrdemServico(int inicio, int quantidade)
+{
+    if (!FDataModule)
+        return {};
+    return copiaTrecho(FDataModule->Parametros.OrdemServico(), inicio, quantidade);
+}
+
 void TFDataModule::CarregaConfiguracoesEmpresa()
 {
     MontaDataSetDoVO(CDSConfiguracao, TConfiguracaoVO::descritor());
@@ -71,18 +103,6 @@ void TFDataModule::CarregaConfiguracoesEmpresa()
 
     EmpresaCarregada = false;
     VigiaChamada vigia(Conexao.banco().driver());
-    try {
-        // The program's own stock ledger, made at the first good connection to a database.
-        livro::garanteTabela(Conexao);
-    } catch (const Erro& erro) {
-        avisaContexto(QStringLiteral("O livro de estoque (tabela INTEGRACAO_ESTOQUE) não pôde ser verificado nem criado (%1): nenhum arquivo "
-                                     "será importado")
-                          .arg(erro.mensagem()),
-                      true);
-        return;
-    }
-    // The delivery marks are looked up by file: their table needs an index for that.
-    marcas::garanteIndice(Conexao);
     // The identifier comes from "Conexao.ini": only a whole number can name a company.
     const std::optional<int> codigo = textoParaInteiro(IdEmpresa);
     const int servida = codigo.value_or(0);

@@ -65,7 +65,7 @@ void copiaLinhas(TDBXReader& leitor, TClientDataSet& tabela)
 bool consultaObjetoEmTabela(std::unique_ptr<TVO> sonda, const QString& filtro, int pagina, TClientDataSet& tabela)
 {
     try {
-        std::unique_ptr<TDBXReader> leitor = TOrvikORM::Consultar(std::move(sonda), comCuringa(filtro), pagina);
+        std::unique_ptr<TDBXReader> leitor = TOrvikORM::Consultar(dm().Conexao, std::move(sonda), comCuringa(filtro), pagina);
         if (!leitor) {
             if (tabela.Active())
                 tabela.EmptyDataSet();
@@ -111,6 +111,7 @@ bool TEmpresaController::ConsultaParametros(const QString& pFiltro, int pPagina,
         TFDataModule& modulo = dm();
         TClientDataSet& tabela = pLookup ? modulo.CDSLookup : modulo.CDSParametros;
         std::unique_ptr<TDBXReader> leitor = TOrvikORM::Consultar(
+            modulo.Conexao,
             QStringLiteral(
                 "select parametros.id, parametros.id_empresa, parametros.versao_banco, parametros.usa_leitor_cheque, "
                 "parametros.numero_empresa, parametros.cor_tela, parametros.Obriga_Data_Nascimento, "
@@ -155,7 +156,7 @@ bool TEmpresaController::ConsultaParametros(const QString& pFiltro, int pPagina,
 bool TEmpresaController::ConsultaIdEmpresa(int Empresa)
 {
     try {
-        ExecutaSql(QStringLiteral("select ID from EMPRESA where ID=") + QString::number(Empresa))->finish();
+        ExecutaSql(dm().Conexao, QStringLiteral("select ID from EMPRESA where ID=") + QString::number(Empresa))->finish();
         return true;
     } catch (const Erro& erro) {
         escreveLogPrograma(QStringLiteral("Consulta de empresa falhou: ") + erro.mensagem());
@@ -166,7 +167,7 @@ bool TEmpresaController::ConsultaIdEmpresa(int Empresa)
 void TEmpresaController::Insere(const TEmpresaVO& empresa)
 {
     try {
-        const int id = TOrvikORM::Inserir(empresa);
+        const int id = TOrvikORM::Inserir(dm().Conexao, empresa);
         Consulta(QStringLiteral("ID=") + QString::number(id), 0, false);
     } catch (const Erro& erro) {
         escreveLogPrograma(erro.mensagem());
@@ -177,7 +178,7 @@ void TEmpresaController::Insere(const TEmpresaVO& empresa)
 void TEmpresaController::Altera(const TEmpresaVO& empresa, const QString& pFiltro, int pPagina)
 {
     try {
-        TOrvikORM::Alterar(empresa);
+        TOrvikORM::Alterar(dm().Conexao, empresa);
         Consulta(pFiltro, pPagina, false);
     } catch (const Erro& erro) {
         escreveLogPrograma(erro.mensagem());
@@ -190,7 +191,7 @@ void TEmpresaController::Exclui(int Id)
     try {
         TEmpresaVO empresa;
         empresa.setId(Id);
-        TOrvikORM::Excluir(empresa);
+        TOrvikORM::Excluir(dm().Conexao, empresa);
     } catch (const Erro& erro) {
         escreveLogPrograma(erro.mensagem());
         CanalAlertas::envia(QStringLiteral("Ocorreu um erro. Exclusão não Realizada."));
@@ -199,7 +200,7 @@ void TEmpresaController::Exclui(int Id)
 
 std::unique_ptr<TEmpresaVO> TEmpresaController::ConsultaObjeto(const QString& pFiltro)
 {
-    std::unique_ptr<TDBXReader> leitor = TOrvikORM::Consultar(std::make_unique<TEmpresaVO>(), comCuringa(pFiltro), 0);
+    std::unique_ptr<TDBXReader> leitor = TOrvikORM::Consultar(dm().Conexao, std::make_unique<TEmpresaVO>(), comCuringa(pFiltro), 0);
     if (!leitor || !leitor->Next())
         return nullptr;
     auto empresa = std::make_unique<TEmpresaVO>();

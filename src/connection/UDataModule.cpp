@@ -107,9 +107,9 @@ bool TFDataModule::ConectaBalcao()
             throw Erro(QStringLiteral("Conexao.ini não indica o banco (SGBD/BDBalcao = \"%1\")").arg(sgbd));
         TDBExpress::configura(Conexao, banco);
 
-        RemoteAppPath = maiusculasAZ(ConsultaValorTexto(QStringLiteral("REMOTEAPP"), QStringLiteral("VERSAO_BANCO"),
+        RemoteAppPath = maiusculasAZ(ConsultaValorTexto(Conexao, QStringLiteral("REMOTEAPP"), QStringLiteral("VERSAO_BANCO"),
                                                         QStringLiteral("ID"), QStringLiteral("1")));
-        const QString ecfs = ConsultaValorTexto(QStringLiteral("ECFS_QUANTIDADE"), QStringLiteral("VERSAO_BANCO"),
+        const QString ecfs = ConsultaValorTexto(Conexao, QStringLiteral("ECFS_QUANTIDADE"), QStringLiteral("VERSAO_BANCO"),
                                                 QStringLiteral("ID"), QStringLiteral("1"));
         const std::optional<int> caixas = textoParaInteiro(ecfs);
         if (!caixas)

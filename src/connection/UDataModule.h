@@ -103,3 +103,18 @@ private:
 extern TFDataModule* FDataModule;
 /// The server kind read from "Conexao.ini" at start-up, upper-cased.
 extern QString SgbdBalcao;
+
+/// The part of `Parametros.Diversos` of the data module that starts at `inicio` (counting from 1;
+/// below 1 counts as 1) and is `quantidade` characters long, shortened at the end of the text.
+/// Empty when `inicio` lies beyond the end or `quantidade` is not above 0, and when the data
+/// module does not exist.
+QString OpcaoDiversos(int inicio, int quantidade);
+/// The same on `Parametros.OrdemServico`.
+QString OpcaoOrdemServico(int inicio, int quantidade);
+
+/// The option flags cut out of `Parametros.Diversos` by the company load (positions 9, 10 and
+/// 11, one character each; empty when the text is shorter), published for the shell. An import
+/// reads them from the company context it is given, never from here.
+extern QString DiversosPos9;
+extern QString DiversosPos10;
+extern QString DiversosPos11;

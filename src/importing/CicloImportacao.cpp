@@ -2,7 +2,8 @@
 
 #include "connection/UDataModule.h"
 #include "session/VigiaChamadas.h"
-#include "importing/EstadoImportacao.h"
+#include "importing/IndiceMarcas.h"
+#include "importing/LivroEstoque.h"
 #include "importing/ImportaController.h"
 #include "importing/LogImportacaoController.h"
 #include "session/LoteDaPassagem.h"
@@ -21,7 +22,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -60,28 +60,8 @@ bool mesmoArquivo(const QFileInfo& antes, const QFileInfo& agora)
     return agora.exists() && agora.size() == antes.size() && agora.lastModified() == antes.lastModified();
 }
 
-/// Holds the import-log rows of one file until the pickup has decided; on any other way out
-/// (an exception) they are written, never lost.
-class RetemLogImportacao {
-public:
-    RetemLogImportacao() { TLogImportacaoController::retem(); }
-    ~RetemLogImportacao()
-    {
-        if (m_ativa)
-            TLogImportacaoController::liberaRetidas(true);
-    }
-    void libera(bool gravar)
-    {
-        m_ativa = false;
-        TLogImportacaoController::liberaRetidas(gravar);
-    }
-
-private:
-    bool m_ativa = true;
-};
-
 /// The handler of a kind, by the exact kind text; "txt" reads a file without importing it.
-std::function<bool(const QString&)> handlerDoTipo(const QString& tipo)
+HandlerArquivo handlerDoTipo(const QString& tipo)
 {
     if (tipo == u"txt")
         return &TImportaController::ImportaDadosDoPDV;
@@ -150,22 +130,6 @@ QStringList listaArquivos(const QString& pasta, const QString& tipo)
     for (qsizetype i = 0; i < nomes.size(); ++i)
         nomes[i] = ordem[static_cast<std::size_t>(i)].nome;
     return nomes;
-}
-
-/// Why a file failed, for the window: the reading loop's last word on it ("Importação de <file>
-/// falhou: <reason>", the reason kept), else the first import-log text (the record refused).
-QString motivoDaFalha(const QStringList& textosDoLog, const QStringList& linhasDoPrograma)
-{
-    static const QRegularExpression prefixo(QStringLiteral("^Importação de .*? falhou( e foi desfeita)?: "));
-    for (auto linha = linhasDoPrograma.crbegin(); linha != linhasDoPrograma.crend(); ++linha) {
-        if (!linha->trimmed().isEmpty())
-            return QString(*linha).remove(prefixo);
-    }
-    for (const QString& texto : textosDoLog) {
-        if (!texto.trimmed().isEmpty())
-            return texto;
-    }
-    return QStringLiteral("não importado");
 }
 
 }  // namespace
@@ -326,15 +290,15 @@ bool TCicloImportacao::emPausa(const QString& chave, const QFileInfo& remoto)
     return m_relogio() < falha->proximaMs;
 }
 
-bool TCicloImportacao::anotaFalha(const QString& chave, const QString& nome, const QFileInfo& remoto,
+bool TCicloImportacao::anotaFalha(const QString& chave, const QString& nome, qint64 tamanho, const QDateTime& modificado,
                                   const QStringList& registros, bool passageira)
 {
     const qint64 agora = m_relogio();
     auto falha = m_falhas.find(chave);
     if (falha == m_falhas.end()) {
         FalhaArquivo nova;
-        nova.tamanho = remoto.size();
-        nova.modificado = remoto.lastModified();
+        nova.tamanho = tamanho;
+        nova.modificado = modificado;
         nova.tentativas = 1;
         nova.desde = QDateTime::currentDateTime();
         nova.pausaMs = 0;  // offered again at the next pass
@@ -467,7 +431,7 @@ void TCicloImportacao::limpaMarcasOrfas()
         return;
     QStringList marcas;
     try {
-        marcas = TImportaController::MarcasDeArquivo();
+        marcas = TImportaController::MarcasDeArquivo(m_dm.Conexao);
     } catch (const Erro& erro) {
         escreveLogPrograma(QStringLiteral("Consulta das marcas de arquivo falhou: ") + erro.mensagem());
         return;
@@ -489,7 +453,7 @@ void TCicloImportacao::limpaMarcasOrfas()
     }
     for (const QString& marca : marcas) {
         if (!presentes.contains(marca))
-            TImportaController::DesmarcaArquivoImportado(marca);
+            TImportaController::DesmarcaArquivoImportado(m_dm.Conexao, marca);
     }
 }
 
@@ -549,8 +513,16 @@ void TCicloImportacao::timeConexaoTimer()
     m_observador.textoConexao(QStringLiteral("Banco Conectado!!!"));
     m_posicao = 1;
     m_observador.progresso(m_minimo, m_maximo, m_posicao);
-    const bool empresa = garanteContextoDaEmpresa();
-    m_observador.estadoEmpresa(empresa, m_dm.motivoEmpresa());
+    // A company context loaded anew (another database reached) needs the program's tables there.
+    if (!m_dm.EmpresaCarregada)
+        m_estruturasProntas = false;
+    bool empresa = garanteContextoDaEmpresa();
+    QString motivo = m_dm.motivoEmpresa();
+    if (empresa && !garanteEstruturas()) {
+        empresa = false;
+        motivo = m_falhaEstruturas;
+    }
+    m_observador.estadoEmpresa(empresa, motivo);
     if (empresa && !m_timeIntegracao.isActive())
         m_timeIntegracao.start();
     m_observador.textoConexao(QStringLiteral("Localizando Movimentos e Cadastros..."));
@@ -582,9 +554,33 @@ void TCicloImportacao::avancaProgresso()
     m_observador.progresso(m_minimo, m_maximo, m_posicao);
 }
 
+bool TCicloImportacao::garanteEstruturas()
+{
+    if (m_estruturasProntas)
+        return true;
+    VigiaChamada vigia(m_dm.Conexao.banco().driver());
+    try {
+        // The program's own stock ledger, made at the first good connection to a database.
+        livro::garanteTabela(m_dm.Conexao);
+    } catch (const Erro& erro) {
+        const QString motivo = QStringLiteral("O livro de estoque (tabela INTEGRACAO_ESTOQUE) não pôde ser verificado nem "
+                                              "criado (%1): nenhum arquivo será importado")
+                                   .arg(erro.mensagem());
+        if (motivo != m_falhaEstruturas)
+            escreveLogPrograma(motivo);
+        m_falhaEstruturas = motivo;
+        return false;
+    }
+    // The delivery marks are looked up by file: their table needs an index for that.
+    marcas::garanteIndice(m_dm.Conexao);
+    m_falhaEstruturas.clear();
+    m_estruturasProntas = true;
+    return true;
+}
+
 bool TCicloImportacao::podePassar() const
 {
-    return m_conectado && m_dm.EmpresaCarregada && m_dm.Conexao.Connected() && !m_dm.Conexao.perdida();
+    return m_conectado && m_dm.EmpresaCarregada && m_estruturasProntas && m_dm.Conexao.Connected() && !m_dm.Conexao.perdida();
 }
 
 bool TCicloImportacao::ExecutarImportacao()
@@ -665,7 +661,7 @@ void TCicloImportacao::arquivosConfirmados(const std::vector<TLoteDaPassagem::Ar
     m_observador.falhasAtuais(m_falhas);
     // A mark covers its file only until the file is gone: removed right away, so that the same
     // bytes delivered again after this (a till re-sending) import as a new delivery.
-    if (!apagados.isEmpty() && !m_dm.Conexao.perdida() && !TImportaController::DesmarcaArquivosImportados(apagados))
+    if (!apagados.isEmpty() && !m_dm.Conexao.perdida() && !TImportaController::DesmarcaArquivosImportados(m_dm.Conexao, apagados))
         m_marcasConferidas = false;
 }
 
@@ -726,157 +722,191 @@ bool TCicloImportacao::ImportaPDV(const QString& TipoArquivo)
     const bool jaPassando = m_passando;
     m_passando = true;
     bool continua = true;
-    QString copiaLocal;
+    QString copiaLocal;  // the file being taken, named in the import log should the pickup break
     try {
-        const QString trabalho = pastaDeTrabalho();
-        QDir().mkpath(trabalho);
-        const QString troca = pastaDeTroca();
-        if (m_dm.RemoteAppPath.isEmpty() || QDir::isRelativePath(troca))
-            throw Erro(QStringLiteral("A pasta de troca (VERSAO_BANCO.REMOTEAPP) não é um caminho absoluto: \"%1\"")
-                           .arg(m_dm.RemoteAppPath));
-        const QString semaforo = resolveNaPassagem(m_dm.RemoteAppPath + QStringLiteral("Semaforo"));
-        // While the tills hold the semaphore no file is taken: a folder of thousands of files
-        // is not even listed then (the check below still stops a pass the semaphore falls on).
-        if (QFileInfo::exists(semaforo)) {
-            m_passando = jaPassando;
-            return true;
-        }
-        const QStringList nomes = listaArquivos(troca, TipoArquivo);
-        const auto handler = handlerDoTipo(TipoArquivo);
-        // A failing or young file that left the folder is forgotten.
-        if (esqueceAusentes(m_falhas, TipoArquivo, nomes))
-            m_observador.falhasAtuais(m_falhas);
-        esqueceAusentes(m_recentes, TipoArquivo, nomes);
-        const qsizetype quantidade = nomes.size();
-        m_observador.arquivosNaPasta(TipoArquivo, static_cast<int>(quantidade));
-        // Imported files leave the exchange folder once their batch is committed, never before.
-        TLoteDaPassagem lote(m_dm.Conexao, [this](const std::vector<TLoteDaPassagem::Arquivo>& arquivos) {
-            arquivosConfirmados(arquivos);
-        });
-        QElapsedTimer cessao;
-        cessao.start();
-        for (qsizetype i = 0; i < quantidade; ++i) {
-            m_maximo = static_cast<int>(quantidade);
-            m_posicao = 1;
-            m_observador.progresso(m_minimo, m_maximo, m_posicao);
-            // The listed name is used as it stands: never split, never resolved.
-            const QString remoto = QDir(troca).filePath(nomes[i]);
-            copiaLocal = trabalho + u'/' + nomes[i];
-            const QString chave = TipoArquivo + u'/' + nomes[i];
-            // What the file is now, before it is copied: the copy must be these bytes, and only
-            // a file that still has them is deleted once they are committed.
-            const QFileInfo antes(remoto);
-            if (!QFileInfo::exists(semaforo) && antes.exists() && handler && !emPausa(chave, antes) &&
-                assentado(chave, antes) && m_copia(remoto, copiaLocal) && mesmoArquivo(antes, QFileInfo(remoto))) {
-                const ResultadoArquivo resultado = importaArquivo(lote, TipoArquivo, nomes[i], remoto, copiaLocal, antes);
-                if (resultado == ResultadoArquivo::FalhouPorConcorrencia)
-                    continua = false;
-                if (m_dm.Conexao.perdida()) {
-                    // Every file after it would fail the same way: the next tick reconnects.
-                    escreveLogPrograma(QStringLiteral("Conexão com o banco perdida durante a importação: a passagem "
-                                                      "para aqui e a conexão é refeita no próximo ciclo"));
-                    m_conectado = false;
-                    break;
-                }
-            }
-            avancaProgresso();
-            // The window gets a turn every few tens of milliseconds (an imported file already
-            // gave it one as it was read): ten thousand files held back by the semaphore must
-            // not cost ten thousand turns of the event loop.
-            if (cessao.elapsed() >= kIntervaloCessaoMs) {
-                QCoreApplication::processEvents();
-                cessao.restart();
-            }
-        }
-        lote.fecha();
-        if (lote.desfezArquivos())
-            continua = false;
+        const std::optional<QStringList> nomes = arquivosATomar(TipoArquivo);
+        if (nomes)
+            continua = tomaArquivos(TipoArquivo, *nomes, copiaLocal);
     } catch (const std::exception& erro) {
         escreveLogPrograma(QStringLiteral("Coleta de arquivos \"%1\" interrompida: %2")
                                .arg(TipoArquivo, QString::fromLocal8Bit(erro.what())));
-        TLogImportacaoController::GravaLogImportacao(copiaLocal);
+        TLogImportacaoController::GravaLogImportacao(m_dm.Conexao, copiaLocal);
     }
     m_passando = jaPassando;
     return continua;
 }
 
-TCicloImportacao::ResultadoArquivo TCicloImportacao::importaArquivo(TLoteDaPassagem& lote, const QString& TipoArquivo,
-                                                                    const QString& nome, const QString& remoto,
-                                                                    const QString& copiaLocal, const QFileInfo& antes)
+std::optional<QStringList> TCicloImportacao::arquivosATomar(const QString& tipo)
 {
-    const QString chave = TipoArquivo + u'/' + nome;
-    const auto handler = handlerDoTipo(TipoArquivo);
+    QDir().mkpath(pastaDeTrabalho());
+    const QString troca = pastaDeTroca();
+    if (m_dm.RemoteAppPath.isEmpty() || QDir::isRelativePath(troca))
+        throw Erro(QStringLiteral("A pasta de troca (VERSAO_BANCO.REMOTEAPP) não é um caminho absoluto: \"%1\"")
+                       .arg(m_dm.RemoteAppPath));
+    // While the tills hold the semaphore no file is taken: a folder of thousands of files is not
+    // even listed then (the pickup still stops where the semaphore falls on it).
+    if (semaforoPresente())
+        return std::nullopt;
+    const QStringList nomes = listaArquivos(troca, tipo);
+    // A failing or young file that left the folder is forgotten.
+    if (esqueceAusentes(m_falhas, tipo, nomes))
+        m_observador.falhasAtuais(m_falhas);
+    esqueceAusentes(m_recentes, tipo, nomes);
+    m_observador.arquivosNaPasta(tipo, static_cast<int>(nomes.size()));
+    return nomes;
+}
+
+bool TCicloImportacao::semaforoPresente() const
+{
+    return QFileInfo::exists(resolveNaPassagem(m_dm.RemoteAppPath + QStringLiteral("Semaforo")));
+}
+
+bool TCicloImportacao::tomaArquivos(const QString& tipo, const QStringList& nomes, QString& copiaLocal)
+{
+    bool continua = true;
+    const QString troca = pastaDeTroca();
+    const QString trabalho = pastaDeTrabalho();
+    const bool temHandler = static_cast<bool>(handlerDoTipo(tipo));
+    // Imported files leave the exchange folder once their batch is committed, never before.
+    TLoteDaPassagem lote(m_dm.Conexao, [this](const std::vector<TLoteDaPassagem::Arquivo>& arquivos) {
+        arquivosConfirmados(arquivos);
+    });
+    QElapsedTimer cessao;
+    cessao.start();
+    m_maximo = static_cast<int>(nomes.size());
+    for (const QString& nome : nomes) {
+        m_posicao = 1;
+        m_observador.progresso(m_minimo, m_maximo, m_posicao);
+        // The listed name is used as it stands: never split, never resolved.
+        copiaLocal = trabalho + u'/' + nome;
+        std::optional<TLoteDaPassagem::Arquivo> entrega;
+        if (temHandler)
+            entrega = copiaEntrega(tipo, nome, QDir(troca).filePath(nome), copiaLocal);
+        if (entrega) {
+            if (importaArquivo(lote, std::move(*entrega)) == ResultadoArquivo::FalhouPorConcorrencia)
+                continua = false;
+            if (m_dm.Conexao.perdida()) {
+                // Every file after it would fail the same way: the next tick reconnects.
+                escreveLogPrograma(QStringLiteral("Conexão com o banco perdida durante a importação: a passagem "
+                                                  "para aqui e a conexão é refeita no próximo ciclo"));
+                m_conectado = false;
+                break;
+            }
+        }
+        avancaProgresso();
+        // The window gets a turn every few tens of milliseconds (an imported file already gave it
+        // one as it was read): ten thousand files held back by the semaphore must not cost ten
+        // thousand turns of the event loop.
+        if (cessao.elapsed() >= kIntervaloCessaoMs) {
+            QCoreApplication::processEvents();
+            cessao.restart();
+        }
+    }
+    lote.fecha();
+    if (lote.desfezArquivos())
+        continua = false;
+    return continua;
+}
+
+std::optional<TLoteDaPassagem::Arquivo> TCicloImportacao::copiaEntrega(const QString& tipo, const QString& nome,
+                                                                      const QString& remoto, const QString& copiaLocal)
+{
+    const QString chave = tipo + u'/' + nome;
+    // What the file is now, before it is copied: the copy must be these bytes, and only a file
+    // that still has them is deleted once they are committed.
+    const QFileInfo antes(remoto);
+    if (semaforoPresente() || !antes.exists() || emPausa(chave, antes) || !assentado(chave, antes) ||
+        !m_copia(remoto, copiaLocal) || !mesmoArquivo(antes, QFileInfo(remoto)))
+        return std::nullopt;
+    TLoteDaPassagem::Arquivo entrega;
+    entrega.tipo = tipo;
+    entrega.nome = nome;
+    entrega.chave = chave;
+    entrega.remoto = remoto;
+    entrega.copia = copiaLocal;
+    entrega.tamanho = antes.size();
+    entrega.modificado = antes.lastModified();
+    entrega.identidade = identidadeDaEntrega(tipo, nome, antes.size(), antes.lastModified(), copiaLocal);
+    return entrega;
+}
+
+ContextoEmpresa TCicloImportacao::contextoDaEmpresa() const
+{
+    return ContextoEmpresa::de(m_dm.Empresa.Id(), m_dm.Parametros.Diversos());
+}
+
+TCicloImportacao::Tentativa TCicloImportacao::tentaImportar(const TLoteDaPassagem::Arquivo& entrega)
+{
+    Tentativa tentativa;
+    tentativa.arquivo = std::make_unique<ContextoArquivo>(m_dm.Conexao, contextoDaEmpresa(), entrega.copia, entrega.identidade);
+    tentativa.linhasDoPrograma = std::make_unique<RetencaoLogPrograma>();
+    const quint64 concorrenciasAntes = m_dm.Conexao.falhasDeConcorrencia();
+    if (TImportaController::ArquivoJaImportado(m_dm.Conexao, entrega.identidade)) {
+        // Imported and committed, but the program stopped before deleting it.
+        escreveLogPrograma(QStringLiteral("Arquivo já importado, apenas apagado: ") + entrega.nome);
+        tentativa.resultado.importado = true;
+        return tentativa;
+    }
+    m_observador.arquivoEmCurso(entrega.tipo, entrega.nome);
+    tentativa.resultado = handlerDoTipo(entrega.tipo)(*tentativa.arquivo);
+    m_observador.registrosLidos(entrega.tipo, tentativa.resultado.registrosLidos);
+    // Another session got in the way (a lock, a deadlock, a row it inserted meanwhile): the file
+    // is not at fault, whatever its records were told.
+    tentativa.concorrencia =
+        !tentativa.resultado.importado && m_dm.Conexao.falhasDeConcorrencia() != concorrenciasAntes;
+    return tentativa;
+}
+
+TCicloImportacao::ResultadoArquivo TCicloImportacao::importaArquivo(TLoteDaPassagem& lote, TLoteDaPassagem::Arquivo entrega)
+{
     lote.antesDoArquivo();
     // Everything the file costs the database, its import-log rows included, is one watched
     // span: no call of it may wait for ever on a silent server.
     VigiaChamada vigia(m_dm.Conexao.banco().driver());
-    const QString identidade = identidadeDaEntrega(TipoArquivo, nome, antes.size(), antes.lastModified(), copiaLocal);
-    bool importado = false;
-    bool noticia = true;
-    bool concorrencia = false;
-    QString falhaNoLote;
-    for (int tentativa = 1; tentativa <= 2; ++tentativa) {
-        if (tentativa == 2) {
-            // Failed beside other files: the batch (its snapshot, the locks it held since it
-            // began) may be the cause, so the files before it are committed and it is tried
-            // once more on its own.
-            lote.fecha();
-            lote.antesDoArquivo();
-        }
-        // What the file writes to both logs waits for its outcome: the same failure of the same
-        // file is written once, not at every pass.
-        RetemLogImportacao linhasDoLog;
-        RetencaoLogPrograma linhasDoPrograma;
-        const quint64 concorrenciasAntes = m_dm.Conexao.falhasDeConcorrencia();
-        if (TImportaController::ArquivoJaImportado(identidade)) {
-            // Imported and committed, but the program stopped before deleting it.
-            escreveLogPrograma(QStringLiteral("Arquivo já importado, apenas apagado: ") + nome);
-            importado = true;
-        } else {
-            m_observador.arquivoEmCurso(TipoArquivo, nome);
-            TEstadoImportacao& estado = TEstadoImportacao::instancia();
-            estado.IdentidadeArquivo = identidade;
-            estado.RegistrosLidos = 0;
-            importado = handler(copiaLocal);
-            estado.IdentidadeArquivo.clear();
-            m_observador.registrosLidos(TipoArquivo, estado.RegistrosLidos);
-        }
-        // Another session got in the way (a lock, a deadlock, a row it inserted meanwhile): the
-        // file is not at fault, whatever its records were told.
-        concorrencia = !importado && m_dm.Conexao.falhasDeConcorrencia() != concorrenciasAntes;
-        if (!importado && tentativa == 1 && lote.temArquivos()) {
-            falhaNoLote = motivoDaFalha(TLogImportacaoController::textosRetidos(), linhasDoPrograma.linhas());
-            linhasDoLog.libera(false);
-            continue;  // this attempt's program-log lines are dropped with their holder
-        }
-        if (!importado) {
-            const QStringList registros = TLogImportacaoController::textosRetidos() + linhasDoPrograma.linhas();
-            noticia = anotaFalha(chave, nome, antes, registros, concorrencia);
-            m_falhas[chave].motivo = motivoDaFalha(TLogImportacaoController::textosRetidos(), linhasDoPrograma.linhas());
-            // The failure's rows must outlive whatever becomes of the batch (it holds no
-            // imported file now): written outside it.
-            lote.fecha();
-        }
-        if (noticia)
-            linhasDoPrograma.libera();
-        // An imported file's rows go into its batch: undone with it, written again when the
-        // file is.
-        linhasDoLog.libera(noticia);
-        break;
+    // What the file writes to both logs waits for its outcome: the same failure of the same file
+    // is written once, not at every pass.
+    Tentativa tentativa = tentaImportar(entrega);
+    if (!tentativa.resultado.importado && lote.temArquivos()) {
+        // Failed beside other files: the batch (its snapshot, the locks it held since it began)
+        // may be the cause, so the files before it are committed and it is tried once more on
+        // its own. The first attempt's lines of both logs are dropped with it.
+        const QString falhaNoLote = tentativa.resultado.motivo;
+        tentativa = {};
+        lote.fecha();
+        lote.antesDoArquivo();
+        tentativa = tentaImportar(entrega);
+        if (tentativa.resultado.importado)
+            entrega.nota = QStringLiteral("%1 falhou junto com outros arquivos (%2) e foi importado sozinho")
+                               .arg(entrega.nome, falhaNoLote);
     }
+    bool noticia = true;
+    if (!tentativa.resultado.importado) {
+        const QStringList registros = tentativa.arquivo->textosDoLog() + tentativa.linhasDoPrograma->linhas();
+        noticia = anotaFalha(entrega.chave, entrega.nome, entrega.tamanho, entrega.modificado, registros,
+                             tentativa.concorrencia);
+        m_falhas[entrega.chave].motivo =
+            tentativa.resultado.motivo.isEmpty() ? QStringLiteral("não importado") : tentativa.resultado.motivo;
+        // The failure's rows must outlive whatever becomes of the batch (it holds no imported
+        // file now): written outside it.
+        lote.fecha();
+    }
+    const bool importado = tentativa.resultado.importado;
+    const bool concorrencia = tentativa.concorrencia;
+    if (noticia)
+        tentativa.linhasDoPrograma->libera();
+    // An imported file's rows go into its batch: undone with it, written again when the file is.
+    tentativa.arquivo->liberaLog(noticia);
+    tentativa = {};
     if (!m_notaPendente.isEmpty()) {
         escreveLogPrograma(m_notaPendente);
         m_notaPendente.clear();
     }
     if (importado) {
-        TLoteDaPassagem::Arquivo arquivo{nome, chave, remoto, identidade, antes.size(), antes.lastModified(), {}};
         // Said once the file's batch is committed: until then it may still be undone.
-        if (!falhaNoLote.isEmpty())
-            arquivo.nota = QStringLiteral("%1 falhou junto com outros arquivos (%2) e foi importado sozinho").arg(nome, falhaNoLote);
-        lote.acrescenta(std::move(arquivo));
+        lote.acrescenta(std::move(entrega));
         return ResultadoArquivo::Importado;
     }
-    m_observador.arquivoTratado(TipoArquivo, nome, false, noticia);
+    m_observador.arquivoTratado(entrega.tipo, entrega.nome, false, noticia);
     m_observador.falhasAtuais(m_falhas);
     return concorrencia ? ResultadoArquivo::FalhouPorConcorrencia : ResultadoArquivo::Falhou;
 }

@@ -10,10 +10,15 @@
 #include <QTimer>
 
 #include "connection/ReservaLoja.h"
-#include "session/LoteDaPassagem.h"
+#include "importing/ContextoArquivo.h"
+#include "importing/LeituraArquivo.h"
+#include "platform/LogPrograma.h"
 #include "platform/TravaPasta.h"
+#include "session/LoteDaPassagem.h"
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 class TFDataModule;
@@ -120,7 +125,7 @@ public:
     struct TipoArquivo {
         QString tipo;
         QString status;
-        std::function<bool(const QString& caminhoLocal)> handler;
+        HandlerArquivo handler;
     };
 
     TCicloImportacao(TFDataModule& dataModule, ObservadorCiclo& observador, QObject* parent = nullptr);
@@ -178,15 +183,47 @@ private:
     bool garanteContextoDaEmpresa();
     /// Whether a file that failed, unchanged since, is still in its pause.
     bool emPausa(const QString& chave, const QFileInfo& remoto);
-    /// Notes a failure of the file; true when its failure is news (to be written). A
-    /// `passageira` failure (another session got in the way) is tried again at the next pass.
-    bool anotaFalha(const QString& chave, const QString& nome, const QFileInfo& remoto, const QStringList& registros,
-                    bool passageira = false);
+    /// Notes a failure of the file (its size and time stamp when it was copied); true when its
+    /// failure is news (to be written). A `passageira` failure (another session got in the way) is
+    /// tried again at the next pass.
+    bool anotaFalha(const QString& chave, const QString& nome, qint64 tamanho, const QDateTime& modificado,
+                    const QStringList& registros, bool passageira = false);
+
+    // A file's journey through a pass: listed (`arquivosATomar`), copied when it may be taken
+    // (`copiaEntrega`, which gives its delivery), imported through its handler with an object of
+    // its own (`importaArquivo`, `tentaImportar`), kept in the batch until its commit, then
+    // deleted from the exchange folder (`arquivosConfirmados`).
+
+    /// The files of a kind to take now, listed in order; nothing while the semaphore holds the
+    /// passes. Raises `Erro` when the exchange folder is not an absolute path or does not exist.
+    std::optional<QStringList> arquivosATomar(const QString& tipo);
+    /// Takes the listed files of a kind through one batch; false as `ImportaPDV`. `copiaLocal`
+    /// names the file being taken (for the import log, should the pickup break).
+    bool tomaArquivos(const QString& tipo, const QStringList& nomes, QString& copiaLocal);
+    /// The delivery of one listed file, copied to `copiaLocal`: none when it is not to be taken
+    /// in this pass (the semaphore, a pause after failures, too young, changing while copied).
+    std::optional<TLoteDaPassagem::Arquivo> copiaEntrega(const QString& tipo, const QString& nome, const QString& remoto,
+                                                        const QString& copiaLocal);
     enum class ResultadoArquivo { Importado, Falhou, FalhouPorConcorrencia };
-    /// One copied file through its handler, in `lote`: an imported file waits in it, a failed one
-    /// is noted.
-    ResultadoArquivo importaArquivo(TLoteDaPassagem& lote, const QString& TipoArquivo, const QString& nome,
-                                    const QString& remoto, const QString& copiaLocal, const QFileInfo& antes);
+    /// One delivery through its handler, in `lote`: an imported file waits in it, a failed one is
+    /// noted. A failure beside other files is tried once more alone.
+    ResultadoArquivo importaArquivo(TLoteDaPassagem& lote, TLoteDaPassagem::Arquivo entrega);
+    /// One attempt at a file: the file's own object (its held import-log rows), the program-log
+    /// lines it wrote (held), and what the handler said.
+    struct Tentativa {
+        std::unique_ptr<ContextoArquivo> arquivo;
+        std::unique_ptr<RetencaoLogPrograma> linhasDoPrograma;
+        ResultadoImportacao resultado;
+        bool concorrencia = false;  // failed because another session got in the way
+    };
+    Tentativa tentaImportar(const TLoteDaPassagem::Arquivo& entrega);
+    /// The served company as the files of this pass are imported for.
+    ContextoEmpresa contextoDaEmpresa() const;
+    bool semaforoPresente() const;
+    /// After a tick that connected: the program's own tables are there (the stock ledger) and the
+    /// delivery marks are indexed, once per database reached; false (said once) when the ledger
+    /// can be neither checked nor created: no file is imported without it.
+    bool garanteEstruturas();
     /// Whether a file has been left alone long enough to be taken (see `defineIdadeMinimaMs`).
     bool assentado(const QString& chave, const QFileInfo& remoto);
     /// Takes the machine-wide lock of the company folder; false (said once) when another
@@ -217,6 +254,8 @@ private:
     QTimer m_timeIntegracao;
     bool m_passando = false;
     bool m_conectado = false;  // the last connection tick connected
+    bool m_estruturasProntas = false;  // the ledger and the mark index checked for the database reached
+    QString m_falhaEstruturas;  // the last reason they could not be, said once
     bool m_guardaCaminhos = false;  // inside ExecutarImportacao
     mutable QHash<QString, QString> m_caminhosDaPassagem;
     int m_minimo = 0;

@@ -1,9 +1,6 @@
 // Files read without import ("txt") and the integration markers.
-#include "importing/EstadoImportacao.h"
 #include "importing/ImportaController.h"
 #include "importing/LeituraArquivo.h"
-#include "importing/LogImportacaoController.h"
-#include "connection/ConexaoBD.h"
 #include "session/TSQLConnection.h"
 #include "session/VigiaChamadas.h"
 #include "persistence/ComandoSql.h"
@@ -12,48 +9,46 @@
 
 #include <QDateTime>
 
-bool TImportaController::ImportaDadosDoPDV(const QString& pathlocal)
+ResultadoImportacao TImportaController::ImportaDadosDoPDV(ContextoArquivo& arquivo)
 {
     TOpcoesLeitura opcoes;
     opcoes.cedeEventos = false;
     opcoes.capturaFalhas = false;
     opcoes.transacao = false;
-    return LeArquivoIntercambio(pathlocal, {}, {}, opcoes);
+    return LeArquivoIntercambio(arquivo, {}, {}, opcoes);
 }
 
-bool TImportaController::ConsultaIntegracaoPDV(const QString& Identifica)
+bool TImportaController::ConsultaIntegracaoPDV(ContextoArquivo& arquivo, const QString& Identifica)
 {
     try {
-        return ExisteLinha(QStringLiteral("select ID from INTEGRACAO_PDV where (IDENTIFICA = :pIdentifica)"),
+        return ExisteLinha(arquivo.conexao(), QStringLiteral("select ID from INTEGRACAO_PDV where (IDENTIFICA = :pIdentifica)"),
                            {{QStringLiteral(":pIdentifica"), Identifica}});
     } catch (const Erro& erro) {
-        escreveLogPrograma(QStringLiteral("Consulta de integração falhou: ") + erro.mensagem());
-        TLogImportacaoController::GravaLogImportacao(TEstadoImportacao::instancia().TextoLog);
+        arquivo.recusaRegistro(QStringLiteral("Consulta de integração falhou"), erro.mensagem());
         return false;
     }
 }
 
-void TImportaController::GravaIntegracaoPDV(const QString& Identifica)
+void TImportaController::GravaIntegracaoPDV(ContextoArquivo& arquivo, const QString& Identifica)
 {
     try {
         const QDateTime agora = QDateTime::currentDateTime();
-        ExecutaSql(QStringLiteral("insert into INTEGRACAO_PDV (IDENTIFICA, DATA_INTEGRACAO, HORA_INTEGRACAO) values "
+        ExecutaSql(arquivo.conexao(), QStringLiteral("insert into INTEGRACAO_PDV (IDENTIFICA, DATA_INTEGRACAO, HORA_INTEGRACAO) values "
                                   "(:pIDENTIFICA, :pDATA_INTEGRACAO, :pHORA_INTEGRACAO)"),
                    {{QStringLiteral(":pIDENTIFICA"), Identifica},
                     {QStringLiteral(":pDATA_INTEGRACAO"), agora.date()},
                     {QStringLiteral(":pHORA_INTEGRACAO"), agora.time().toString(QStringLiteral("HH:mm:ss"))}})
             ->finish();
     } catch (const Erro& erro) {
-        escreveLogPrograma(QStringLiteral("Marca de integração não gravada: ") + erro.mensagem());
-        TLogImportacaoController::GravaLogImportacao(TEstadoImportacao::instancia().TextoLog);
+        arquivo.recusaRegistro(QStringLiteral("Marca de integração não gravada"), erro.mensagem());
     }
 }
 
-void TImportaController::MarcaArquivoImportado(const QString& identidade)
+void TImportaController::MarcaArquivoImportado(TSQLConnection& conexao, const QString& identidade)
 {
     const QDateTime agora = QDateTime::currentDateTime();
     try {
-        ExecutaSql(QStringLiteral("insert into INTEGRACAO_PDV (IDENTIFICA, DATA_INTEGRACAO, HORA_INTEGRACAO) values "
+        ExecutaSql(conexao, QStringLiteral("insert into INTEGRACAO_PDV (IDENTIFICA, DATA_INTEGRACAO, HORA_INTEGRACAO) values "
                                   "(:pIDENTIFICA, :pDATA_INTEGRACAO, :pHORA_INTEGRACAO)"),
                    {{QStringLiteral(":pIDENTIFICA"), identidade},
                     {QStringLiteral(":pDATA_INTEGRACAO"), agora.date()},
@@ -66,10 +61,10 @@ void TImportaController::MarcaArquivoImportado(const QString& identidade)
     }
 }
 
-bool TImportaController::ArquivoJaImportado(const QString& identidade)
+bool TImportaController::ArquivoJaImportado(TSQLConnection& conexao, const QString& identidade)
 {
     try {
-        return ExisteLinha(QStringLiteral("select ID from INTEGRACAO_PDV where (IDENTIFICA = :pIdentifica)"),
+        return ExisteLinha(conexao, QStringLiteral("select ID from INTEGRACAO_PDV where (IDENTIFICA = :pIdentifica)"),
                            {{QStringLiteral(":pIdentifica"), identidade}});
     } catch (const Erro& erro) {
         escreveLogPrograma(QStringLiteral("Consulta de arquivo importado falhou: ") + erro.mensagem());
@@ -77,10 +72,10 @@ bool TImportaController::ArquivoJaImportado(const QString& identidade)
     }
 }
 
-void TImportaController::DesmarcaArquivoImportado(const QString& identidade)
+void TImportaController::DesmarcaArquivoImportado(TSQLConnection& conexao, const QString& identidade)
 {
     try {
-        ExecutaSql(QStringLiteral("delete from INTEGRACAO_PDV where IDENTIFICA = :pIdentifica"),
+        ExecutaSql(conexao, QStringLiteral("delete from INTEGRACAO_PDV where IDENTIFICA = :pIdentifica"),
                    {{QStringLiteral(":pIdentifica"), identidade}})
             ->finish();
     } catch (const Erro& erro) {
@@ -88,22 +83,19 @@ void TImportaController::DesmarcaArquivoImportado(const QString& identidade)
     }
 }
 
-bool TImportaController::DesmarcaArquivosImportados(const QStringList& identidades)
+bool TImportaController::DesmarcaArquivosImportados(TSQLConnection& conexao, const QStringList& identidades)
 {
-    TSQLConnection* conexao = TDBExpress::getConexao();
-    if (!conexao)
-        return false;
     try {
-        conexao->StartTransaction();
+        conexao.StartTransaction();
         for (const QString& identidade : identidades)
-            ExecutaSql(QStringLiteral("delete from INTEGRACAO_PDV where IDENTIFICA = :pIdentifica"),
+            ExecutaSql(conexao, QStringLiteral("delete from INTEGRACAO_PDV where IDENTIFICA = :pIdentifica"),
                        {{QStringLiteral(":pIdentifica"), identidade}})
                 ->finish();
-        conexao->Commit();
+        conexao.Commit();
         return true;
     } catch (const Erro& erro) {
         try {
-            conexao->Rollback();
+            conexao.Rollback();
         } catch (const Erro&) {
         }
         escreveLogPrograma(QStringLiteral("Marcas de arquivos importados não removidas (a próxima passagem tenta de novo): ") +
@@ -112,10 +104,10 @@ bool TImportaController::DesmarcaArquivosImportados(const QStringList& identidad
     }
 }
 
-QStringList TImportaController::MarcasDeArquivo()
+QStringList TImportaController::MarcasDeArquivo(TSQLConnection& conexao)
 {
     QStringList marcas;
-    const auto consulta = ExecutaSql(QStringLiteral("select IDENTIFICA from INTEGRACAO_PDV where IDENTIFICA like 'ARQ:%'"));
+    const auto consulta = ExecutaSql(conexao, QStringLiteral("select IDENTIFICA from INTEGRACAO_PDV where IDENTIFICA like 'ARQ:%'"));
     while (proximaLinha(*consulta))
         marcas << consulta->value(0).toString();
     consulta->finish();

@@ -1,13 +1,11 @@
 // Sales orders ("Ped") and their cancellations ("Can"). An order is recognised by its UID: a
 // second file of the same order first gives back the stock its earlier import took and removes
 // its items and payments, so that any number of imports leaves the order once.
-#include "session/TransacaoArquivo.h"
-#include "importing/EstadoImportacao.h"
+#include "session/TSQLConnection.h"
 #include "importing/ImportaController.h"
 #include "importing/LayoutsMovimento.h"
 #include "importing/LeituraArquivo.h"
 #include "importing/LivroEstoque.h"
-#include "importing/LogImportacaoController.h"
 #include "persistence/Biblioteca.h"
 #include "persistence/ComandoSql.h"
 #include "persistence/OrvikORM.h"
@@ -26,25 +24,13 @@ namespace {
 const QString kBarra = QStringLiteral("|");
 constexpr int kClienteSemDocumento = 5;
 
-/// A filler's failure: the failure reaches the program log and the log text one import-log row.
-void registraFalha(const QString& oque, const Erro& erro)
-{
-    escreveLogPrograma(oque + QStringLiteral(": ") + erro.mensagem());
-    TLogImportacaoController::GravaLogImportacao(TEstadoImportacao::instancia().TextoLog);
-}
-
 /// The server's date in the store's short form, read once per file: every payment of an order
 /// carries it, and a file takes well under a day.
-QString dataDoServidorNoArquivo()
+QString dataDoServidorNoArquivo(ContextoArquivo& arquivo)
 {
-    static quint64 serie = 0;
-    static QString data;
-    const quint64 agora = TTransacaoArquivo::serieAtual();
-    if (agora != 0 && agora == serie)
-        return data;
-    data = DataHoraServidor().date().toString(QStringLiteral("dd/MM/yyyy"));
-    serie = agora;
-    return data;
+    if (!arquivo.dataDoServidor)
+        arquivo.dataDoServidor = DataHoraServidor(arquivo.conexao()).date().toString(QStringLiteral("dd/MM/yyyy"));
+    return *arquivo.dataDoServidor;
 }
 
 QString horaAtual()
@@ -55,9 +41,9 @@ QString horaAtual()
 /// Fills an item or payment record: the whole rest of the line becomes the log text, the
 /// sender's key survives as text in ID_KLOV and the row is marked as synchronised.
 template <typename VO>
-std::unique_ptr<VO> preencheFilho(QString& Trupla, const TLayout& layout, const char* tipo)
+std::unique_ptr<VO> preencheFilho(ContextoArquivo& arquivo, QString& Trupla, const TLayout& layout, const char* tipo)
 {
-    TEstadoImportacao::instancia().TextoLog = Trupla;
+    arquivo.TextoLog = Trupla;
     try {
         auto vo = std::make_unique<VO>();
         layout.preenche(*vo, Trupla);
@@ -65,25 +51,25 @@ std::unique_ptr<VO> preencheFilho(QString& Trupla, const TLayout& layout, const 
         vo->setIdKlov(QString::number(vo->Id()));
         return vo;
     } catch (const Erro& erro) {
-        registraFalha(QStringLiteral("Registro %1 não importado").arg(QLatin1String(tipo)), erro);
+        arquivo.recusaRegistro(QStringLiteral("Registro %1 não importado").arg(QLatin1String(tipo)), erro.mensagem());
         return nullptr;
     }
 }
 
 /// Inserts a new header or updates the one found by its UID; gives its key.
-int gravaCabecalho(TOrcamentoPedidoVendaCabVO& cabecalho)
+int gravaCabecalho(TSQLConnection& conexao, TOrcamentoPedidoVendaCabVO& cabecalho)
 {
     if (cabecalho.Id() <= 0)
-        cabecalho.setId(TOrvikORM::Inserir(cabecalho));
+        cabecalho.setId(TOrvikORM::Inserir(conexao, cabecalho));
     else
-        TOrvikORM::Alterar(cabecalho);
+        TOrvikORM::Alterar(conexao, cabecalho);
     return cabecalho.Id();
 }
 
 /// The header of the file: a failed PEDIDO record fails the whole file at its line.
-std::unique_ptr<TOrcamentoPedidoVendaCabVO> cabecalhoOuFalha(QString& tupla)
+std::unique_ptr<TOrcamentoPedidoVendaCabVO> cabecalhoOuFalha(ContextoArquivo& arquivo, QString& tupla)
 {
-    std::unique_ptr<TOrcamentoPedidoVendaCabVO> cabecalho = TImportaController::PreencheObjetoCabecalhoPedido(tupla);
+    std::unique_ptr<TOrcamentoPedidoVendaCabVO> cabecalho = TImportaController::PreencheObjetoCabecalhoPedido(arquivo, tupla);
     if (!cabecalho)
         throw Erro(QStringLiteral("Cabeçalho do pedido recusado"));
     cabecalho->setHoraSaida(horaAtual());
@@ -92,58 +78,61 @@ std::unique_ptr<TOrcamentoPedidoVendaCabVO> cabecalhoOuFalha(QString& tupla)
 
 }  // namespace
 
-bool TImportaController::GravaCargaPedido(const QString& PathArquivo)
+ResultadoImportacao TImportaController::GravaCargaPedido(ContextoArquivo& arquivo)
 {
+    TSQLConnection& conexao = arquivo.conexao();
     auto cabecalho = std::make_unique<TOrcamentoPedidoVendaCabVO>();
     std::vector<std::unique_ptr<TOrcamentoPedidoVendaDetVO>> itens;
     std::vector<std::unique_ptr<TTotalTipoPgtoVO>> pagamentos;
 
     const auto grava = [&] {
-        const int chave = gravaCabecalho(*cabecalho);
+        const int chave = gravaCabecalho(conexao, *cabecalho);
         // The items take the stock of the company the stored header names, which is what a
         // later give-back reads: a file that leaves the company out (0) keeps the stored one,
         // which is then read back; any other company is the one just written.
         const int empresa = cabecalho->IdEmpresa() != 0
                                 ? cabecalho->IdEmpresa()
-                                : ConsultaValorInteiro(QStringLiteral("ID_EMPRESA"), QStringLiteral("ORCAMENTO_PEDIDO_VENDA_CAB"),
+                                : ConsultaValorInteiro(conexao, QStringLiteral("ID_EMPRESA"), QStringLiteral("ORCAMENTO_PEDIDO_VENDA_CAB"),
                                                        QStringLiteral("ID"), QString::number(chave));
         // Every stock effect of this import is recorded under the order's UID, for its give-back.
-        const livro::Origem origem(livro::kPedido, cabecalho->Uid());
+        const livro::Origem origem(arquivo, livro::kPedido, cabecalho->Uid());
         for (const auto& item : itens) {
             if (!item)
                 throw Erro(QStringLiteral("Um item do pedido foi recusado"));
             item->setIdOrcamentoVendaCabecalho(chave);
-            item->setId(TOrvikORM::Inserir(*item));
-            BaixarEstoque(empresa, *item);
+            item->setId(TOrvikORM::Inserir(conexao, *item));
+            BaixarEstoque(arquivo, empresa, *item);
         }
         for (const auto& pagamento : pagamentos) {
             if (!pagamento)
                 throw Erro(QStringLiteral("Um pagamento do pedido foi recusado"));
             pagamento->setIdOrcamentoPedidoVendaCab(chave);
-            TOrvikORM::Inserir(*pagamento);
+            TOrvikORM::Inserir(conexao, *pagamento);
         }
     };
 
     return LeArquivoIntercambio(
-        PathArquivo,
-        {{QStringLiteral("PEDIDO"), [&](QString& tupla) { cabecalho = cabecalhoOuFalha(tupla); }},
-         {QStringLiteral("PEDIDO_ITEM"), [&](QString& tupla) { itens.push_back(PreencheObjetoDetalhePedido(tupla)); }},
-         {QStringLiteral("PEDIDO_PGTO"), [&](QString& tupla) { pagamentos.push_back(PreencheObjetoPagtoPedido(tupla)); }}},
+        arquivo,
+        {{QStringLiteral("PEDIDO"), [&](QString& tupla) { cabecalho = cabecalhoOuFalha(arquivo, tupla); }},
+         {QStringLiteral("PEDIDO_ITEM"), [&](QString& tupla) { itens.push_back(PreencheObjetoDetalhePedido(arquivo, tupla)); }},
+         {QStringLiteral("PEDIDO_PGTO"), [&](QString& tupla) { pagamentos.push_back(PreencheObjetoPagtoPedido(arquivo, tupla)); }}},
         grava, comCabecalho(QStringLiteral("PEDIDO")));
 }
 
-bool TImportaController::GravaCargaPedidoCancelado(const QString& PathArquivo)
+ResultadoImportacao TImportaController::GravaCargaPedidoCancelado(ContextoArquivo& arquivo)
 {
     auto cabecalho = std::make_unique<TOrcamentoPedidoVendaCabVO>();
     return LeArquivoIntercambio(
-        PathArquivo,
-        {{QStringLiteral("PEDIDO_CANCELADO"), [&](QString& tupla) { cabecalho = cabecalhoOuFalha(tupla); }}},
-        [&] { gravaCabecalho(*cabecalho); }, comCabecalho(QStringLiteral("PEDIDO_CANCELADO")));
+        arquivo,
+        {{QStringLiteral("PEDIDO_CANCELADO"), [&](QString& tupla) { cabecalho = cabecalhoOuFalha(arquivo, tupla); }}},
+        [&] { gravaCabecalho(arquivo.conexao(), *cabecalho); }, comCabecalho(QStringLiteral("PEDIDO_CANCELADO")));
 }
 
-std::unique_ptr<TOrcamentoPedidoVendaCabVO> TImportaController::PreencheObjetoCabecalhoPedido(QString& Trupla)
+std::unique_ptr<TOrcamentoPedidoVendaCabVO> TImportaController::PreencheObjetoCabecalhoPedido(ContextoArquivo& arquivo,
+                                                                                          QString& Trupla)
 {
-    TEstadoImportacao::instancia().TextoLog = Trupla;
+    TSQLConnection& conexao = arquivo.conexao();
+    arquivo.TextoLog = Trupla;
     try {
         auto cabecalho = std::make_unique<TOrcamentoPedidoVendaCabVO>();
         const QString uid = ExtraiCampo(kBarra, Trupla);
@@ -160,40 +149,41 @@ std::unique_ptr<TOrcamentoPedidoVendaCabVO> TImportaController::PreencheObjetoCa
             if (cabecalho->CpfCnpj().isEmpty())
                 cabecalho->setIdPessoa(kClienteSemDocumento);
             else
-                cabecalho->setIdPessoa(VerificaEinserePessoa(cabecalho->CpfCnpj(), cabecalho->Nome(),
+                cabecalho->setIdPessoa(VerificaEinserePessoa(arquivo, cabecalho->CpfCnpj(), cabecalho->Nome(),
                                                              QString::number(cabecalho->IdEmpresa())));
         }
 
-        const int chave = ConsultaValorInteiro(QStringLiteral("ID"), QStringLiteral("ORCAMENTO_PEDIDO_VENDA_CAB"),
+        const int chave = ConsultaValorInteiro(conexao, QStringLiteral("ID"), QStringLiteral("ORCAMENTO_PEDIDO_VENDA_CAB"),
                                                QStringLiteral("UID"), uid);
         cabecalho->setId(chave);
-        DevolveEstoque(QString::number(chave));
+        DevolveEstoque(arquivo, QString::number(chave));
         if (chave > 0) {
             // The key bound, not written into the text: one prepared statement for every order.
-            ExecutaSql(QStringLiteral("delete from orcamento_pedido_venda_det  where id_orcamento_venda_cabecalho = :pId"),
+            ExecutaSql(conexao, QStringLiteral("delete from orcamento_pedido_venda_det  where id_orcamento_venda_cabecalho = :pId"),
                        {{QStringLiteral(":pId"), chave}})
                 ->finish();
-            ExecutaSql(QStringLiteral("delete from total_tipo_pgto  where id_orcamento_pedido_venda_cab= :pId"),
+            ExecutaSql(conexao, QStringLiteral("delete from total_tipo_pgto  where id_orcamento_pedido_venda_cab= :pId"),
                        {{QStringLiteral(":pId"), chave}})
                 ->finish();
         }
         return cabecalho;
     } catch (const Erro& erro) {
-        registraFalha(QStringLiteral("Cabeçalho de pedido não importado"), erro);
+        arquivo.recusaRegistro(QStringLiteral("Cabeçalho de pedido não importado"), erro.mensagem());
         return nullptr;
     }
 }
 
-std::unique_ptr<TOrcamentoPedidoVendaDetVO> TImportaController::PreencheObjetoDetalhePedido(QString& Trupla)
+std::unique_ptr<TOrcamentoPedidoVendaDetVO> TImportaController::PreencheObjetoDetalhePedido(ContextoArquivo& arquivo,
+                                                                                        QString& Trupla)
 {
-    return preencheFilho<TOrcamentoPedidoVendaDetVO>(Trupla, layoutPedidoItem(), "PEDIDO_ITEM");
+    return preencheFilho<TOrcamentoPedidoVendaDetVO>(arquivo, Trupla, layoutPedidoItem(), "PEDIDO_ITEM");
 }
 
-std::unique_ptr<TTotalTipoPgtoVO> TImportaController::PreencheObjetoPagtoPedido(QString& Trupla)
+std::unique_ptr<TTotalTipoPgtoVO> TImportaController::PreencheObjetoPagtoPedido(ContextoArquivo& arquivo, QString& Trupla)
 {
-    std::unique_ptr<TTotalTipoPgtoVO> pagamento = preencheFilho<TTotalTipoPgtoVO>(Trupla, layoutPedidoPgto(), "PEDIDO_PGTO");
+    std::unique_ptr<TTotalTipoPgtoVO> pagamento = preencheFilho<TTotalTipoPgtoVO>(arquivo, Trupla, layoutPedidoPgto(), "PEDIDO_PGTO");
     if (pagamento)  // the server's date, in the store's short date form
-        pagamento->setDataSincronizacao(dataDoServidorNoArquivo());
+        pagamento->setDataSincronizacao(dataDoServidorNoArquivo(arquivo));
     return pagamento;
 }
 

@@ -1,10 +1,9 @@
 // The people load: person situations, the person found or created by document number, and
 // the person's addresses.
-#include "importing/EstadoImportacao.h"
+#include "session/TSQLConnection.h"
 #include "importing/ImportaController.h"
 #include "importing/LayoutsCadastro.h"
 #include "importing/LeituraArquivo.h"
-#include "importing/LogImportacaoController.h"
 #include "importing/RegistroLiteral.h"
 #include "persistence/Biblioteca.h"
 #include "session/VigiaChamadas.h"
@@ -22,16 +21,10 @@ namespace {
 
 const QString kBarra = QStringLiteral("|");
 
-void registraFalha(const QString& oque, const Erro& erro)
-{
-    escreveLogPrograma(oque + QStringLiteral(": ") + erro.mensagem());
-    TLogImportacaoController::GravaLogImportacao(TEstadoImportacao::instancia().TextoLog);
-}
-
-bool existe(const QString& sql, int id, const QString& oque)
+bool existe(TSQLConnection& conexao, const QString& sql, int id, const QString& oque)
 {
     try {
-        return ExisteLinha(sql, {{QStringLiteral(":pID"), id}});
+        return ExisteLinha(conexao, sql, {{QStringLiteral(":pID"), id}});
     } catch (const Erro& erro) {
         escreveLogPrograma(QStringLiteral("Consulta de %1 falhou: %2").arg(oque, erro.mensagem()));
         return false;
@@ -57,8 +50,9 @@ const TLayout& layoutCliente()
 
 }  // namespace
 
-bool TImportaController::GravarCargaPessoas(const QString& PathArquivo)
+ResultadoImportacao TImportaController::GravarCargaPessoas(ContextoArquivo& arquivo)
 {
+    TSQLConnection& conexao = arquivo.conexao();
     bool temRegistroPessoa = false;
     std::unique_ptr<TPessoaVO> pessoa = std::make_unique<TPessoaVO>();
     std::vector<std::unique_ptr<TPessoaEnderecoVO>> enderecos;
@@ -67,7 +61,7 @@ bool TImportaController::GravarCargaPessoas(const QString& PathArquivo)
         if (!temRegistroPessoa) {
             // A file of situations only: nobody to write, and addresses without an owner.
             if (!enderecos.empty())
-                TLogImportacaoController::GravaLogImportacao(
+                arquivo.GravaLogImportacao(
                     QStringLiteral("Arquivo de clientes sem registro PESSOA: %1 endereço(s) sem pessoa não importado(s)")
                         .arg(enderecos.size()));
             return;
@@ -75,43 +69,43 @@ bool TImportaController::GravarCargaPessoas(const QString& PathArquivo)
         if (!pessoa)
             throw Erro(QStringLiteral("O registro PESSOA do arquivo falhou: nenhuma pessoa a gravar"));
         if (pessoa->Id() > 0)
-            TOrvikORM::Alterar(*pessoa);
+            TOrvikORM::Alterar(conexao, *pessoa);
         else
-            pessoa->setId(TOrvikORM::Inserir(*pessoa));
+            pessoa->setId(TOrvikORM::Inserir(conexao, *pessoa));
         for (const auto& endereco : enderecos) {
             if (!endereco)
                 throw Erro(QStringLiteral("Um registro PESSOA_ENDERECO do arquivo falhou"));
             endereco->setIdPessoa(pessoa->Id());
-            TOrvikORM::Inserir(*endereco);
+            TOrvikORM::Inserir(conexao, *endereco);
         }
     };
 
-    return LeArquivoIntercambio(PathArquivo,
-                                {{QStringLiteral("SITUACAO_CLI"), [](QString&) { GravaSituacaoPessoa(); }},
+    return LeArquivoIntercambio(arquivo,
+                                {{QStringLiteral("SITUACAO_CLI"), [&](QString&) { GravaSituacaoPessoa(arquivo); }},
                                  {QStringLiteral("PESSOA"),
                                   [&](QString& tupla) {
                                       temRegistroPessoa = true;
-                                      pessoa = PreecheObjetoPessoa(tupla);
+                                      pessoa = PreecheObjetoPessoa(arquivo, tupla);
                                   }},
                                  {QStringLiteral("PESSOA_ENDERECO"),
-                                  [&](QString& tupla) { enderecos.push_back(PreecheObjetoEndereco(tupla)); }}},
+                                  [&](QString& tupla) { enderecos.push_back(PreecheObjetoEndereco(arquivo, tupla)); }}},
                                 gravaPessoaEEnderecos);
 }
 
-std::unique_ptr<TPessoaVO> TImportaController::PreecheObjetoPessoa(QString& Tupla)
+std::unique_ptr<TPessoaVO> TImportaController::PreecheObjetoPessoa(ContextoArquivo& arquivo, QString& Tupla)
 {
     try {
         auto pessoa = std::make_unique<TPessoaVO>();
         layoutPessoa().preenche(*pessoa, Tupla);
-        pessoa->setId(VerificaEinserePessoa(pessoa->CpfCnpj(), pessoa->Nome(), QStringLiteral("1")));
+        pessoa->setId(VerificaEinserePessoa(arquivo, pessoa->CpfCnpj(), pessoa->Nome(), QStringLiteral("1")));
         return pessoa;
     } catch (const Erro& erro) {
-        registraFalha(QStringLiteral("Registro PESSOA não importado"), erro);
+        arquivo.recusaRegistro(QStringLiteral("Registro PESSOA não importado"), erro.mensagem());
         return nullptr;
     }
 }
 
-std::unique_ptr<TPessoaEnderecoVO> TImportaController::PreecheObjetoEndereco(QString& Tupla)
+std::unique_ptr<TPessoaEnderecoVO> TImportaController::PreecheObjetoEndereco(ContextoArquivo& arquivo, QString& Tupla)
 {
     try {
         auto endereco = std::make_unique<TPessoaEnderecoVO>();
@@ -119,14 +113,14 @@ std::unique_ptr<TPessoaEnderecoVO> TImportaController::PreecheObjetoEndereco(QSt
         endereco->setId(0);  // the database gives each address its own key
         return endereco;
     } catch (const Erro& erro) {
-        registraFalha(QStringLiteral("Registro PESSOA_ENDERECO não importado"), erro);
+        arquivo.recusaRegistro(QStringLiteral("Registro PESSOA_ENDERECO não importado"), erro.mensagem());
         return nullptr;
     }
 }
 
-void TImportaController::GravaSituacaoPessoa()
+void TImportaController::GravaSituacaoPessoa(ContextoArquivo& arquivo)
 {
-    QString& linha = TEstadoImportacao::instancia().LinhaAtual;
+    QString& linha = arquivo.LinhaAtual;
     try {
         const QString campoId = ExtraiCampo(kBarra, linha);
         const std::optional<int> id = textoParaInteiro(campoId);
@@ -134,17 +128,20 @@ void TImportaController::GravaSituacaoPessoa()
             throw Erro(QStringLiteral("SITUACAO_CLI: \"%1\" não é um número inteiro").arg(campoId));
         const QVariant nome = valorDeLiteralSql(ExtraiCampo(kBarra, linha));
         const QVariant descricao = valorDeLiteralSql(ExtraiCampo(kBarra, linha));
-        gravaPorId(QStringLiteral("SITUACAO_PESSOA"), *id,
-                   {{QStringLiteral("NOME"), nome}, {QStringLiteral("DESCRICAO"), descricao}}, &ConsultaIdSituacaoPessoa);
+        gravaPorId(arquivo.conexao(), QStringLiteral("SITUACAO_PESSOA"), *id,
+                   {{QStringLiteral("NOME"), nome}, {QStringLiteral("DESCRICAO"), descricao}},
+                   [&arquivo](int id) { return ConsultaIdSituacaoPessoa(arquivo, id); });
     } catch (const Erro& erro) {
-        registraFalha(QStringLiteral("Registro SITUACAO_CLI não importado"), erro);
+        arquivo.recusaRegistro(QStringLiteral("Registro SITUACAO_CLI não importado"), erro.mensagem());
     }
 }
 
-int TImportaController::VerificaEinserePessoa(const QString& CpfCnpj, const QString& Nome, const QString& idEmpresa)
+int TImportaController::VerificaEinserePessoa(ContextoArquivo& arquivo, const QString& CpfCnpj, const QString& Nome,
+                                              const QString& idEmpresa)
 {
+    TSQLConnection& conexao = arquivo.conexao();
     try {
-        const auto consulta = ExecutaSql(QStringLiteral("select ID from PESSOA where (CPF_CNPJ = :pCpf) "),
+        const auto consulta = ExecutaSql(conexao, QStringLiteral("select ID from PESSOA where (CPF_CNPJ = :pCpf) "),
                                          {{QStringLiteral(":pCpf"), CpfCnpj}});
         if (proximaLinha(*consulta)) {
             const int id = consulta->value(0).toInt();
@@ -156,40 +153,40 @@ int TImportaController::VerificaEinserePessoa(const QString& CpfCnpj, const QStr
         pessoa.setNome(Nome);
         pessoa.setCpfCnpj(CpfCnpj);
         pessoa.setObservacao(QStringLiteral("Cliente Cadastrado na Loja: ") + idEmpresa);
-        return TOrvikORM::Inserir(pessoa);
+        return TOrvikORM::Inserir(conexao, pessoa);
     } catch (const Erro& erro) {
         escreveLogPrograma(QStringLiteral("Pessoa do documento \"%1\" não encontrada nem criada: %2").arg(CpfCnpj, erro.mensagem()));
         return 0;
     }
 }
 
-bool TImportaController::ConsultaIdPessoa(int Id)
+bool TImportaController::ConsultaIdPessoa(ContextoArquivo& arquivo, int Id)
 {
-    return existe(QStringLiteral("select ID from PESSOA where (ID = :pID) "), Id, QStringLiteral("pessoa"));
+    return existe(arquivo.conexao(), QStringLiteral("select ID from PESSOA where (ID = :pID) "), Id, QStringLiteral("pessoa"));
 }
 
-bool TImportaController::ConsultaIdSituacaoPessoa(int Id)
+bool TImportaController::ConsultaIdSituacaoPessoa(ContextoArquivo& arquivo, int Id)
 {
-    return existe(QStringLiteral("select ID from SITUACAO_PESSOA where (ID = :pID) "), Id, QStringLiteral("situação"));
+    return existe(arquivo.conexao(), QStringLiteral("select ID from SITUACAO_PESSOA where (ID = :pID) "), Id, QStringLiteral("situação"));
 }
 
-bool TImportaController::ConsultaIdEndereco(int Id)
+bool TImportaController::ConsultaIdEndereco(ContextoArquivo& arquivo, int Id)
 {
-    return existe(QStringLiteral("select ID from PESSOA_ENDERECO where (ID = :pID) "), Id, QStringLiteral("endereço"));
+    return existe(arquivo.conexao(), QStringLiteral("select ID from PESSOA_ENDERECO where (ID = :pID) "), Id, QStringLiteral("endereço"));
 }
 
-void TImportaController::GravaCargaCliente(QString Tupla)
+void TImportaController::GravaCargaCliente(ContextoArquivo& arquivo, QString Tupla)
 {
     try {
         const QString campoChave = ExtraiCampo(kBarra, Tupla);
         const int chave = textoParaInteiro(campoChave).value_or(0);
         TPessoaVO pessoa;
         layoutCliente().preenche(pessoa, Tupla);
-        if (ConsultaIdPessoa(chave))
-            TOrvikORM::Alterar(pessoa);
+        if (ConsultaIdPessoa(arquivo, chave))
+            TOrvikORM::Alterar(arquivo.conexao(), pessoa);
         else
-            TOrvikORM::InserirComId(pessoa, chave);
+            TOrvikORM::InserirComId(arquivo.conexao(), pessoa, chave);
     } catch (const Erro& erro) {
-        registraFalha(QStringLiteral("Cliente não importado"), erro);
+        arquivo.recusaRegistro(QStringLiteral("Cliente não importado"), erro.mensagem());
     }
 }

@@ -1,12 +1,9 @@
 // The product catalogue load: tax groups, units, groups, products and the store data of each
 // product per company.
-#include "session/TransacaoArquivo.h"
-#include "connection/UDataModule.h"
-#include "importing/EstadoImportacao.h"
+#include "session/TSQLConnection.h"
 #include "importing/ImportaController.h"
 #include "importing/LayoutsCadastro.h"
 #include "importing/LeituraArquivo.h"
-#include "importing/LogImportacaoController.h"
 #include "importing/RegistroLiteral.h"
 #include "persistence/Biblioteca.h"
 #include "session/VigiaChamadas.h"
@@ -30,17 +27,13 @@ namespace {
 
 const QString kBarra = QStringLiteral("|");
 
-void registraFalha()
-{
-    TLogImportacaoController::GravaLogImportacao(TEstadoImportacao::instancia().TextoLog);
-}
-
 /// GRUPO and GRUPO_TRIB: the key is checked and looked up first; a malformed field or a failed
 /// lookup stops the file (the error leaves), a refused write is logged and the load goes on.
 template <typename VO>
-void gravaComChaveExistente(QString& Tupla, const QString& tabela, const TLayout& layout)
+void gravaComChaveExistente(ContextoArquivo& arquivo, QString& Tupla, const QString& tabela, const TLayout& layout)
 {
-    TEstadoImportacao::instancia().TextoLog = Tupla;
+    TSQLConnection& conexao = arquivo.conexao();
+    arquivo.TextoLog = Tupla;
     const QString campoId = ExtraiCampo(kBarra, Tupla);
     // The key is a required whole number whether or not the row exists. Checked before the
     // lookup, which compares the text: MySQL takes "3x" as equal to the key 3 (and the record
@@ -48,149 +41,61 @@ void gravaComChaveExistente(QString& Tupla, const QString& tabela, const TLayout
     const std::optional<int> id = textoParaInteiro(campoId);
     if (!id)
         throw Erro(QStringLiteral("%1: \"%2\" não é um número inteiro").arg(tabela, campoId));
-    const int encontrado = ConsultaValorInteiro(QStringLiteral("ID"), tabela, QStringLiteral("ID"), campoId);
+    const int encontrado = ConsultaValorInteiro(conexao, QStringLiteral("ID"), tabela, QStringLiteral("ID"), campoId);
     VO vo;
     vo.setId(encontrado > 0 ? encontrado : *id);
     layout.preenche(vo, Tupla, 1);
     try {
         if (encontrado > 0)
-            TOrvikORM::Alterar(vo);
+            TOrvikORM::Alterar(conexao, vo);
         else
-            TOrvikORM::InserirComId(vo, vo.Id());
+            TOrvikORM::InserirComId(conexao, vo, vo.Id());
     } catch (const Erro& erro) {
-        escreveLogPrograma(QStringLiteral("Registro de %1 recusado: %2").arg(tabela, erro.mensagem()));
-        registraFalha();
+        arquivo.recusaRegistro(QStringLiteral("Registro de %1 recusado").arg(tabela), erro.mensagem());
     }
 }
 
 /// PRODUTO, PRODUTO_EMPRESA and UNIDADE: any failure of the record is logged and the load goes
 /// on with the next line.
 template <typename Funcao>
-void registroIndependente(const char* tipo, Funcao&& grava)
+void registroIndependente(ContextoArquivo& arquivo, const char* tipo, Funcao&& grava)
 {
     try {
         grava();
     } catch (const Erro& erro) {
-        escreveLogPrograma(QStringLiteral("Registro %1 não importado: %2").arg(QLatin1String(tipo), erro.mensagem()));
-        registraFalha();
+        arquivo.recusaRegistro(QStringLiteral("Registro %1 não importado").arg(QLatin1String(tipo)), erro.mensagem());
     }
-}
-
-int idDaEmpresaAtendida()
-{
-    return FDataModule ? FDataModule->Empresa.Id() : 0;
-}
-
-/// Which products exist, for a file of many PRODUTO records: instead of one lookup per record,
-/// every key of the table is read in one statement once the file has asked for enough of them,
-/// in the file's transaction (so it answers as the lookups would), and the file's own inserts
-/// are added as they go. Forgotten with the file.
-class ProdutosExistentes {
-public:
-    /// Whether product `id` exists; empty when the database is to be asked.
-    std::optional<bool> existe(int id)
-    {
-        const quint64 serie = TTransacaoArquivo::serieAtual();
-        if (serie != m_serie) {
-            *this = {};
-            m_serie = serie;
-        }
-        if (serie == 0 || m_desistiu)
-            return std::nullopt;
-        if (!m_carregado && ++m_consultas >= kConsultasAntesDeLer) {
-            try {
-                le();
-            } catch (const Erro& erro) {
-                m_desistiu = true;
-                escreveLogPrograma(QStringLiteral("Chaves dos produtos não lidas de uma vez (cada registro consulta a sua): ") +
-                                   erro.mensagem());
-            }
-        }
-        if (!m_carregado)
-            return std::nullopt;
-        return id >= 0 && static_cast<std::size_t>(id) < m_existe.size() && m_existe[static_cast<std::size_t>(id)];
-    }
-
-    /// Product `id` was inserted by the file.
-    void inserido(int id)
-    {
-        if (!m_carregado || m_serie != TTransacaoArquivo::serieAtual())
-            return;
-        if (id < 0 || id > kMaiorChave) {
-            m_desistiu = true;
-            m_carregado = false;
-            return;
-        }
-        if (static_cast<std::size_t>(id) >= m_existe.size())
-            m_existe.resize(static_cast<std::size_t>(id) + 1, false);
-        m_existe[static_cast<std::size_t>(id)] = true;
-    }
-
-private:
-    // A small file asks record by record; a key beyond 16 million would make the map (one bit
-    // per key) too large, and the file then asks record by record too.
-    static constexpr int kConsultasAntesDeLer = 256;
-    static constexpr int kMaiorChave = 1 << 24;
-
-    void le()
-    {
-        std::vector<bool> existe;
-        const auto consulta = ExecutaSql(QStringLiteral("select ID from PRODUTO"));
-        while (proximaLinha(*consulta)) {
-            const qlonglong id = consulta->value(0).toLongLong();
-            if (id < 0 || id > kMaiorChave) {
-                consulta->finish();
-                m_desistiu = true;
-                return;
-            }
-            if (static_cast<std::size_t>(id) >= existe.size())
-                existe.resize(static_cast<std::size_t>(id) + 1, false);
-            existe[static_cast<std::size_t>(id)] = true;
-        }
-        consulta->finish();
-        m_existe = std::move(existe);
-        m_carregado = true;
-    }
-
-    quint64 m_serie = 0;
-    int m_consultas = 0;
-    bool m_carregado = false;
-    bool m_desistiu = false;
-    std::vector<bool> m_existe;
-};
-
-ProdutosExistentes& produtosExistentes()
-{
-    static ProdutosExistentes produtos;
-    return produtos;
 }
 
 }  // namespace
 
-bool TImportaController::GravarCargaProdutos(const QString& PathArquivo)
+ResultadoImportacao TImportaController::GravarCargaProdutos(ContextoArquivo& arquivo)
 {
-    return LeArquivoIntercambio(PathArquivo,
-                                {{QStringLiteral("GRUPO_TRIB"), &GravaGrupoTributario},
-                                 {QStringLiteral("UNIDADE"), &GravaCargaUnidadeProduto},
-                                 {QStringLiteral("GRUPO"), &GravaGrupo},
-                                 {QStringLiteral("PRODUTO"), &GravaCargaProduto2},
-                                 {QStringLiteral("PRODUTO_EMPRESA"), &GravaCargaProdutoEmpresa}},
+    const auto registro = [&arquivo](void (*grava)(ContextoArquivo&, QString&)) {
+        return [&arquivo, grava](QString& tupla) { grava(arquivo, tupla); };
+    };
+    return LeArquivoIntercambio(arquivo,
+                                {{QStringLiteral("GRUPO_TRIB"), registro(&GravaGrupoTributario)},
+                                 {QStringLiteral("UNIDADE"), registro(&GravaCargaUnidadeProduto)},
+                                 {QStringLiteral("GRUPO"), registro(&GravaGrupo)},
+                                 {QStringLiteral("PRODUTO"), registro(&GravaCargaProduto2)},
+                                 {QStringLiteral("PRODUTO_EMPRESA"), registro(&GravaCargaProdutoEmpresa)}},
                                 {});
 }
 
-void TImportaController::GravaGrupoTributario(QString& Tupla)
+void TImportaController::GravaGrupoTributario(ContextoArquivo& arquivo, QString& Tupla)
 {
-    gravaComChaveExistente<TGrupoTributarioVO>(Tupla, QStringLiteral("GRUPO_TRIBUTARIO"), layoutGrupoTributario());
+    gravaComChaveExistente<TGrupoTributarioVO>(arquivo, Tupla, QStringLiteral("GRUPO_TRIBUTARIO"), layoutGrupoTributario());
 }
 
-void TImportaController::GravaGrupo(QString& Tupla)
+void TImportaController::GravaGrupo(ContextoArquivo& arquivo, QString& Tupla)
 {
-    gravaComChaveExistente<TGrupoVO>(Tupla, QStringLiteral("GRUPO"), layoutGrupo());
+    gravaComChaveExistente<TGrupoVO>(arquivo, Tupla, QStringLiteral("GRUPO"), layoutGrupo());
 }
 
-void TImportaController::GravaCargaUnidadeProduto(QString& Tupla)
+void TImportaController::GravaCargaUnidadeProduto(ContextoArquivo& arquivo, QString& Tupla)
 {
-    registroIndependente("UNIDADE", [&Tupla] {
+    registroIndependente(arquivo, "UNIDADE", [&arquivo, &Tupla] {
         const QString campoId = ExtraiCampo(kBarra, Tupla);
         const std::optional<int> id = textoParaInteiro(campoId);
         if (!id)
@@ -198,44 +103,45 @@ void TImportaController::GravaCargaUnidadeProduto(QString& Tupla)
         const QVariant nome = valorDeLiteralSql(ExtraiCampo(kBarra, Tupla));
         const QVariant descricao = valorDeLiteralSql(ExtraiCampo(kBarra, Tupla));
         const QVariant fraciona = valorDeLiteralSql(ExtraiCampo(kBarra, Tupla));
-        gravaPorId(QStringLiteral("UNIDADE_PRODUTO"), *id,
+        gravaPorId(arquivo.conexao(), QStringLiteral("UNIDADE_PRODUTO"), *id,
                    {{QStringLiteral("NOME"), nome}, {QStringLiteral("DESCRICAO"), descricao},
                     {QStringLiteral("PODE_FRACIONAR"), fraciona}},
-                   &ConsultaIdUnidade);
+                   [&arquivo](int chave) { return ConsultaIdUnidade(arquivo, chave); });
     });
 }
 
-void TImportaController::GravaCargaProduto2(QString& Tupla)
+void TImportaController::GravaCargaProduto2(ContextoArquivo& arquivo, QString& Tupla)
 {
-    registroIndependente("PRODUTO", [&Tupla] {
+    registroIndependente(arquivo, "PRODUTO", [&arquivo, &Tupla] {
         TProdutoVO produto;
         layoutProduto().preenche(produto, Tupla);
-        ProdutosExistentes& existentes = produtosExistentes();
-        const std::optional<bool> conhecido = existentes.existe(produto.Id());
-        if (conhecido ? *conhecido : ConsultaIdProduto(produto.Id())) {
-            TOrvikORM::Alterar(produto);
+        ProdutosExistentes& existentes = arquivo.produtosExistentes;
+        const std::optional<bool> conhecido = existentes.existe(arquivo, produto.Id());
+        if (conhecido ? *conhecido : ConsultaIdProduto(arquivo, produto.Id())) {
+            TOrvikORM::Alterar(arquivo.conexao(), produto);
         } else {
-            TOrvikORM::InserirComId(produto, produto.Id());
+            TOrvikORM::InserirComId(arquivo.conexao(), produto, produto.Id());
             existentes.inserido(produto.Id());
         }
     });
 }
 
-void TImportaController::GravaCargaProdutoEmpresa(QString& Tupla)
+void TImportaController::GravaCargaProdutoEmpresa(ContextoArquivo& arquivo, QString& Tupla)
 {
-    registroIndependente("PRODUTO_EMPRESA", [&Tupla] {
+    registroIndependente(arquivo, "PRODUTO_EMPRESA", [&arquivo, &Tupla] {
+        TSQLConnection& conexao = arquivo.conexao();
         TProdutoEmpresaVO registro;
         layoutProdutoEmpresa().preenche(registro, Tupla);
-        const int existente = ConsultaIdProdutoEmpresa(registro.IdProduto(), registro.IdEmpresa());
+        const int existente = ConsultaIdProdutoEmpresa(arquivo, registro.IdProduto(), registro.IdEmpresa());
         if (existente == 0) {
-            TOrvikORM::Inserir(registro);
+            TOrvikORM::Inserir(conexao, registro);
             return;
         }
         // The row the product and company identify is the one updated: the record's own key
         // is the sender's and may name another row here.
-        if (registro.IdEmpresa() != idDaEmpresaAtendida()) {
+        if (registro.IdEmpresa() != arquivo.empresa().id) {
             registro.setId(existente);
-            TOrvikORM::Alterar(registro);
+            TOrvikORM::Alterar(conexao, registro);
             return;
         }
         // The store's own row: only the catalogue columns change; its stock and fiscal
@@ -248,25 +154,25 @@ void TImportaController::GravaCargaProdutoEmpresa(QString& Tupla)
                 p.Escreve(alteracao, fonte->Le(registro));
         }
         alteracao.setId(existente);
-        TOrvikORM::Alterar(alteracao);
+        TOrvikORM::Alterar(conexao, alteracao);
     });
 }
 
-bool TImportaController::ConsultaIdProduto(int Id)
+bool TImportaController::ConsultaIdProduto(ContextoArquivo& arquivo, int Id)
 {
     try {
-        return ExisteLinha(QStringLiteral("select ID from PRODUTO where (ID = :pID) "), {{QStringLiteral(":pID"), Id}});
+        return ExisteLinha(arquivo.conexao(), QStringLiteral("select ID from PRODUTO where (ID = :pID) "), {{QStringLiteral(":pID"), Id}});
     } catch (const Erro& erro) {
         escreveLogPrograma(QStringLiteral("Consulta de produto falhou: ") + erro.mensagem());
         return false;
     }
 }
 
-int TImportaController::ConsultaIdProdutoEmpresa(int Id, int IdEmpresa)
+int TImportaController::ConsultaIdProdutoEmpresa(ContextoArquivo& arquivo, int Id, int IdEmpresa)
 {
     try {
         const auto consulta =
-            ExecutaSql(QStringLiteral("select ID from PRODUTO_EMPRESA where (ID_PRODUTO = :pID and ID_EMPRESA=:pIdEmpresa) "),
+            ExecutaSql(arquivo.conexao(), QStringLiteral("select ID from PRODUTO_EMPRESA where (ID_PRODUTO = :pID and ID_EMPRESA=:pIdEmpresa) "),
                        {{QStringLiteral(":pID"), Id}, {QStringLiteral(":pIdEmpresa"), IdEmpresa}});
         const int id = proximaLinha(*consulta) ? consulta->value(0).toInt() : 0;
         consulta->finish();
@@ -277,19 +183,19 @@ int TImportaController::ConsultaIdProdutoEmpresa(int Id, int IdEmpresa)
     }
 }
 
-bool TImportaController::ConsultaIdUnidade(int Id)
+bool TImportaController::ConsultaIdUnidade(ContextoArquivo& arquivo, int Id)
 {
     try {
-        return ExisteLinha(QStringLiteral("select ID from UNIDADE_PRODUTO where (ID = :pID) "), {{QStringLiteral(":pID"), Id}});
+        return ExisteLinha(arquivo.conexao(), QStringLiteral("select ID from UNIDADE_PRODUTO where (ID = :pID) "), {{QStringLiteral(":pID"), Id}});
     } catch (const Erro& erro) {
         escreveLogPrograma(QStringLiteral("Consulta de unidade falhou: ") + erro.mensagem());
         return false;
     }
 }
 
-void TImportaController::ConsultaDataAtualizacao(const QDate& Data)
+void TImportaController::ConsultaDataAtualizacao(ContextoArquivo& arquivo, const QDate& Data)
 {
-    const auto consulta = ExecutaSql(QStringLiteral("Select DATA_MOVIMENTO from Empresa"));
+    const auto consulta = ExecutaSql(arquivo.conexao(), QStringLiteral("Select DATA_MOVIMENTO from Empresa"));
     if (!proximaLinha(*consulta)) {
         consulta->finish();
         return;
@@ -305,11 +211,11 @@ void TImportaController::ConsultaDataAtualizacao(const QDate& Data)
             dataMovimento = QDate::fromString(texto, QStringLiteral("yyyy-MM-dd"));
     }
     if (DataParaTextoSQL(dataMovimento) != DataParaTextoSQL(Data) && QTime::currentTime() > QTime(2, 0, 0))
-        GravaDataAtualizacao(Data);
+        GravaDataAtualizacao(arquivo, Data);
 }
 
-void TImportaController::GravaDataAtualizacao(const QDate& Data)
+void TImportaController::GravaDataAtualizacao(ContextoArquivo& arquivo, const QDate& Data)
 {
-    ExecutaSql(QStringLiteral(" update PRODUTO  set QTD_ESTOQUE_ANTERIOR = QTD_ESTOQUE "))->finish();
-    ExecutaSql(QStringLiteral("  update EMPRESA set DATA_MOVIMENTO = :pData"), {{QStringLiteral(":pData"), Data}})->finish();
+    ExecutaSql(arquivo.conexao(), QStringLiteral(" update PRODUTO  set QTD_ESTOQUE_ANTERIOR = QTD_ESTOQUE "))->finish();
+    ExecutaSql(arquivo.conexao(), QStringLiteral("  update EMPRESA set DATA_MOVIMENTO = :pData"), {{QStringLiteral(":pData"), Data}})->finish();
 }

@@ -1,12 +1,11 @@
 // Stock movements between stores ("T"), out of a store ("E") and between locations ("I"). A
 // movement is recognised by its UID: a second file of the same movement first gives back what
 // the earlier import moved and removes its items.
-#include "importing/EstadoImportacao.h"
+#include "session/TSQLConnection.h"
 #include "importing/ImportaController.h"
 #include "importing/LayoutsMovimento.h"
 #include "importing/LeituraArquivo.h"
 #include "importing/LivroEstoque.h"
-#include "importing/LogImportacaoController.h"
 #include "importing/RegrasEstoque.h"
 #include "persistence/Biblioteca.h"
 #include "persistence/ComandoSql.h"
@@ -23,51 +22,47 @@ namespace {
 const QString kBarra = QStringLiteral("|");
 constexpr int kFornecedorDesconhecido = 5;
 
-void registraFalha(const QString& oque, const Erro& erro)
-{
-    escreveLogPrograma(oque + QStringLiteral(": ") + erro.mensagem());
-    TLogImportacaoController::GravaLogImportacao(TEstadoImportacao::instancia().TextoLog);
-}
-
 }  // namespace
 
-bool TImportaController::GravaCargaTransferencia(const QString& PathArquivo)
+ResultadoImportacao TImportaController::GravaCargaTransferencia(ContextoArquivo& arquivo)
 {
+    TSQLConnection& conexao = arquivo.conexao();
     auto cabecalho = std::make_unique<TMovInternaVO>();
     std::vector<std::unique_ptr<TItensMovInternaVO>> itens;
 
     const auto grava = [&] {
         if (cabecalho->Id() <= 0)
-            cabecalho->setId(TOrvikORM::Inserir(*cabecalho));
+            cabecalho->setId(TOrvikORM::Inserir(conexao, *cabecalho));
         else
-            TOrvikORM::Alterar(*cabecalho);
+            TOrvikORM::Alterar(conexao, *cabecalho);
         // The stock moves as the header is stored, which is what a later give-back reads.
-        const MovimentoEstoque movimento = movimentoGravado(cabecalho->Id());
-        const livro::Origem origem(livro::kMovimento, cabecalho->Uid());
+        const MovimentoEstoque movimento = movimentoGravado(conexao, cabecalho->Id());
+        const livro::Origem origem(arquivo, livro::kMovimento, cabecalho->Uid());
         for (const auto& item : itens) {
             if (!item)
                 throw Erro(QStringLiteral("Um item da transferência foi recusado"));
             item->setIdMovInterna(cabecalho->Id());
-            item->setId(TOrvikORM::Inserir(*item));
-            aplicaMovimento(movimento, item->IdProduto(), item->Qtd(), SentidoVariacao::Baixa);
+            item->setId(TOrvikORM::Inserir(conexao, *item));
+            aplicaMovimento(arquivo, movimento, item->IdProduto(), item->Qtd(), SentidoVariacao::Baixa);
         }
     };
 
     return LeArquivoIntercambio(
-        PathArquivo,
+        arquivo,
         {{QStringLiteral("TRANSF"),
           [&](QString& tupla) {
-              cabecalho = PreencheObjetoTransf(tupla);
+              cabecalho = PreencheObjetoTransf(arquivo, tupla);
               if (!cabecalho)
                   throw Erro(QStringLiteral("Cabeçalho da transferência recusado"));
           }},
-         {QStringLiteral("TRANSFDET"), [&](QString& tupla) { itens.push_back(PreencheObjetoTransfDetalhe(tupla)); }}},
+         {QStringLiteral("TRANSFDET"), [&](QString& tupla) { itens.push_back(PreencheObjetoTransfDetalhe(arquivo, tupla)); }}},
         grava, comCabecalho(QStringLiteral("TRANSF")));
 }
 
-std::unique_ptr<TMovInternaVO> TImportaController::PreencheObjetoTransf(QString& Trupla)
+std::unique_ptr<TMovInternaVO> TImportaController::PreencheObjetoTransf(ContextoArquivo& arquivo, QString& Trupla)
 {
-    TEstadoImportacao::instancia().TextoLog = Trupla;
+    TSQLConnection& conexao = arquivo.conexao();
+    arquivo.TextoLog = Trupla;
     try {
         const QString uid = ExtraiCampo(kBarra, Trupla);
         auto cabecalho = std::make_unique<TMovInternaVO>();
@@ -75,27 +70,28 @@ std::unique_ptr<TMovInternaVO> TImportaController::PreencheObjetoTransf(QString&
         cabecalho->setSincronizado(QStringLiteral("S"));
         cabecalho->setIdKlov(QString::number(cabecalho->Id()));
         cabecalho->setUid(uid);
-        if (!ConsultaIdPessoa(cabecalho->IdFornecedor()))
+        if (!ConsultaIdPessoa(arquivo, cabecalho->IdFornecedor()))
             cabecalho->setIdFornecedor(kFornecedorDesconhecido);
 
-        const int chave = ConsultaValorInteiro(QStringLiteral("ID"), QStringLiteral("MOV_INTERNA"), QStringLiteral("UID"), uid);
+        const int chave = ConsultaValorInteiro(conexao, QStringLiteral("ID"), QStringLiteral("MOV_INTERNA"), QStringLiteral("UID"), uid);
         cabecalho->setId(chave);
         if (chave > 0) {
             // The give-back follows the stored movement, whatever type the new record carries.
-            RetornaEstoque(chave);
-            ExecutaSql(QStringLiteral("delete from itens_mov_interna  where ID_MOV_INTERNA = :pId"), {{QStringLiteral(":pId"), chave}})
+            RetornaEstoque(arquivo, chave);
+            ExecutaSql(conexao, QStringLiteral("delete from itens_mov_interna  where ID_MOV_INTERNA = :pId"), {{QStringLiteral(":pId"), chave}})
                 ->finish();
         }
         return cabecalho;
     } catch (const Erro& erro) {
-        registraFalha(QStringLiteral("Cabeçalho de transferência não importado"), erro);
+        arquivo.recusaRegistro(QStringLiteral("Cabeçalho de transferência não importado"), erro.mensagem());
         return nullptr;
     }
 }
 
-std::unique_ptr<TItensMovInternaVO> TImportaController::PreencheObjetoTransfDetalhe(QString& Trupla)
+std::unique_ptr<TItensMovInternaVO> TImportaController::PreencheObjetoTransfDetalhe(ContextoArquivo& arquivo,
+                                                                                     QString& Trupla)
 {
-    TEstadoImportacao::instancia().TextoLog = Trupla;
+    arquivo.TextoLog = Trupla;
     try {
         ExtraiCampo(kBarra, Trupla);  // field 1 carries nothing the store uses
         auto item = std::make_unique<TItensMovInternaVO>();
@@ -104,7 +100,7 @@ std::unique_ptr<TItensMovInternaVO> TImportaController::PreencheObjetoTransfDeta
         item->setId(0);
         return item;
     } catch (const Erro& erro) {
-        registraFalha(QStringLiteral("Item de transferência não importado"), erro);
+        arquivo.recusaRegistro(QStringLiteral("Item de transferência não importado"), erro.mensagem());
         return nullptr;
     }
 }

@@ -1,11 +1,8 @@
 #include "importing/LeituraArquivo.h"
 
-#include "connection/ConexaoBD.h"
 #include "session/TSQLConnection.h"
 #include "session/TransacaoArquivo.h"
-#include "importing/EstadoImportacao.h"
 #include "importing/ImportaController.h"
-#include "importing/LogImportacaoController.h"
 #include "persistence/Biblioteca.h"
 #include "platform/Erro.h"
 #include "platform/LogPrograma.h"
@@ -91,32 +88,23 @@ private:
     QElapsedTimer m_relogio;
 };
 
-/// The import-log rows of a file wait for the end of its transaction, so that they survive a
-/// rollback, and are then written in the order they arose.
-class LogAdiado {
-public:
-    LogAdiado() { TLogImportacaoController::adiaGravacoes(); }
-    ~LogAdiado() { TLogImportacaoController::gravaAdiadas(); }
-    LogAdiado(const LogAdiado&) = delete;
-    LogAdiado& operator=(const LogAdiado&) = delete;
-};
-
-void leTudo(const QString& caminho, const std::vector<TTipoRegistro>& tipos, const std::function<void()>& gravaAoFinal,
+void leTudo(ContextoArquivo& estado, const std::vector<TTipoRegistro>& tipos, const std::function<void()>& gravaAoFinal,
             const TOpcoesLeitura& opcoes, Cessao& cessao)
 {
-    TEstadoImportacao& estado = TEstadoImportacao::instancia();
+    const QString& caminho = estado.caminho();
     QFile arquivo(caminho);
     if (!arquivo.open(QIODevice::ReadOnly))
         throw Erro(QStringLiteral("Não foi possível abrir %1: %2")
                        .arg(QDir::toNativeSeparators(caminho), arquivo.errorString()));
 
-    LogAdiado logAdiado;
     std::optional<TTransacaoArquivo> transacao;
     if (opcoes.transacao && TransacaoPorArquivo()) {
-        TSQLConnection* conexao = TDBExpress::getConexao();
-        if (!conexao || !conexao->Connected())
+        if (!estado.conexao().Connected())
             throw Erro(QStringLiteral("Sem conexão com o banco: o arquivo fica para a próxima passagem"));
-        transacao.emplace(*conexao);
+        transacao.emplace(estado.conexao());
+        // Ledger rows belong to the transaction that recorded them.
+        estado.livroPendente.clear();
+        estado.livroAgendado = false;
     }
     LeitorLinhas leitor(arquivo);
     bool temCabecalho = false;
@@ -148,37 +136,60 @@ void leTudo(const QString& caminho, const std::vector<TTipoRegistro>& tipos, con
     } else if (gravaAoFinal) {
         gravaAoFinal();
     }
-    if (!estado.IdentidadeArquivo.isEmpty() && transacao)
-        TImportaController::MarcaArquivoImportado(estado.IdentidadeArquivo);
+    if (!estado.identidade().isEmpty() && transacao)
+        TImportaController::MarcaArquivoImportado(estado.conexao(), estado.identidade());
     if (transacao)
         transacao->confirma();
 }
 
 }  // namespace
 
-bool LeArquivoIntercambio(const QString& caminho, const std::vector<TTipoRegistro>& tipos,
-                          const std::function<void()>& gravaAoFinal, const TOpcoesLeitura& opcoes)
+ResultadoImportacao LeArquivoIntercambio(ContextoArquivo& arquivo, const std::vector<TTipoRegistro>& tipos,
+                                         const std::function<void()>& gravaAoFinal, const TOpcoesLeitura& opcoes)
 {
     Cessao cessao(opcoes.cedeEventos);
     cessao.agora();
+    ResultadoImportacao resultado;
+    const qint64 lidosAntes = arquivo.RegistrosLidos;
+    const QString nativo = QDir::toNativeSeparators(arquivo.caminho());
     if (!opcoes.capturaFalhas) {
-        leTudo(caminho, tipos, gravaAoFinal, opcoes, cessao);
-        return true;
+        leTudo(arquivo, tipos, gravaAoFinal, opcoes, cessao);
+        resultado.importado = true;
+        resultado.registrosLidos = arquivo.RegistrosLidos - lidosAntes;
+        return resultado;
     }
     try {
-        leTudo(caminho, tipos, gravaAoFinal, opcoes, cessao);
-        return true;
+        leTudo(arquivo, tipos, gravaAoFinal, opcoes, cessao);
+        resultado.importado = true;
     } catch (const Erro& erro) {
-        escreveLogPrograma(QStringLiteral("Importação de %1 falhou: %2").arg(QDir::toNativeSeparators(caminho), erro.mensagem()));
+        resultado.motivo = erro.mensagem();
+        escreveLogPrograma(QStringLiteral("Importação de %1 falhou: %2").arg(nativo, resultado.motivo));
     } catch (const FalhaDoArquivo& erro) {
-        escreveLogPrograma(QStringLiteral("Importação de %1 falhou e foi desfeita: %2")
-                               .arg(QDir::toNativeSeparators(caminho), erro.mensagem()));
+        resultado.motivo = erro.mensagem();
+        escreveLogPrograma(QStringLiteral("Importação de %1 falhou e foi desfeita: %2").arg(nativo, resultado.motivo));
     } catch (const std::exception& erro) {
-        escreveLogPrograma(QStringLiteral("Importação de %1 falhou: %2")
-                               .arg(QDir::toNativeSeparators(caminho), QString::fromLocal8Bit(erro.what())));
+        resultado.motivo = QString::fromLocal8Bit(erro.what());
+        escreveLogPrograma(QStringLiteral("Importação de %1 falhou: %2").arg(nativo, resultado.motivo));
     }
-    TLogImportacaoController::GravaLogImportacao(TEstadoImportacao::instancia().TextoLog);
-    return false;
+    if (!resultado.importado)
+        arquivo.GravaLogImportacao(arquivo.TextoLog);
+    resultado.registrosLidos = arquivo.RegistrosLidos - lidosAntes;
+    return resultado;
+}
+
+ResultadoImportacao importaAvulso(TSQLConnection& conexao, const ContextoEmpresa& empresa, const QString& caminho,
+                                  const HandlerArquivo& handler, const QString& identidade)
+{
+    ContextoArquivo arquivo(conexao, empresa, caminho, identidade);
+    ResultadoImportacao resultado;
+    try {
+        resultado = handler(arquivo);
+    } catch (...) {
+        arquivo.liberaLog(true);
+        throw;
+    }
+    arquivo.liberaLog(true);
+    return resultado;
 }
 
 TOpcoesLeitura comCabecalho(const QString& tag)

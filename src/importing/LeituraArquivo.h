@@ -1,5 +1,7 @@
 #pragma once
 
+#include "importing/ContextoArquivo.h"
+
 #include <QString>
 
 #include <functional>
@@ -26,17 +28,24 @@ struct TOpcoesLeitura {
     QString tagCabecalho;
 };
 
-/// The reading loop every file handler shares. Reads the file line by line (Windows-1252, LF or
+/// The reading loop every file handler shares. Reads the file's local copy line by line (Windows-1252, LF or
 /// CR LF, lone CRs dropped, byte 26 ends the file, no byte-order mark recognised), passes over
-/// blank lines, sets the log text to the first 250 characters of each other line, takes the tag
+/// blank lines, counts the others in the file's `RegistrosLidos`, sets its log text to the first 250 characters of each other line, takes the tag
 /// off with `ExtraiCampo` and hands the rest to the kind whose tag matches exactly. After the
 /// last line `gravaAoFinal` does the kind's writes. Everything runs in the file's transaction
-/// (`TTransacaoArquivo`), committed only when all of it went through and the transaction is still
-/// the one begun. True when the file was committed; on a failure, one import-log row with the log
-/// text held at that moment and false, with nothing of the file left in the database. Log rows of
-/// the file are written after its transaction ended, in the order they arose.
-bool LeArquivoIntercambio(const QString& caminho, const std::vector<TTipoRegistro>& tipos,
-                          const std::function<void()>& gravaAoFinal, const TOpcoesLeitura& opcoes = {});
+/// (`TTransacaoArquivo`) on the file's connection, with the file's delivery mark, committed only
+/// when all of it went through and the transaction is still the one begun. Imported when the file
+/// was committed; on a failure, the reason, one import-log row held in the file with the log text
+/// of that moment, and nothing of the file left in the database.
+ResultadoImportacao LeArquivoIntercambio(ContextoArquivo& arquivo, const std::vector<TTipoRegistro>& tipos,
+                                         const std::function<void()>& gravaAoFinal, const TOpcoesLeitura& opcoes = {});
+
+using HandlerArquivo = std::function<ResultadoImportacao(ContextoArquivo&)>;
+
+/// Runs `handler` on the file at `caminho` outside a pass (a tool, a test): the file's import-log
+/// rows are written once it is done, whatever its outcome.
+ResultadoImportacao importaAvulso(TSQLConnection& conexao, const ContextoEmpresa& empresa, const QString& caminho,
+                                  const HandlerArquivo& handler, const QString& identidade = {});
 
 /// The options of a movement file headed by the record `tag`.
 TOpcoesLeitura comCabecalho(const QString& tag);

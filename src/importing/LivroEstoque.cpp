@@ -1,6 +1,6 @@
 #include "importing/LivroEstoque.h"
 
-#include "connection/ConexaoBD.h"
+#include "importing/ContextoArquivo.h"
 #include "session/TSQLConnection.h"
 #include "session/TransacaoArquivo.h"
 #include "session/VigiaChamadas.h"
@@ -23,25 +23,14 @@ namespace livro {
 
 namespace {
 
-const Origem* fonteAtual = nullptr;
 const QString kMarca = QStringLiteral("IMPORTACAO");
 const QString kEmpresa = QStringLiteral("PRODUTO_EMPRESA");
 const QString kLocal = QStringLiteral("PRODUTO_LOCAL");
 
-/// One row of the ledger, as it is written.
-struct LinhaLivro {
-    QString origem, uid, tabela;
-    int empresa, produto, local, cor, tamanho;
-    double quantidade;
-    QString data;
-};
+using LinhaLivro = EfeitoNoLivro;
 
 const QString kColunas = QStringLiteral("ORIGEM, UID, TABELA, ID_EMPRESA, ID_PRODUTO, ID_LOCAL, ID_COR, ID_TAMANHO, QUANTIDADE, "
                                         "DATA_APLICACAO");
-
-/// Rows of the file being imported not yet sent, and the file they belong to.
-std::vector<LinhaLivro> pendentes;
-quint64 seriePendentes = 0;
 
 // Sent in groups of these sizes (from the largest), so that a handful of statement texts serve
 // any number of rows and each is prepared once. A file holds at most kGrupoMaximo rows back.
@@ -75,88 +64,83 @@ QString textoDoGrupo(std::size_t linhas, bool firebird)
     return sql;
 }
 
-/// Sends the rows held back, in groups.
-void enviaPendentes()
+/// Sends the rows the file holds back, in groups.
+void enviaPendentes(ContextoArquivo& arquivo)
 {
     std::vector<LinhaLivro> linhas;
-    linhas.swap(pendentes);
+    linhas.swap(arquivo.livroPendente);
     if (linhas.empty())
         return;
-    TSQLConnection* conexao = TDBExpress::getConexao();
-    const bool firebird = conexao && conexao->ehFirebird();
+    const bool firebird = arquivo.conexao().ehFirebird();
     std::size_t feitas = 0;
     for (const std::size_t tamanho : kGrupos) {
         while (linhas.size() - feitas >= tamanho) {
             QVariantList valores;
             for (std::size_t i = feitas; i < feitas + tamanho; ++i)
                 valores << valoresDa(linhas[i]);
-            ExecutaSqlPosicional(textoDoGrupo(tamanho, firebird), valores)->finish();
+            ExecutaSqlPosicional(arquivo.conexao(), textoDoGrupo(tamanho, firebird), valores)->finish();
             feitas += tamanho;
         }
     }
 }
 
-void insere(const Origem& fonte, const QString& tabela, int empresa, int produto, int local, int cor, int tamanho,
+void insere(ContextoArquivo& arquivo, const Origem& fonte, const QString& tabela, int empresa, int produto, int local, int cor, int tamanho,
             double quantidade)
 {
     LinhaLivro linha{QString(fonte.tipo()), fonte.uid(), tabela, empresa, produto, local, cor, tamanho, quantidade,
                      QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))};
-    TTransacaoArquivo* transacao = TTransacaoArquivo::atual();
+    TTransacaoArquivo* transacao = arquivo.transacao();
     if (!transacao) {
         // Outside a file's transaction nothing would send rows held back: each goes at once.
-        ExecutaSqlPosicional(textoDoGrupo(1, TDBExpress::getConexao() && TDBExpress::getConexao()->ehFirebird()),
-                             valoresDa(linha))
-            ->finish();
+        ExecutaSqlPosicional(arquivo.conexao(), textoDoGrupo(1, arquivo.conexao().ehFirebird()), valoresDa(linha))->finish();
         return;
     }
     // Inside a file the rows are sent together, before its commit (a failure then fails the file
-    // as a failed stock statement does). Rows of a file that ended without commit are dropped.
-    const quint64 serie = TTransacaoArquivo::serieAtual();
-    if (serie != seriePendentes) {
-        pendentes.clear();
-        seriePendentes = serie;
-        transacao->antesDeConfirmar([serie] {
-            if (serie == seriePendentes)
-                enviaPendentes();
-        });
+    // as a failed stock statement does). Rows of a file that ended without commit go with it.
+    if (!arquivo.livroAgendado) {
+        arquivo.livroAgendado = true;
+        transacao->antesDeConfirmar([&arquivo] { enviaPendentes(arquivo); });
     }
-    pendentes.push_back(std::move(linha));
-    if (pendentes.size() >= kGrupoMaximo)
-        enviaPendentes();
+    arquivo.livroPendente.push_back(std::move(linha));
+    if (arquivo.livroPendente.size() >= kGrupoMaximo)
+        enviaPendentes(arquivo);
 }
 
 }  // namespace
 
-Origem::Origem(QChar tipo, const QString& uid) : m_tipo(tipo), m_uid(uid), m_anterior(fonteAtual)
+Origem::Origem(ContextoArquivo& arquivo, QChar tipo, const QString& uid)
+    : m_arquivo(arquivo), m_tipo(tipo), m_uid(uid), m_anterior(arquivo.origemDoLivro)
 {
     // Sources nest on the stack: each remembers the one it replaced.
-    insere(*this, kMarca, 0, 0, 0, 0, 0, 0);
-    fonteAtual = this;
+    insere(m_arquivo, *this, kMarca, 0, 0, 0, 0, 0, 0);
+    m_arquivo.origemDoLivro = this;
 }
 
 Origem::~Origem()
 {
-    fonteAtual = m_anterior;
+    m_arquivo.origemDoLivro = m_anterior;
 }
 
-SemOrigem::SemOrigem() : m_anterior(fonteAtual)
+SemOrigem::SemOrigem(ContextoArquivo& arquivo) : m_arquivo(arquivo), m_anterior(arquivo.origemDoLivro)
 {
-    fonteAtual = nullptr;
+    m_arquivo.origemDoLivro = nullptr;
 }
 
 SemOrigem::~SemOrigem()
 {
-    fonteAtual = m_anterior;
+    m_arquivo.origemDoLivro = m_anterior;
 }
 
-void registra(const QString& tabela, int empresa, int produto, int local, int cor, int tamanho, double quantidade)
+void registra(ContextoArquivo& arquivo, const QString& tabela, int empresa, int produto, int local, int cor, int tamanho,
+              double quantidade)
 {
-    if (fonteAtual)
-        insere(*fonteAtual, tabela, empresa, produto, local, cor, tamanho, quantidade);
+    if (const Origem* fonte = arquivo.origemDoLivro)
+        insere(arquivo, *fonte, tabela, empresa, produto, local, cor, tamanho, quantidade);
 }
 
-bool devolve(QChar tipo, const QString& uid)
+bool devolve(ContextoArquivo& arquivo, QChar tipo, const QString& uid)
 {
+    TSQLConnection& conexao = arquivo.conexao();
     struct Efeito {
         QString tabela;
         int empresa, produto, local, cor, tamanho;
@@ -164,11 +148,10 @@ bool devolve(QChar tipo, const QString& uid)
     };
     std::vector<Efeito> efeitos;
     // Rows this file holds back are part of what the ledger says.
-    if (seriePendentes == TTransacaoArquivo::serieAtual())
-        enviaPendentes();
+    enviaPendentes(arquivo);
     const std::vector<ParametroSql> chave = {{QStringLiteral(":pOrigem"), QString(tipo)}, {QStringLiteral(":pUid"), uid}};
     {
-        const auto consulta = ExecutaSql(QStringLiteral("select TABELA, ID_EMPRESA, ID_PRODUTO, ID_LOCAL, ID_COR, ID_TAMANHO, "
+        const auto consulta = ExecutaSql(conexao, QStringLiteral("select TABELA, ID_EMPRESA, ID_PRODUTO, ID_LOCAL, ID_COR, ID_TAMANHO, "
                                                         "QUANTIDADE from INTEGRACAO_ESTOQUE where ORIGEM = :pOrigem and "
                                                         "UID = :pUid order by ID"),
                                          chave);
@@ -180,12 +163,12 @@ bool devolve(QChar tipo, const QString& uid)
     }
     if (efeitos.empty())
         return false;
-    const SemOrigem semRegistro;
+    const SemOrigem semRegistro(arquivo);
     // Undone in the reverse order of their application, each with the statement that applied it.
     for (auto it = efeitos.rbegin(); it != efeitos.rend(); ++it) {
         if (it->tabela == kEmpresa) {
             // EfetuaBaixa subtracts what it is given: subtracting what was applied undoes it.
-            TImportaController::EfetuaBaixa(TImportaController::TextoQuantidade(it->quantidade), it->produto, it->empresa);
+            TImportaController::EfetuaBaixa(arquivo, TImportaController::TextoQuantidade(it->quantidade), it->produto, it->empresa);
         } else if (it->tabela == kLocal) {
             TProdutoLocalVO linha;
             linha.setIdEmpresa(it->empresa);
@@ -194,10 +177,10 @@ bool devolve(QChar tipo, const QString& uid)
             linha.setIdCor(it->cor);
             linha.setIdTamanho(it->tamanho);
             linha.setPontoPedido(-it->quantidade);
-            TImportaController::SomaLocalEstoque(linha);
+            TImportaController::SomaLocalEstoque(arquivo, linha);
         }
     }
-    ExecutaSql(QStringLiteral("delete from INTEGRACAO_ESTOQUE where ORIGEM = :pOrigem and UID = :pUid"), chave)->finish();
+    ExecutaSql(conexao, QStringLiteral("delete from INTEGRACAO_ESTOQUE where ORIGEM = :pOrigem and UID = :pUid"), chave)->finish();
     return true;
 }
 

@@ -7,33 +7,11 @@
 #include <QDate>
 #include <QTime>
 
-#include <vector>
 
-namespace {
-
-struct LinhaAdiada {
-    QDate data;
-    QString hora;
-    QString erro;
-};
-
-bool adiando = false;
-bool retendo = false;
-std::vector<LinhaAdiada>& adiadas()
-{
-    static std::vector<LinhaAdiada> linhas;
-    return linhas;
-}
-std::vector<LinhaAdiada>& retidas()
-{
-    static std::vector<LinhaAdiada> linhas;
-    return linhas;
-}
-
-void grava(const LinhaAdiada& linha)
+void TLogImportacaoController::grava(TSQLConnection& conexao, const LinhaLogImportacao& linha)
 {
     try {
-        ExecutaSql(QStringLiteral("  insert into LOG_IMPORTACAO (DATA_IMPORTACAO, HORA_IMPORTACAO, LOG_ERRO) values ( "
+        ExecutaSql(conexao, QStringLiteral("  insert into LOG_IMPORTACAO (DATA_IMPORTACAO, HORA_IMPORTACAO, LOG_ERRO) values ( "
                                   ":pDATA_IMPORTACAO, :pHORA_IMPORTACAO, :pLOG_ERRO)"),
                    {{QStringLiteral(":pDATA_IMPORTACAO"), linha.data},
                     {QStringLiteral(":pHORA_IMPORTACAO"), linha.hora},
@@ -45,12 +23,10 @@ void grava(const LinhaAdiada& linha)
     }
 }
 
-}  // namespace
-
-void TLogImportacaoController::GravaLogImportacao(const QString& Erro)
+LinhaLogImportacao TLogImportacaoController::linha(const QString& Erro)
 {
     const QDateTime agora = QDateTime::currentDateTime();
-    LinhaAdiada linha{agora.date(), agora.time().toString(QStringLiteral("HH:mm:ss")), Erro};
+    LinhaLogImportacao linha{agora.date(), agora.time().toString(QStringLiteral("HH:mm:ss")), Erro};
     if (Erro.size() > kLarguraLogErro) {
         // A longer text would make the database refuse the whole row; its start says which
         // record failed, and the file itself stays in the exchange folder.
@@ -60,18 +36,18 @@ void TLogImportacaoController::GravaLogImportacao(const QString& Erro)
                                .arg(Erro.size())
                                .arg(Erro.left(80)));
     }
-    if (adiando)
-        adiadas().push_back(std::move(linha));
-    else if (retendo)
-        retidas().push_back(std::move(linha));
-    else
-        grava(linha);
+    return linha;
 }
 
-bool TLogImportacaoController::ExcluirLog(int Id)
+void TLogImportacaoController::GravaLogImportacao(TSQLConnection& conexao, const QString& Erro)
+{
+    grava(conexao, linha(Erro));
+}
+
+bool TLogImportacaoController::ExcluirLog(TSQLConnection& conexao, int Id)
 {
     try {
-        ExecutaSql(QStringLiteral("delete from LOG_IMPORTACAO  where id = :pID "), {{QStringLiteral(":pID"), Id}})->finish();
+        ExecutaSql(conexao, QStringLiteral("delete from LOG_IMPORTACAO  where id = :pID "), {{QStringLiteral(":pID"), Id}})->finish();
         return true;
     } catch (const Erro& erro) {
         escreveLogPrograma(QStringLiteral("Exclusão do log de importação falhou: ") + erro.mensagem());
@@ -79,55 +55,13 @@ bool TLogImportacaoController::ExcluirLog(int Id)
     }
 }
 
-bool TLogImportacaoController::ExcluirTodos()
+bool TLogImportacaoController::ExcluirTodos(TSQLConnection& conexao)
 {
     try {
-        ExecutaSql(QStringLiteral("delete from LOG_IMPORTACAO"))->finish();
+        ExecutaSql(conexao, QStringLiteral("delete from LOG_IMPORTACAO"))->finish();
         return true;
     } catch (const Erro& erro) {
         escreveLogPrograma(QStringLiteral("Exclusão do log de importação falhou: ") + erro.mensagem());
         return false;
-    }
-}
-
-void TLogImportacaoController::adiaGravacoes()
-{
-    adiando = true;
-}
-
-void TLogImportacaoController::gravaAdiadas()
-{
-    adiando = false;
-    std::vector<LinhaAdiada> linhas;
-    linhas.swap(adiadas());
-    for (LinhaAdiada& linha : linhas) {
-        if (retendo)
-            retidas().push_back(std::move(linha));
-        else
-            grava(linha);
-    }
-}
-
-void TLogImportacaoController::retem()
-{
-    retendo = true;
-}
-
-QStringList TLogImportacaoController::textosRetidos()
-{
-    QStringList textos;
-    for (const LinhaAdiada& linha : retidas())
-        textos << linha.erro;
-    return textos;
-}
-
-void TLogImportacaoController::liberaRetidas(bool gravar)
-{
-    retendo = false;
-    std::vector<LinhaAdiada> linhas;
-    linhas.swap(retidas());
-    if (gravar) {
-        for (const LinhaAdiada& linha : linhas)
-            grava(linha);
     }
 }

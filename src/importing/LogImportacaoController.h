@@ -1,7 +1,17 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
+
+class TSQLConnection;
+
+/// One row of the import log as it was raised: its date, its time "hh:mm:ss" and its text.
+struct LinhaLogImportacao {
+    QDate data;
+    QString hora;
+    QString erro;
+};
 
 /// The import log, table LOG_IMPORTACAO.
 class TLogImportacaoController {
@@ -12,26 +22,18 @@ public:
     /// program log) so that the row is still written.
     static constexpr int kLarguraLogErro = 1000;
 
-    /// One row with today's date, the time as "hh:mm:ss" and `Erro`. While a file is being
-    /// imported the row waits and is written once the file's transaction has ended (committed
-    /// or rolled back), so that it always survives. A row that cannot be written goes to the
-    /// program log instead; the caller's flow does not change.
-    static void GravaLogImportacao(const QString& Erro);
+    /// One row with today's date, the time as "hh:mm:ss" and `Erro`, written now on `conexao`. A
+    /// row that cannot be written goes to the program log instead; the caller's flow does not
+    /// change. (The rows of a file being imported are held by the file and written by the pickup
+    /// once the file's transaction has ended, so that they always survive.)
+    static void GravaLogImportacao(TSQLConnection& conexao, const QString& Erro);
     /// Deletes the row of `Id`; false when the statement failed.
-    static bool ExcluirLog(int Id);
+    static bool ExcluirLog(TSQLConnection& conexao, int Id);
     /// Deletes every row; false when the statement failed.
-    static bool ExcluirTodos();
+    static bool ExcluirTodos(TSQLConnection& conexao);
 
-    /// From now on rows wait (a file's transaction is open).
-    static void adiaGravacoes();
-    /// Writes the rows that waited, in the order they arose, and stops waiting.
-    static void gravaAdiadas();
-
-    /// From now on rows that would be written are held instead (the pickup decides, once a file
-    /// is done, whether its failure is new or the same as at its last attempt).
-    static void retem();
-    /// The texts of the rows held so far, in order.
-    static QStringList textosRetidos();
-    /// Stops holding; writes the held rows when `gravar`, or drops them.
-    static void liberaRetidas(bool gravar);
+    /// The row `Erro` makes now (cut to the column's width).
+    static LinhaLogImportacao linha(const QString& Erro);
+    /// Writes a row made earlier; a failure goes to the program log.
+    static void grava(TSQLConnection& conexao, const LinhaLogImportacao& linha);
 };

@@ -2,6 +2,7 @@
 
 #include "persistence/ComandoSql.h"
 #include "session/Dialeto.h"
+#include "session/TSQLConnection.h"
 #include "platform/Erro.h"
 
 QVariant valorDeLiteralSql(const QString& campo)
@@ -19,7 +20,7 @@ QVariant valorDeLiteralSql(const QString& campo)
     return campo;
 }
 
-void gravaPorId(const QString& tabela, int id, const std::vector<std::pair<QString, QVariant>>& colunas,
+void gravaPorId(TSQLConnection& conexao, const QString& tabela, int id, const std::vector<std::pair<QString, QVariant>>& colunas,
                 const std::function<bool(int)>& existe)
 {
     QStringList nomes{QStringLiteral("ID")};
@@ -28,9 +29,9 @@ void gravaPorId(const QString& tabela, int id, const std::vector<std::pair<QStri
         nomes << coluna;
         parametros.emplace_back(QStringLiteral(":p") + coluna, valor);
     }
-    const QString upsert = TDialeto::atual().atualizaOuInsere(tabela, nomes, QStringLiteral("ID"));
+    const QString upsert = conexao.dialeto().atualizaOuInsere(tabela, nomes, QStringLiteral("ID"));
     if (!upsert.isEmpty()) {
-        ExecutaSql(upsert, parametros)->finish();
+        ExecutaSql(conexao, upsert, parametros)->finish();
         return;
     }
     QString sql;
@@ -47,5 +48,5 @@ void gravaPorId(const QString& tabela, int id, const std::vector<std::pair<QStri
         sql = QStringLiteral("insert into ") + tabela + QStringLiteral(" (") + nomes.join(QStringLiteral(", ")) +
               QStringLiteral(") values (") + marcas.join(QStringLiteral(", ")) + u')';
     }
-    ExecutaSql(sql, parametros)->finish();
+    ExecutaSql(conexao, sql, parametros)->finish();
 }

@@ -5,20 +5,17 @@
 // while the statement text stays the same from item to item and is prepared once.
 #include "importing/RegrasEstoque.h"
 
-#include "session/TransacaoArquivo.h"
-#include "connection/UDataModule.h"
+#include "session/TSQLConnection.h"
 #include "session/VigiaChamadas.h"
 #include "importing/ConversaoCampo.h"
-#include "importing/EstadoImportacao.h"
+#include "importing/ContextoArquivo.h"
 #include "importing/ImportaController.h"
 #include "importing/LivroEstoque.h"
-#include "importing/LogImportacaoController.h"
 #include "persistence/Biblioteca.h"
 #include "persistence/ComandoSql.h"
 #include "session/Dialeto.h"
 #include "persistence/OrvikORM.h"
 #include "persistence/ValorTexto.h"
-#include "platform/CanalAlertas.h"
 #include "platform/Erro.h"
 #include "platform/LogPrograma.h"
 #include "platform/Numeros.h"
@@ -54,9 +51,9 @@ struct Linha {
     }
 };
 
-std::vector<Linha> linhasDe(const QString& sql, const std::vector<ParametroSql>& parametros = {})
+std::vector<Linha> linhasDe(TSQLConnection& conexao, const QString& sql, const std::vector<ParametroSql>& parametros = {})
 {
-    const auto consulta = ExecutaSql(sql, parametros);
+    const auto consulta = ExecutaSql(conexao, sql, parametros);
     std::vector<Linha> linhas;
     // The columns once: the Firebird driver asks the catalogue each time the record is read.
     const QSqlRecord colunas = consulta->record();
@@ -82,22 +79,22 @@ ParametroSql parametro(const char* nome, const QVariant& valor)
 
 /// The quantity `texto` of a stock statement: the placeholder as the statement writes it, and
 /// its bound value. A text that is no finite number would not have run as a literal either.
-QString quantidadeNoComando(const QString& texto, std::vector<ParametroSql>& parametros)
+QString quantidadeNoComando(TSQLConnection& conexao, const QString& texto, std::vector<ParametroSql>& parametros)
 {
     bool numero = false;
     const double valor = texto.toDouble(&numero);
     if (!numero || !std::isfinite(valor))
         throw Erro(QStringLiteral("Quantidade inválida para o estoque: ") + texto);
     QVariant vinculado;
-    const QString marcador = TDialeto::atual().decimalComoLiteral(QStringLiteral(":pQuantidade"), texto, vinculado);
+    const QString marcador = conexao.dialeto().decimalComoLiteral(QStringLiteral(":pQuantidade"), texto, vinculado);
     parametros.push_back(parametro(":pQuantidade", vinculado));
     return marcador;
 }
 
 /// Runs a stock statement; the number of rows it changed.
-int executaEstoque(const QString& sql, const std::vector<ParametroSql>& parametros)
+int executaEstoque(TSQLConnection& conexao, const QString& sql, const std::vector<ParametroSql>& parametros)
 {
-    const auto consulta = ExecutaSql(sql, parametros);
+    const auto consulta = ExecutaSql(conexao, sql, parametros);
     const int linhas = consulta->numRowsAffected();
     consulta->finish();
     return linhas;
@@ -105,27 +102,21 @@ int executaEstoque(const QString& sql, const std::vector<ParametroSql>& parametr
 
 /// Adds (`sinal` "+") or takes (`sinal` "-") `quantidade` to or from the PRODUTO_LOCAL row of
 /// `pl`'s keys; the rows changed.
-int atualizaLocal(const char* sinal, const QString& quantidade, const TProdutoLocalVO& pl)
+int atualizaLocal(TSQLConnection& conexao, const char* sinal, const QString& quantidade, const TProdutoLocalVO& pl)
 {
     std::vector<ParametroSql> parametros;
-    const QString marcador = quantidadeNoComando(quantidade, parametros);
+    const QString marcador = quantidadeNoComando(conexao, quantidade, parametros);
     parametros.push_back(parametro(":pIdProduto", pl.IdProduto()));
     parametros.push_back(parametro(":pIdEmpresa", pl.IdEmpresa()));
     parametros.push_back(parametro(":pIdCor", pl.IdCor()));
     parametros.push_back(parametro(":pIdTamanho", pl.IdTamanho()));
     parametros.push_back(parametro(":pIdLocal", pl.IdLocal()));
-    return executaEstoque(QStringLiteral(" Update produto_Local \r  Set PONTO_PEDIDO = PONTO_PEDIDO ") + QLatin1String(sinal) +
+    return executaEstoque(conexao, QStringLiteral(" Update produto_Local \r  Set PONTO_PEDIDO = PONTO_PEDIDO ") + QLatin1String(sinal) +
                               u' ' + marcador +
                               QStringLiteral("\r Where ID_PRODUTO = :pIdProduto and ID_EMPRESA = :pIdEmpresa\r and ID_COR = "
                                              ":pIdCor and ID_TAMANHO = :pIdTamanho and ID_LOCAL = :pIdLocal"),
                           parametros);
 }
-
-/// A product's kind as the stock rules read it.
-struct TipoDoProduto {
-    int tipoBaixa = 0;    // an empty TIPO_BAIXA counts as 0
-    int tipoProduto = 1;  // an empty TIPO_PRODUTO counts as 1
-};
 
 int inteiroDoValor(const QVariant& valor, int seVazio)
 {
@@ -134,30 +125,25 @@ int inteiroDoValor(const QVariant& valor, int seVazio)
 
 /// Read once per file (both columns in one statement): every item of an order asks for its
 /// product's, and no file of a kind with stock rules changes a product.
-TipoDoProduto tipoDoProduto(int idProduto)
+TipoDoProduto tipoDoProduto(ContextoArquivo& arquivo, int idProduto)
 {
-    static quint64 serie = 0;
-    static std::unordered_map<int, TipoDoProduto> lidos;
-    const quint64 agora = TTransacaoArquivo::serieAtual();
-    if (agora != serie) {
-        lidos.clear();
-        serie = agora;
-    }
-    if (agora != 0) {
-        const auto achado = lidos.find(idProduto);
-        if (achado != lidos.end())
+    // Outside a file's transaction nothing says when the catalogue may have changed: read each time.
+    const bool guarda = arquivo.transacao() != nullptr;
+    if (guarda) {
+        const auto achado = arquivo.tiposDeProduto.find(idProduto);
+        if (achado != arquivo.tiposDeProduto.end())
             return achado->second;
     }
     TipoDoProduto tipo;
-    const auto consulta = ExecutaSql(QStringLiteral("SELECT TIPO_BAIXA, TIPO_PRODUTO FROM PRODUTO WHERE ID = :Parametro"),
+    const auto consulta = ExecutaSql(arquivo.conexao(), QStringLiteral("SELECT TIPO_BAIXA, TIPO_PRODUTO FROM PRODUTO WHERE ID = :Parametro"),
                                      {parametro(":Parametro", idProduto)});
     if (proximaLinha(*consulta)) {
         tipo.tipoBaixa = inteiroDoValor(consulta->value(0), 0);
         tipo.tipoProduto = inteiroDoValor(consulta->value(1), 1);
     }
     consulta->finish();
-    if (agora != 0)
-        lidos.emplace(idProduto, tipo);
+    if (guarda)
+        arquivo.tiposDeProduto.emplace(idProduto, tipo);
     return tipo;
 }
 
@@ -173,9 +159,9 @@ TProdutoLocalVO linhaLocal(int empresa, int local, int produto, int cor, int tam
     return pl;
 }
 
-void registraLocal(const TProdutoLocalVO& pl, double quantidade)
+void registraLocal(ContextoArquivo& arquivo, const TProdutoLocalVO& pl, double quantidade)
 {
-    livro::registra(QStringLiteral("PRODUTO_LOCAL"), pl.IdEmpresa(), pl.IdProduto(), pl.IdLocal(), pl.IdCor(), pl.IdTamanho(),
+    livro::registra(arquivo, QStringLiteral("PRODUTO_LOCAL"), pl.IdEmpresa(), pl.IdProduto(), pl.IdLocal(), pl.IdCor(), pl.IdTamanho(),
                     quantidade);
 }
 
@@ -207,9 +193,9 @@ QString mensagemDe(const std::exception& erro)
 
 /// A stock statement that fails fails the whole file: a stock moved for part of a file, or a
 /// give-back half done, would drift for good.
-[[noreturn]] void falhaDoEstoque(const QString& oque, const std::exception& erro)
+[[noreturn]] void falhaDoEstoque(ContextoArquivo& arquivo, const QString& oque, const std::exception& erro)
 {
-    TTransacaoArquivo::falha(oque + QStringLiteral(": ") + mensagemDe(erro));
+    arquivo.falha(oque + QStringLiteral(": ") + mensagemDe(erro));
 }
 
 }  // namespace
@@ -219,109 +205,115 @@ QString TImportaController::TextoQuantidade(double quantidade)
     return TrocaCaractere(u',', u'.', TextoDoNumero(quantidade));
 }
 
-void TImportaController::EfetuaBaixa(const QString& vQtd, int vIdProd, int vIdEmpresa)
+void TImportaController::EfetuaBaixa(ContextoArquivo& arquivo, const QString& vQtd, int vIdProd, int vIdEmpresa)
 {
     // A row that does not exist changes nothing, and nothing of it is recorded.
     std::vector<ParametroSql> parametros;
-    const QString marcador = quantidadeNoComando(vQtd, parametros);
+    const QString marcador = quantidadeNoComando(arquivo.conexao(), vQtd, parametros);
     parametros.push_back(parametro(":pIdProduto", vIdProd));
     parametros.push_back(parametro(":pIdEmpresa", vIdEmpresa));
-    const int linhas = executaEstoque(QStringLiteral(" Update produto_empresa \r  Set PONTO_PEDIDO = PONTO_PEDIDO - ") + marcador +
+    const int linhas = executaEstoque(arquivo.conexao(), QStringLiteral(" Update produto_empresa \r  Set PONTO_PEDIDO = PONTO_PEDIDO - ") + marcador +
                                           QStringLiteral("\r Where ID_PRODUTO = :pIdProduto and ID_EMPRESA = :pIdEmpresa"),
                                       parametros);
     if (linhas > 0)
-        livro::registra(QStringLiteral("PRODUTO_EMPRESA"), vIdEmpresa, vIdProd, 0, 0, 0, -textoParaDecimal(vQtd).value_or(0));
+        livro::registra(arquivo, QStringLiteral("PRODUTO_EMPRESA"), vIdEmpresa, vIdProd, 0, 0, 0, -textoParaDecimal(vQtd).value_or(0));
 }
 
-void TImportaController::BaixaLocalEstoque(const TProdutoLocalVO& PL)
+void TImportaController::BaixaLocalEstoque(ContextoArquivo& arquivo, const TProdutoLocalVO& PL)
 {
     const QString quantidade = TextoQuantidade(PL.PontoPedido());
-    if (atualizaLocal("-", quantidade, PL) > 0)
-        registraLocal(PL, -textoParaDecimal(quantidade).value_or(0));
+    if (atualizaLocal(arquivo.conexao(), "-", quantidade, PL) > 0)
+        registraLocal(arquivo, PL, -textoParaDecimal(quantidade).value_or(0));
 }
 
-void TImportaController::SomaLocalEstoque(const TProdutoLocalVO& PL)
+void TImportaController::SomaLocalEstoque(ContextoArquivo& arquivo, const TProdutoLocalVO& PL)
 {
     const QString quantidade = TextoQuantidade(PL.PontoPedido());
-    if (atualizaLocal("+", quantidade, PL) > 0)
-        registraLocal(PL, textoParaDecimal(quantidade).value_or(0));
+    if (atualizaLocal(arquivo.conexao(), "+", quantidade, PL) > 0)
+        registraLocal(arquivo, PL, textoParaDecimal(quantidade).value_or(0));
 }
 
-void TImportaController::BaixaProdutoComposto(const QString& qtde, int vId, int vIdEmpresa)
+void TImportaController::BaixaProdutoComposto(ContextoArquivo& arquivo, const QString& qtde, int vId, int vIdEmpresa)
 {
     try {
         const std::optional<double> quantidade = textoParaDecimal(qtde);
         if (!quantidade)
             throw Erro(QStringLiteral("Quantidade inválida: ") + qtde);
-        for (const Linha& linha : linhasDe(QStringLiteral("select * from FICHA_TECNICA where ID_PRODUTO = :pIdProduto"),
+        for (const Linha& linha : linhasDe(arquivo.conexao(),
+                                           QStringLiteral("select * from FICHA_TECNICA where ID_PRODUTO = :pIdProduto"),
                                            {parametro(":pIdProduto", vId)})) {
             const double componente = *quantidade * linha.valor("QUANTIDADE").toDouble();
-            EfetuaBaixa(TextoQuantidade(componente), linha.valor("ID_PRODUTO_FILHO").toInt(), vIdEmpresa);
+            EfetuaBaixa(arquivo, TextoQuantidade(componente), linha.valor("ID_PRODUTO_FILHO").toInt(), vIdEmpresa);
             cede();
         }
     } catch (const std::exception& erro) {
-        falhaDoEstoque(QStringLiteral("Baixa dos componentes do produto %1 interrompida").arg(vId), erro);
+        falhaDoEstoque(arquivo, QStringLiteral("Baixa dos componentes do produto %1 interrompida").arg(vId), erro);
     }
 }
 
-void TImportaController::BaixarEstoque(int idEmpresa, const TOrcamentoPedidoVendaDetVO& Item)
+void TImportaController::BaixarEstoque(ContextoArquivo& arquivo, int idEmpresa, const TOrcamentoPedidoVendaDetVO& Item)
 {
-    baixaEstoque(idEmpresa, Item, SentidoVariacao::Baixa);
+    baixaEstoque(arquivo, idEmpresa, Item, SentidoVariacao::Baixa);
 }
 
-void baixaEstoque(int idEmpresa, const TOrcamentoPedidoVendaDetVO& Item, SentidoVariacao sentido)
+void baixaEstoque(ContextoArquivo& arquivo, int idEmpresa, const TOrcamentoPedidoVendaDetVO& Item, SentidoVariacao sentido)
 {
+    TSQLConnection& conexao = arquivo.conexao();
+    const ContextoEmpresa& opcoes = arquivo.empresa();
     try {
-        const TipoDoProduto tipo = tipoDoProduto(Item.IdProduto());
+        const TipoDoProduto tipo = tipoDoProduto(arquivo, Item.IdProduto());
         const int tipoBaixa = tipo.tipoBaixa;
         const int tipoProduto = tipo.tipoProduto;
         const QString q = TImportaController::TextoQuantidade(Item.Quantidade());
 
         if (tipoProduto != 1 || tipoBaixa <= 0 || tipoBaixa == 2)
-            TImportaController::EfetuaBaixa(q, Item.IdProduto(), idEmpresa);
+            TImportaController::EfetuaBaixa(arquivo, q, Item.IdProduto(), idEmpresa);
         if (tipoProduto == 1 && (tipoBaixa == 1 || tipoBaixa == 2))
-            TImportaController::BaixaProdutoComposto(q, Item.IdProduto(), idEmpresa);
+            TImportaController::BaixaProdutoComposto(arquivo, q, Item.IdProduto(), idEmpresa);
 
         bool variacaoAplicada = false;
-        if (DiversosPos10 == u"S" || DiversosPos11 == u"S") {
+        if (opcoes.diversosPos10 == u"S" || opcoes.diversosPos11 == u"S") {
             const std::vector<Linha> variacoes =
-                linhasDe(QStringLiteral(" Select * from OPVD_VARIACAO Where ID_OPVD = :pIdOpvd"), {parametro(":pIdOpvd", Item.Id())});
+                linhasDe(conexao, QStringLiteral(" Select * from OPVD_VARIACAO Where ID_OPVD = :pIdOpvd"), {parametro(":pIdOpvd", Item.Id())});
             for (const Linha& variacao : variacoes) {
                 const int cor = variacao.valor("ID_COR").toInt();
-                const int tamanho = ConsultaValorInteiro(QStringLiteral("ID"), QStringLiteral("PRODUTO_TAMANHO"),
+                const int tamanho = ConsultaValorInteiro(conexao, QStringLiteral("ID"), QStringLiteral("PRODUTO_TAMANHO"),
                                                          QStringLiteral("CODIGO"), variacao.valor("CODIGO_TAMANHO").toString());
                 double v = variacao.valor("QUANTIDADE").toDouble();
                 if (sentido == SentidoVariacao::Devolucao)
                     v = -v;
-                GaranteProdutoLocal(linhaLocal(idEmpresa, Item.IdLocal(), Item.IdProduto(), 1, 1, 0));
-                TImportaController::BaixaLocalEstoque(linhaLocal(idEmpresa, Item.IdLocal(), Item.IdProduto(), cor, tamanho, v));
+                GaranteProdutoLocal(conexao, linhaLocal(idEmpresa, Item.IdLocal(), Item.IdProduto(), 1, 1, 0));
+                TImportaController::BaixaLocalEstoque(arquivo,
+                                                      linhaLocal(idEmpresa, Item.IdLocal(), Item.IdProduto(), cor, tamanho, v));
                 variacaoAplicada = true;
             }
         }
-        if (DiversosPos9 == u"S" && !variacaoAplicada)
+        if (opcoes.diversosPos9 == u"S" && !variacaoAplicada)
             TImportaController::BaixaLocalEstoque(
-                linhaLocal(idEmpresa, Item.IdLocal(), Item.IdProduto(), 1, 1, Item.Quantidade()));
+                arquivo, linhaLocal(idEmpresa, Item.IdLocal(), Item.IdProduto(), 1, 1, Item.Quantidade()));
         cede();
     } catch (const std::exception& erro) {
-        CanalAlertas::envia(QStringLiteral("Erro na Baixa do Estoque = ") + tipoDoErro(erro));
-        CanalAlertas::envia(QStringLiteral("Erro  = ") + mensagemDe(erro));
-        falhaDoEstoque(QStringLiteral("Baixa do estoque do produto %1").arg(Item.IdProduto()), erro);
+        arquivo.alerta(QStringLiteral("Erro na Baixa do Estoque = ") + tipoDoErro(erro));
+        arquivo.alerta(QStringLiteral("Erro  = ") + mensagemDe(erro));
+        falhaDoEstoque(arquivo, QStringLiteral("Baixa do estoque do produto %1").arg(Item.IdProduto()), erro);
     }
 }
 
-void TImportaController::DevolveEstoque(const QString& idPedido)
+void TImportaController::DevolveEstoque(ContextoArquivo& arquivo, const QString& idPedido)
 {
+    TSQLConnection& conexao = arquivo.conexao();
     try {
         const int chave = textoParaInteiro(idPedido).value_or(0);
         if (chave <= 0)
             return;
-        const QString uid = ConsultaValorTexto(QStringLiteral("UID"), QStringLiteral("ORCAMENTO_PEDIDO_VENDA_CAB"),
+        const QString uid = ConsultaValorTexto(conexao, QStringLiteral("UID"), QStringLiteral("ORCAMENTO_PEDIDO_VENDA_CAB"),
                                                QStringLiteral("ID"), numero(chave));
-        if (livro::devolve(livro::kPedido, uid))
+        if (livro::devolve(arquivo, livro::kPedido, uid))
             return;
         // Stored before the ledger existed (or its rows archived): recomputed from the items as
         // stored, by the rules as they are now, the breakdown by item key 0.
         const std::vector<Linha> itens = linhasDe(
+            conexao,
             QStringLiteral("select ID_PRODUTO, QUANTIDADE, OPVD.ID_LOCAL, OPVC.ID_EMPRESA from ORCAMENTO_PEDIDO_VENDA_DET OPVD   "
                            "inner join ORCAMENTO_PEDIDO_VENDA_CAB OPVC on (OPVC.ID = OPVD.ID_ORCAMENTO_VENDA_CABECALHO) "
                            "where ID_ORCAMENTO_VENDA_CABECALHO = :pIdPedido"),
@@ -332,32 +324,33 @@ void TImportaController::DevolveEstoque(const QString& idPedido)
                                           "recalculado pelo cadastro atual")
                                .arg(chave)
                                .arg(uid));
-        const livro::SemOrigem semRegistro;
+        const livro::SemOrigem semRegistro(arquivo);
         for (const Linha& linha : itens) {
             TOrcamentoPedidoVendaDetVO item;
             item.setId(0);
             item.setIdProduto(linha.valor("ID_PRODUTO").toInt());
             item.setQuantidade(-linha.valor("QUANTIDADE").toDouble());
             item.setIdLocal(linha.valor("ID_LOCAL").toInt());
-            baixaEstoque(linha.valor("ID_EMPRESA").toInt(), item, SentidoVariacao::Devolucao);
+            baixaEstoque(arquivo, linha.valor("ID_EMPRESA").toInt(), item, SentidoVariacao::Devolucao);
             cede();
         }
     } catch (const std::exception& erro) {
-        falhaDoEstoque(QStringLiteral("Devolução do estoque do pedido %1 interrompida").arg(idPedido), erro);
+        falhaDoEstoque(arquivo, QStringLiteral("Devolução do estoque do pedido %1 interrompida").arg(idPedido), erro);
     }
 }
 
-void TImportaController::RetornaEstoque(int idPedido)
+void TImportaController::RetornaEstoque(ContextoArquivo& arquivo, int idPedido)
 {
     try {
         if (idPedido <= 0)
             return;
         const QString uid =
-            ConsultaValorTexto(QStringLiteral("UID"), QStringLiteral("MOV_INTERNA"), QStringLiteral("ID"), numero(idPedido));
-        if (livro::devolve(livro::kMovimento, uid))
+            ConsultaValorTexto(arquivo.conexao(), QStringLiteral("UID"), QStringLiteral("MOV_INTERNA"), QStringLiteral("ID"), numero(idPedido));
+        if (livro::devolve(arquivo, livro::kMovimento, uid))
             return;
-        const livro::SemOrigem semRegistro;
+        const livro::SemOrigem semRegistro(arquivo);
         const std::vector<Linha> itens = linhasDe(
+            arquivo.conexao(),
             QStringLiteral("select  mi.id,  mi.doc,   mi.tipo_mov,  mi.id_empresa,  mi.id_empresa_Destino,  mi.id_local_origem, "
                            "mi.id_local_destino,  mi.uid,  mit.id_produto,  mit.qtd,     mit.custo_medio, mit.preco_compra, "
                            "mit.id_local,    mit.id_local_destino as id_local_destino2 from mov_interna mi   inner join "
@@ -369,25 +362,25 @@ void TImportaController::RetornaEstoque(int idPedido)
                                    .arg(idPedido)
                                    .arg(uid));
         for (const Linha& linha : itens) {
-            aplicaMovimento(movimentoDaLinha(linha), linha.valor("ID_PRODUTO").toInt(), -linha.valor("QTD").toDouble(),
+            aplicaMovimento(arquivo, movimentoDaLinha(linha), linha.valor("ID_PRODUTO").toInt(), -linha.valor("QTD").toDouble(),
                             SentidoVariacao::Devolucao);
             cede();
         }
     } catch (const std::exception& erro) {
-        falhaDoEstoque(QStringLiteral("Retorno do estoque do movimento %1 interrompido").arg(idPedido), erro);
+        falhaDoEstoque(arquivo, QStringLiteral("Retorno do estoque do movimento %1 interrompido").arg(idPedido), erro);
     }
 }
 
-MovimentoEstoque movimentoGravado(int idMovimento)
+MovimentoEstoque movimentoGravado(TSQLConnection& conexao, int idMovimento)
 {
     const std::vector<Linha> linhas =
-        linhasDe(QStringLiteral("select TIPO_MOV, ID_EMPRESA, ID_EMPRESA_DESTINO, ID_LOCAL_ORIGEM, ID_LOCAL_DESTINO "
+        linhasDe(conexao, QStringLiteral("select TIPO_MOV, ID_EMPRESA, ID_EMPRESA_DESTINO, ID_LOCAL_ORIGEM, ID_LOCAL_DESTINO "
                                 "from MOV_INTERNA where ID = :pIdMovimento"),
                  {parametro(":pIdMovimento", idMovimento)});
     return linhas.empty() ? MovimentoEstoque{} : movimentoDaLinha(linhas.front());
 }
 
-void aplicaMovimento(const MovimentoEstoque& movimento, int idProduto, double quantidade, SentidoVariacao sentido)
+void aplicaMovimento(ContextoArquivo& arquivo, const MovimentoEstoque& movimento, int idProduto, double quantidade, SentidoVariacao sentido)
 {
     const auto item = [&](int local, double q) {
         TOrcamentoPedidoVendaDetVO vo;
@@ -397,41 +390,41 @@ void aplicaMovimento(const MovimentoEstoque& movimento, int idProduto, double qu
         return vo;
     };
     if (movimento.tipoMov == u"E") {
-        baixaEstoque(movimento.idEmpresa, item(movimento.idLocalDestino, quantidade), sentido);
+        baixaEstoque(arquivo, movimento.idEmpresa, item(movimento.idLocalDestino, quantidade), sentido);
     } else if (movimento.tipoMov == u"T") {
-        baixaEstoque(movimento.idEmpresa, item(movimento.idLocalOrigem, quantidade), sentido);
+        baixaEstoque(arquivo, movimento.idEmpresa, item(movimento.idLocalOrigem, quantidade), sentido);
         const int destino = movimento.idLocalDestino == 0 ? 1 : movimento.idLocalDestino;
-        baixaEstoque(movimento.idEmpresaDestino, item(destino, -quantidade), sentido);
-    } else if (movimento.tipoMov == u"I" && DiversosPos9 == u"S") {
+        baixaEstoque(arquivo, movimento.idEmpresaDestino, item(destino, -quantidade), sentido);
+    } else if (movimento.tipoMov == u"I" && arquivo.empresa().diversosPos9 == u"S") {
         TImportaController::SomaLocalEstoque(
-            linhaLocal(movimento.idEmpresaDestino, movimento.idLocalDestino, idProduto, 1, 1, quantidade));
+            arquivo, linhaLocal(movimento.idEmpresaDestino, movimento.idLocalDestino, idProduto, 1, 1, quantidade));
         TImportaController::BaixaLocalEstoque(
-            linhaLocal(movimento.idEmpresa, movimento.idLocalOrigem, idProduto, 1, 1, quantidade));
+            arquivo, linhaLocal(movimento.idEmpresa, movimento.idLocalOrigem, idProduto, 1, 1, quantidade));
     }
 }
 
-bool TImportaController::AtualizaEstoque(int IdProduto, double Qtde, double CustoMedio)
+bool TImportaController::AtualizaEstoque(ContextoArquivo& arquivo, int IdProduto, double Qtde, double CustoMedio)
 {
     try {
-        TOrvikORM::UpdateSimples(QStringLiteral(" Update produto_empresa set  \r  PONTO_PEDIDO = PONTO_PEDIDO + ") +
+        TOrvikORM::UpdateSimples(arquivo.conexao(), QStringLiteral(" Update produto_empresa set  \r  PONTO_PEDIDO = PONTO_PEDIDO + ") +
                                  TextoQuantidade(Qtde) + QStringLiteral(",") + QStringLiteral("\r") +
                                  QStringLiteral("  CUSTO_MEDIO = ") + TextoQuantidade(CustoMedio) + QStringLiteral("\r") +
                                  QStringLiteral(" Where ID_PRODUTO = ") + numero(IdProduto) +
-                                 QStringLiteral(" and ID_EMPRESA = ") + numero(FDataModule ? FDataModule->Empresa.Id() : 0));
+                                 QStringLiteral(" and ID_EMPRESA = ") + numero(arquivo.empresa().id));
     } catch (const std::exception& erro) {
-        falhaDoEstoque(QStringLiteral("Atualização do estoque falhou"), erro);
+        falhaDoEstoque(arquivo, QStringLiteral("Atualização do estoque falhou"), erro);
     }
     return true;
 }
 
-bool TImportaController::BaixaEstoque(int /*IdProduto*/, double /*Qtde*/)
+bool TImportaController::BaixaEstoque(ContextoArquivo& /*arquivo*/, int /*IdProduto*/, double /*Qtde*/)
 {
     return true;
 }
 
-void TImportaController::ProdutoComposto(int IdProduto, double Qtde)
+void TImportaController::ProdutoComposto(ContextoArquivo& arquivo, int IdProduto, double Qtde)
 {
-    for (const Linha& linha : linhasDe(QStringLiteral("select * from FICHA_TECNICA where ID_PRODUTO = :pIdProduto"),
+    for (const Linha& linha : linhasDe(arquivo.conexao(), QStringLiteral("select * from FICHA_TECNICA where ID_PRODUTO = :pIdProduto"),
                                        {parametro(":pIdProduto", IdProduto)}))
-        BaixaEstoque(linha.valor("ID_PRODUTO_FILHO").toInt(), Qtde * linha.valor("QUANTIDADE").toDouble());
+        BaixaEstoque(arquivo, linha.valor("ID_PRODUTO_FILHO").toInt(), Qtde * linha.valor("QUANTIDADE").toDouble());
 }

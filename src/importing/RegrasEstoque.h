@@ -2,7 +2,9 @@
 
 #include <QString>
 
+class ContextoArquivo;
 class TOrcamentoPedidoVendaDetVO;
+class TSQLConnection;
 
 /// Whether a colour and size breakdown row is taken (an import) or given back (the undoing of
 /// an earlier import, which must mirror it exactly).
@@ -10,7 +12,7 @@ enum class SentidoVariacao { Baixa, Devolucao };
 
 /// `BaixarEstoque` with the direction of the breakdown rows: on a give-back each row's quantity
 /// is negated, as the item's is, so that the give-back puts back what the import took.
-void baixaEstoque(int idEmpresa, const TOrcamentoPedidoVendaDetVO& Item, SentidoVariacao sentido);
+void baixaEstoque(ContextoArquivo& arquivo, int idEmpresa, const TOrcamentoPedidoVendaDetVO& Item, SentidoVariacao sentido);
 
 /// The companies and locations of a stock movement (a transfer header).
 struct MovimentoEstoque {
@@ -26,7 +28,7 @@ struct MovimentoEstoque {
 /// that leaves a company or location out (0) does not change the stored header's (the mapper
 /// leaves zero keys out of an update), so the record's own values could differ from them.
 /// Raises `Erro` when the query fails; an empty movement when no row has that key.
-MovimentoEstoque movimentoGravado(int idMovimento);
+MovimentoEstoque movimentoGravado(TSQLConnection& conexao, int idMovimento);
 
 /// The stock effect of one movement item by the movement type: "E" takes it off the origin
 /// company at the destination location; "T" takes it off the origin company and location and
@@ -34,4 +36,4 @@ MovimentoEstoque movimentoGravado(int idMovimento);
 /// when the store keeps location stock, moves it between the plain location rows; any other
 /// type moves nothing. The import applies it with the item's quantity, the give-back of an
 /// earlier import with the quantity negated.
-void aplicaMovimento(const MovimentoEstoque& movimento, int idProduto, double quantidade, SentidoVariacao sentido);
+void aplicaMovimento(ContextoArquivo& arquivo, const MovimentoEstoque& movimento, int idProduto, double quantidade, SentidoVariacao sentido);

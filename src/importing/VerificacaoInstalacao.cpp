@@ -286,7 +286,7 @@ private:
         // Delivery marks: a file imported and committed whose deletion did not happen.
         QSet<QString> marcas;
         try {
-            const QStringList lidas = TImportaController::MarcasDeArquivo();
+            const QStringList lidas = TImportaController::MarcasDeArquivo(m_dm.Conexao);
             marcas = QSet<QString>(lidas.begin(), lidas.end());
         } catch (const Erro& erro) {
             linha(QStringLiteral("Aviso: marcas de entrega não consultadas: %1").arg(erro.mensagem()));

@@ -1,6 +1,6 @@
 #include "persistence/Biblioteca.h"
 
-#include "connection/UDataModule.h"
+#include "session/TSQLConnection.h"
 #include "session/VigiaChamadas.h"
 #include "persistence/ComandoSql.h"
 #include "persistence/ValorTexto.h"
@@ -14,12 +14,9 @@
 namespace {
 
 /// Runs the lookup and gives the first row's value; nullopt when no row comes back.
-std::optional<QVariant> consultaValor(const QString& coluna, const QString& tabela,
+std::optional<QVariant> consultaValor(TSQLConnection& conexao, const QString& coluna, const QString& tabela,
                                       const QString& colunaChave, const QString& valorChave)
 {
-    if (!FDataModule)
-        throw Erro(QStringLiteral("O módulo de dados não foi criado"));
-    TSQLConnection& conexao = FDataModule->Conexao;
     conexao.Open();
     const QString sql = QStringLiteral("SELECT ") + coluna + QStringLiteral(" FROM ") + tabela +
                         QStringLiteral(" WHERE ") + colunaChave + QStringLiteral(" = :Parametro");
@@ -34,10 +31,10 @@ std::optional<QVariant> consultaValor(const QString& coluna, const QString& tabe
 
 }  // namespace
 
-int ConsultaValorInteiro(const QString& coluna, const QString& tabela, const QString& colunaChave,
-                         const QString& valorChave)
+int ConsultaValorInteiro(TSQLConnection& conexao, const QString& coluna, const QString& tabela,
+                         const QString& colunaChave, const QString& valorChave)
 {
-    const std::optional<QVariant> valor = consultaValor(coluna, tabela, colunaChave, valorChave);
+    const std::optional<QVariant> valor = consultaValor(conexao, coluna, tabela, colunaChave, valorChave);
     if (!valor || valor->isNull())
         return 0;
     switch (valor->typeId()) {
@@ -68,49 +65,13 @@ int ConsultaValorInteiro(const QString& coluna, const QString& tabela, const QSt
                    .arg(TextoDoValor(*valor), tabela, coluna));
 }
 
-QString ConsultaValorTexto(const QString& coluna, const QString& tabela, const QString& colunaChave,
-                           const QString& valorChave)
+QString ConsultaValorTexto(TSQLConnection& conexao, const QString& coluna, const QString& tabela,
+                           const QString& colunaChave, const QString& valorChave)
 {
     if (valorChave.isEmpty())
         return {};
-    const std::optional<QVariant> valor = consultaValor(coluna, tabela, colunaChave, valorChave);
+    const std::optional<QVariant> valor = consultaValor(conexao, coluna, tabela, colunaChave, valorChave);
     if (!valor)
         return {};
     return TextoDoValor(*valor);
-}
-
-// ---- Option lookups in the company parameters ------------------------------------------------
-
-QString DiversosPos9;
-QString DiversosPos10;
-QString DiversosPos11;
-
-namespace {
-
-/// The class library's Copy: `quantidade` characters from position `inicio` (counting from
-/// 1; below 1 counts as 1), shortened at the end; empty beyond the end or for a count not
-/// above 0.
-QString copia(const QString& texto, int inicio, int quantidade)
-{
-    if (inicio < 1)
-        inicio = 1;
-    if (quantidade <= 0 || inicio > texto.size())
-        return {};
-    return texto.mid(inicio - 1, quantidade);
-}
-
-}  // namespace
-
-QString OpcaoDiversos(int inicio, int quantidade)
-{
-    if (!FDataModule)
-        return {};
-    return copia(FDataModule->Parametros.Diversos(), inicio, quantidade);
-}
-
-QString OpcaoOrdemServico(int inicio, int quantidade)
-{
-    if (!FDataModule)
-        return {};
-    return copia(FDataModule->Parametros.OrdemServico(), inicio, quantidade);
 }

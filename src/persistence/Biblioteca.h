@@ -6,6 +6,7 @@
 #include <QString>
 
 class TClientDataSet;
+class TSQLConnection;
 class TProdutoLocalVO;
 struct TColumn;
 struct TDescritor;
@@ -14,19 +15,19 @@ struct TDescritor;
 // single-value lookups, date texts, the server clock, a character replacement, the option
 // lookups in the company parameters and the builder of in-memory tables from a value object.
 
-/// Single-value lookups on the store connection: "SELECT <coluna> FROM <tabela> WHERE
+/// Single-value lookups on `conexao` (opened first when closed): "SELECT <coluna> FROM <tabela> WHERE
 /// <colunaChave> = :Parametro" with the key bound as text. Table and column names come from
 /// the program's own code, never from outside input. Both raise `Erro` on a database error.
 
 /// The integer in the first row; 0 when no row comes back or the value is null. A value that
 /// is not a whole number raises `Erro`.
-int ConsultaValorInteiro(const QString& coluna, const QString& tabela, const QString& colunaChave,
-                         const QString& valorChave);
+int ConsultaValorInteiro(TSQLConnection& conexao, const QString& coluna, const QString& tabela,
+                         const QString& colunaChave, const QString& valorChave);
 
 /// The value text of the first row; empty when no row comes back or the value is null. An
 /// empty key sends nothing to the database and gives an empty text.
-QString ConsultaValorTexto(const QString& coluna, const QString& tabela, const QString& colunaChave,
-                           const QString& valorChave);
+QString ConsultaValorTexto(TSQLConnection& conexao, const QString& coluna, const QString& tabela,
+                           const QString& colunaChave, const QString& valorChave);
 
 /// The file version of `caminho`. Only the running executable has one: it is the version
 /// compiled into the program (QUIBRAL_VERSAO, "a.b.c.d"); any other path, a missing file
@@ -65,8 +66,8 @@ QString DataParaTextoSQL(const QDateTime& data);
 /// As above for a date alone: 30/12/1899 and earlier, and an invalid date, give "0000-00-00".
 QString DataParaTextoSQL(const QDate& data);
 
-/// The database server's current date and time (`THoraSistemaController::GetDataServidor`).
-QDateTime DataHoraServidor();
+/// The current date and time of the server of `conexao` (`THoraSistemaController::GetDataServidor`).
+QDateTime DataHoraServidor(TSQLConnection& conexao);
 
 /// `texto` with every `procura` replaced by `troca`; the length does not change.
 QString TrocaCaractere(QChar procura, QChar troca, const QString& texto);
@@ -77,23 +78,9 @@ QString TrocaCaractere(QChar procura, QChar troca, const QString& texto);
 /// "31/02/2023", "25/12/2023 10:00", "25-12-2023" and "" are not.
 bool DataValida(const QString& texto);
 
-/// The part of `Parametros.Diversos` of the store context that starts at `inicio` (counting
-/// from 1; below 1 counts as 1) and is `quantidade` characters long, shortened at the end of
-/// the text. Empty when `inicio` lies beyond the end or `quantidade` is not above 0, and when
-/// the data module does not exist.
-QString OpcaoDiversos(int inicio, int quantidade);
-/// The same on `Parametros.OrdemServico`.
-QString OpcaoOrdemServico(int inicio, int quantidade);
-
 /// Makes sure PRODUTO_LOCAL has a row for the company, location, product, size and colour of
 /// `produtoLocal`: true when it inserted one (stock and order point 0), false when the row
-/// already existed or anything failed. A failure is not raised: its two texts go to the alert
-/// channel.
-bool GaranteProdutoLocal(const TProdutoLocalVO& produtoLocal);
-
-/// The option flags cut out of `Parametros.Diversos` by the company load (positions 9, 10 and
-/// 11, one character each; empty when the text is shorter). The stock rules compare them
-/// with "S".
-extern QString DiversosPos9;
-extern QString DiversosPos10;
-extern QString DiversosPos11;
+/// already existed or anything failed. A failure is not raised outside a file: its two texts go
+/// to the connection's alerts. Inside a file's transaction the row is part of the file's stock
+/// move, so a failure also ends that transaction and raises `FalhaDoArquivo`.
+bool GaranteProdutoLocal(TSQLConnection& conexao, const TProdutoLocalVO& produtoLocal);

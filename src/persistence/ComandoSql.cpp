@@ -1,6 +1,5 @@
 #include "persistence/ComandoSql.h"
 
-#include "connection/ConexaoBD.h"
 #include "session/TSQLConnection.h"
 #include "session/VigiaChamadas.h"
 #include "persistence/OrvikORM.h"
@@ -9,14 +8,6 @@
 #include <QSqlError>
 
 #include <cmath>
-
-std::shared_ptr<QSqlQuery> ExecutaSql(const QString& sql, const std::vector<ParametroSql>& parametros)
-{
-    TSQLConnection* conexao = TDBExpress::getConexao();
-    if (!conexao)
-        throw Erro(QStringLiteral("A conexão com o banco não foi aberta"));
-    return ExecutaSql(*conexao, sql, parametros);
-}
 
 namespace {
 
@@ -63,34 +54,28 @@ std::shared_ptr<QSqlQuery> ExecutaSql(TSQLConnection& conexao, const QString& sq
     return consulta;
 }
 
-std::shared_ptr<QSqlQuery> ExecutaSqlPosicional(const QString& sql, const QVariantList& valores)
+std::shared_ptr<QSqlQuery> ExecutaSqlPosicional(TSQLConnection& conexao, const QString& sql, const QVariantList& valores)
 {
-    TSQLConnection* conexao = TDBExpress::getConexao();
-    if (!conexao)
-        throw Erro(QStringLiteral("A conexão com o banco não foi aberta"));
     TOrvikORM::rastreia(sql, valores);
     confereValoresParaGravar(valores);
-    std::shared_ptr<QSqlQuery> consulta = conexao->preparado(sql);
+    std::shared_ptr<QSqlQuery> consulta = conexao.preparado(sql);
     for (qsizetype i = 0; i < valores.size(); ++i)
         consulta->bindValue(static_cast<int>(i), valores[i]);
-    conexao->executa(*consulta, sql);
+    conexao.executa(*consulta, sql);
     return consulta;
 }
 
-int ExecutaTextoSql(const QString& sql)
+int ExecutaTextoSql(TSQLConnection& conexao, const QString& sql)
 {
-    TSQLConnection* conexao = TDBExpress::getConexao();
-    if (!conexao)
-        throw Erro(QStringLiteral("A conexão com o banco não foi aberta"));
     TOrvikORM::rastreia(sql, {});
-    QSqlQuery consulta(conexao->banco());
-    conexao->executa(consulta, sql, &sql);
+    QSqlQuery consulta(conexao.banco());
+    conexao.executa(consulta, sql, &sql);
     return consulta.numRowsAffected();
 }
 
-bool ExisteLinha(const QString& sql, const std::vector<ParametroSql>& parametros)
+bool ExisteLinha(TSQLConnection& conexao, const QString& sql, const std::vector<ParametroSql>& parametros)
 {
-    const auto consulta = ExecutaSql(sql, parametros);
+    const auto consulta = ExecutaSql(conexao, sql, parametros);
     const bool existe = proximaLinha(*consulta);
     consulta->finish();
     return existe;

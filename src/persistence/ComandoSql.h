@@ -13,17 +13,15 @@ class TSQLConnection;
 
 using ParametroSql = std::pair<QString, QVariant>;
 
-/// Runs one of the system's own literal statements on the store connection, with its named
-/// parameters bound (values never become statement text). The text is prepared once per
-/// connection and transaction and re-used. Raises `Erro` with the driver's reason. The caller
-/// reads the rows, if any, and lets the query go.
-std::shared_ptr<QSqlQuery> ExecutaSql(const QString& sql, const std::vector<ParametroSql>& parametros = {});
-/// The same on a given connection (the data module's, before the dialect is known).
+/// Runs one of the system's own literal statements on `conexao`, with its named parameters bound
+/// (values never become statement text). The text is prepared once per connection and
+/// transaction and re-used. Raises `Erro` with the driver's reason. The caller reads the rows,
+/// if any, and lets the query go.
 std::shared_ptr<QSqlQuery> ExecutaSql(TSQLConnection& conexao, const QString& sql,
                                       const std::vector<ParametroSql>& parametros = {});
 
 /// The same with positional placeholders ("?"), `valores` bound in order.
-std::shared_ptr<QSqlQuery> ExecutaSqlPosicional(const QString& sql, const QVariantList& valores);
+std::shared_ptr<QSqlQuery> ExecutaSqlPosicional(TSQLConnection& conexao, const QString& sql, const QVariantList& valores);
 
 /// Refuses, raising `Erro`, the values of one statement that no store column can hold and
 /// that would cost more than the statement: texts of more than a million characters in all (a
@@ -33,10 +31,10 @@ std::shared_ptr<QSqlQuery> ExecutaSqlPosicional(const QString& sql, const QVaria
 /// store garbage). Run by every statement before its values are bound.
 void confereValoresParaGravar(const QVariantList& valores);
 
-/// Runs a statement text as it stands (no parameters) on the store connection, seen by the
-/// statement trace like the others; the number of rows it changed. Raises `Erro` with the
-/// driver's reason (`FalhaDoArquivo` when the failure ended the file's transaction).
-int ExecutaTextoSql(const QString& sql);
+/// Runs a statement text as it stands (no parameters) on `conexao`, seen by the statement trace
+/// like the others; the number of rows it changed. Raises `Erro` with the driver's reason
+/// (`FalhaDoArquivo` when the failure ended the file's transaction).
+int ExecutaTextoSql(TSQLConnection& conexao, const QString& sql);
 
 /// True when the statement gives at least one row.
-bool ExisteLinha(const QString& sql, const std::vector<ParametroSql>& parametros);
+bool ExisteLinha(TSQLConnection& conexao, const QString& sql, const std::vector<ParametroSql>& parametros);

@@ -1,11 +1,10 @@
 #include "session/TransacaoArquivo.h"
-#include "connection/UDataModule.h"
+#include "session/TSQLConnection.h"
 #include "session/VigiaChamadas.h"
 #include "persistence/Biblioteca.h"
 #include "persistence/ClientDataSet.h"
 #include "persistence/ComandoSql.h"
 #include "persistence/OrvikORM.h"
-#include "platform/CanalAlertas.h"
 #include "platform/Erro.h"
 #include "schema/ProdutoLocalVO.h"
 
@@ -16,9 +15,10 @@
 namespace {
 
 /// Loads into `tabela` the PRODUTO_LOCAL rows of the five keys (values bound, never pasted).
-void carregaLinhas(TClientDataSet& tabela, const TProdutoLocalVO& chaves)
+void carregaLinhas(TSQLConnection& conexao, TClientDataSet& tabela, const TProdutoLocalVO& chaves)
 {
     const auto consulta = ExecutaSql(
+        conexao,
         QStringLiteral("select * from PRODUTO_LOCAL where ID_EMPRESA = :pIdEmpresa and ID_LOCAL = :pIdLocal and "
                        "ID_PRODUTO = :pIdProduto and ID_TAMANHO = :pIdTamanho and ID_COR = :pIdCor"),
         {{QStringLiteral(":pIdEmpresa"), chaves.IdEmpresa()},
@@ -40,16 +40,15 @@ void carregaLinhas(TClientDataSet& tabela, const TProdutoLocalVO& chaves)
 
 }  // namespace
 
-bool GaranteProdutoLocal(const TProdutoLocalVO& produtoLocal)
+bool GaranteProdutoLocal(TSQLConnection& conexao, const TProdutoLocalVO& produtoLocal)
 {
     QString classeDoErro;
     QString mensagem;
     try {
-        if (!FDataModule)
-            throw Erro(QStringLiteral("O módulo de dados não foi criado"));
-        TClientDataSet& tabela = FDataModule->CDSProdutoLocal;
+        // An in-memory table of its own, rebuilt at each call as the class library's routine did.
+        TClientDataSet tabela(QStringLiteral("CDSProdutoLocal"));
         MontaDataSetDoVO(tabela, TProdutoLocalVO::descritor());
-        carregaLinhas(tabela, produtoLocal);
+        carregaLinhas(conexao, tabela, produtoLocal);
         if (tabela.RecordCount() > 0)
             return false;
 
@@ -59,7 +58,7 @@ bool GaranteProdutoLocal(const TProdutoLocalVO& produtoLocal)
         novo.setIdProduto(produtoLocal.IdProduto());
         novo.setIdTamanho(produtoLocal.IdTamanho());
         novo.setIdCor(produtoLocal.IdCor());
-        TOrvikORM::Inserir(novo);
+        TOrvikORM::Inserir(conexao, novo);
         return true;
     } catch (const Erro& erro) {
         classeDoErro = QStringLiteral("EDatabaseError");
@@ -71,10 +70,10 @@ bool GaranteProdutoLocal(const TProdutoLocalVO& produtoLocal)
         classeDoErro = QStringLiteral("Exception");
         mensagem = QString::fromLocal8Bit(erro.what());
     }
-    CanalAlertas::envia(QStringLiteral("Erro na Verifica e Insere Produto Local, dentro da Biblioteca = ") + classeDoErro);
-    CanalAlertas::envia(QStringLiteral("Erro ao verificar o cadastro por Local, produto, tamanho,cor = ") + mensagem);
+    conexao.alerta(QStringLiteral("Erro na Verifica e Insere Produto Local, dentro da Biblioteca = ") + classeDoErro);
+    conexao.alerta(QStringLiteral("Erro ao verificar o cadastro por Local, produto, tamanho,cor = ") + mensagem);
     // Inside a file the location row is part of its stock move: the file fails whole.
-    if (TTransacaoArquivo::atual())
-        TTransacaoArquivo::falha(QStringLiteral("Linha de estoque por local não garantida: ") + mensagem);
+    if (conexao.transacaoArquivo())
+        TTransacaoArquivo::falha(conexao, QStringLiteral("Linha de estoque por local não garantida: ") + mensagem);
     return false;
 }

@@ -1,7 +1,7 @@
 #include "persistence/HoraSistemaController.h"
 
-#include "connection/ConexaoBD.h"
-#include "connection/UDataModule.h"
+#include "session/Dialeto.h"
+#include "session/TSQLConnection.h"
 #include "session/VigiaChamadas.h"
 #include "persistence/Biblioteca.h"
 #include "persistence/ComandoSql.h"
@@ -32,11 +32,8 @@ std::optional<ConsultaRelogio> consultaDoBanco(const QString& banco)
 }
 
 /// The server's date and time; nullopt when the query brings no row back.
-std::optional<QDateTime> leRelogio(const ConsultaRelogio& consulta)
+std::optional<QDateTime> leRelogio(TSQLConnection& conexao, const ConsultaRelogio& consulta)
 {
-    if (!FDataModule)
-        throw Erro(QStringLiteral("O módulo de dados não foi criado"));
-    TSQLConnection& conexao = FDataModule->Conexao;
     conexao.Open();
     // Read for every payment of an order: the statement is prepared once and re-used like the
     // import's others (and is seen by the statement trace like them).
@@ -69,13 +66,18 @@ void anotaFalha(const QString& motivo)
 
 }  // namespace
 
-QDateTime THoraSistemaController::GetDataServidor()
+QDateTime THoraSistemaController::GetDataServidor(TSQLConnection& conexao)
 {
-    const std::optional<ConsultaRelogio> consulta = consultaDoBanco(TDBExpress::getBanco());
+    std::optional<ConsultaRelogio> consulta;
+    try {
+        consulta = consultaDoBanco(conexao.dialeto().nome());
+    } catch (const Erro&) {
+        // No database of a known kind configured: the local clock, as for an unknown kind.
+    }
     if (!consulta)
         return QDateTime::currentDateTime();
     try {
-        const std::optional<QDateTime> dataHora = leRelogio(*consulta);
+        const std::optional<QDateTime> dataHora = leRelogio(conexao, *consulta);
         ultimoMotivo.clear();
         return dataHora ? *dataHora : QDateTime::currentDateTime();
     } catch (const Erro& erro) {
@@ -88,7 +90,7 @@ QDateTime THoraSistemaController::GetDataServidor()
     return QDateTime::currentDateTime();
 }
 
-QDateTime DataHoraServidor()
+QDateTime DataHoraServidor(TSQLConnection& conexao)
 {
-    return THoraSistemaController::GetDataServidor();
+    return THoraSistemaController::GetDataServidor(conexao);
 }

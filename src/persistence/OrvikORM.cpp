@@ -1,15 +1,12 @@
 #include "persistence/OrvikORM.h"
 #include "persistence/ValorVinculado.h"
 
-#include "connection/ConexaoBD.h"
 #include "session/TSQLConnection.h"
 #include "session/TransacaoArquivo.h"
 #include "session/VigiaChamadas.h"
-#include "connection/UDataModule.h"
 #include "persistence/ComandoSql.h"
 #include "session/Dialeto.h"
 #include "persistence/VO.h"
-#include "platform/CanalAlertas.h"
 #include "platform/Erro.h"
 #include "platform/LogPrograma.h"
 #include "platform/Numeros.h"
@@ -32,14 +29,6 @@ TOrvikORM::Rastreio rastreio = nullptr;
 void* contextoRastreio = nullptr;
 
 const QVariant kNulo = QVariant(QMetaType::fromType<QString>());
-
-TSQLConnection& conexao()
-{
-    TSQLConnection* c = TDBExpress::getConexao();
-    if (!c)
-        throw Erro(QStringLiteral("A conexão com o banco não foi aberta"));
-    return *c;
-}
 
 const TTable& tabelaDe(const TDescritor& descritor)
 {
@@ -175,11 +164,10 @@ TextosDoMapeador& textosDoMapeador()
 }
 
 /// Runs a prepared statement with its values; raises `Erro` with the driver's reason.
-std::shared_ptr<QSqlQuery> executa(const QString& sql, const QVariantList& valores)
+std::shared_ptr<QSqlQuery> executa(TSQLConnection& c, const QString& sql, const QVariantList& valores)
 {
     TOrvikORM::rastreia(sql, valores);
     confereValoresParaGravar(valores);
-    TSQLConnection& c = conexao();
     std::shared_ptr<QSqlQuery> consulta = c.preparado(sql);
     // A re-used statement keeps the values bound at its last run: only those that differ are
     // bound again (Qt names every positional value it binds, which costs more than the compare).
@@ -192,22 +180,22 @@ std::shared_ptr<QSqlQuery> executa(const QString& sql, const QVariantList& valor
 }
 
 /// The first column of the first row of a statement text run without parameters.
-int inteiroDe(const QString& sql)
+int inteiroDe(TSQLConnection& c, const QString& sql)
 {
-    const auto consulta = executa(sql, {});
+    const auto consulta = executa(c, sql, {});
     const int valor = proximaLinha(*consulta) ? consulta->value(0).toInt() : 0;
     consulta->finish();
     return valor;
 }
 
-int insereELeChave(TDialeto::Chave comoChave, const QString& sql, const QVariantList& valores, const QString& tabela,
+int insereELeChave(TSQLConnection& c, TDialeto::Chave comoChave, const QString& sql, const QVariantList& valores, const QString& tabela,
                     bool leChave);
 
 /// Insert with the columns given and the new key learnt the dialect's way. An insert whose key
 /// the database must generate and that yields none fails (inside a file, the whole file).
 /// `leChave` false: the caller gives the key itself and needs none back (nothing is asked for it
 /// where asking costs a statement).
-int insere(const TDialeto& dialeto, TDialeto::Chave comoChave, const QString& tabela,
+int insere(TSQLConnection& c, const TDialeto& dialeto, TDialeto::Chave comoChave, const QString& tabela,
            const std::vector<ValorColuna>& colunas, bool leChave = true)
 {
     if (comoChave == TDialeto::Chave::Nenhuma)
@@ -237,7 +225,7 @@ int insere(const TDialeto& dialeto, TDialeto::Chave comoChave, const QString& ta
             texto += QStringLiteral(" RETURNING ID");
         return texto;
     });
-    const int chave = insereELeChave(comoChave, sql, valores, tabela, leChave);
+    const int chave = insereELeChave(c, comoChave, sql, valores, tabela, leChave);
     if (chave > 0)
         return chave;
     // A key given with the columns is the row's key, whatever the database reports.
@@ -246,25 +234,25 @@ int insere(const TDialeto& dialeto, TDialeto::Chave comoChave, const QString& ta
             return chave;
     }
     const QString motivo = QStringLiteral("A gravação em %1 não devolveu a chave gerada pelo banco").arg(tabela);
-    if (TTransacaoArquivo::atual())
-        TTransacaoArquivo::falha(motivo);
+    if (c.transacaoArquivo())
+        TTransacaoArquivo::falha(c, motivo);
     throw Erro(motivo);
 }
 
-int insereELeChave(TDialeto::Chave comoChave, const QString& sql, const QVariantList& valores, const QString& tabela,
+int insereELeChave(TSQLConnection& c, TDialeto::Chave comoChave, const QString& sql, const QVariantList& valores, const QString& tabela,
                     bool leChave)
 {
     switch (comoChave) {
     case TDialeto::Chave::Returning: {
         try {
-            const auto consulta = executa(sql, valores);
+            const auto consulta = executa(c, sql, valores);
             if (!proximaLinha(*consulta))
                 throw Erro(QStringLiteral("O banco não devolveu a chave gravada [") + sql + u']');
             const int chave = consulta->value(0).toInt();
             consulta->finish();
             return chave;
         } catch (const Erro& erro) {
-            CanalAlertas::envia(QStringLiteral("Ocorreu um erro na gravação. Favor informar a mensagem abaixo : ") +
+            c.alerta(QStringLiteral("Ocorreu um erro na gravação. Favor informar a mensagem abaixo : ") +
                                 QStringLiteral("\n\nMensagem : ") + erro.mensagem());
             throw;
         }
@@ -272,7 +260,7 @@ int insereELeChave(TDialeto::Chave comoChave, const QString& sql, const QVariant
     case TDialeto::Chave::LastInsertId: {
         // The client library holds the key the insert generated (what "select LAST_INSERT_ID()"
         // would report after it): no statement is sent for it.
-        const auto consulta = executa(sql, valores);
+        const auto consulta = executa(c, sql, valores);
         const QVariant gerada = leChave ? consulta->lastInsertId() : QVariant();
         consulta->finish();
         bool ok = false;
@@ -280,8 +268,8 @@ int insereELeChave(TDialeto::Chave comoChave, const QString& sql, const QVariant
         return ok && chave > 0 && chave <= INT_MAX ? static_cast<int>(chave) : 0;
     }
     case TDialeto::Chave::MaxId:
-        executa(sql, valores)->finish();
-        return inteiroDe(QStringLiteral("select Max(id) as id from ") + tabela);
+        executa(c, sql, valores)->finish();
+        return inteiroDe(c, QStringLiteral("select Max(id) as id from ") + tabela);
     case TDialeto::Chave::Nenhuma:
         break;
     }
@@ -289,7 +277,7 @@ int insereELeChave(TDialeto::Chave comoChave, const QString& sql, const QVariant
 }
 
 /// "UPDATE <table> SET a = ?, ... WHERE <key> = ?"; nothing to set means nothing to run.
-bool atualiza(const TDescritor& descritor, const std::vector<ValorColuna>& colunas, const QVariant& chave)
+bool atualiza(TSQLConnection& c, const TDescritor& descritor, const std::vector<ValorColuna>& colunas, const QVariant& chave)
 {
     if (colunas.empty())
         return true;
@@ -311,7 +299,7 @@ bool atualiza(const TDescritor& descritor, const std::vector<ValorColuna>& colun
         }
         return texto + QStringLiteral(" WHERE ") + campoChave + QStringLiteral(" = ?");
     });
-    executa(sql, valores)->finish();
+    executa(c, sql, valores)->finish();
     return true;
 }
 
@@ -326,10 +314,9 @@ QString dataDoValor(double dias)
     return QDate(1899, 12, 30).addDays(static_cast<qint64>(std::floor(dias))).toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-std::unique_ptr<TDBXReader> abreLeitor(const QString& sql)
+std::unique_ptr<TDBXReader> abreLeitor(TSQLConnection& c, const QString& sql)
 {
     TOrvikORM::rastreia(sql, {});
-    TSQLConnection& c = conexao();
     auto consulta = std::make_shared<QSqlQuery>(c.banco());
     consulta->setForwardOnly(true);
     c.executa(*consulta, sql, &sql);
@@ -337,10 +324,10 @@ std::unique_ptr<TDBXReader> abreLeitor(const QString& sql)
 }
 
 /// The queries that give no reader instead of raising still leave a program-log line.
-std::unique_ptr<TDBXReader> leitorOuNada(const QString& sql)
+std::unique_ptr<TDBXReader> leitorOuNada(TSQLConnection& c, const QString& sql)
 {
     try {
-        return abreLeitor(sql);
+        return abreLeitor(c, sql);
     } catch (const Erro& erro) {
         escreveLogPrograma(QStringLiteral("Consulta sem resultado: ") + erro.mensagem());
         return nullptr;
@@ -402,68 +389,63 @@ QVariant TDBXReader::Value(const QString& nome) const
 
 // ---- Writes -------------------------------------------------------------------------------
 
-int TOrvikORM::Inserir(const TVO& pObjeto)
+int TOrvikORM::Inserir(TSQLConnection& conexao, const TVO& pObjeto)
 {
-    const TDialeto& dialeto = TDialeto::atual();
-    return insere(dialeto, dialeto.chaveInserir(), tabelaDe(pObjeto.Descritor()).Name,
+    const TDialeto& dialeto = conexao.dialeto();
+    return insere(conexao, dialeto, dialeto.chaveInserir(), tabelaDe(pObjeto.Descritor()).Name,
                   colunasDoObjeto(dialeto, pObjeto));
 }
 
-int TOrvikORM::InserirComId(const TVO& pObjeto, int Id)
+int TOrvikORM::InserirComId(TSQLConnection& conexao, const TVO& pObjeto, int Id)
 {
-    const TDialeto& dialeto = TDialeto::atual();
+    const TDialeto& dialeto = conexao.dialeto();
     // The key first, then the object's columns (room for the key is kept at their front).
     std::vector<ValorColuna> colunas = colunasDoObjeto(dialeto, pObjeto);
     colunas.insert(colunas.begin(),
                    {QStringLiteral("ID"), dialeto.bindNumeros() ? QVariant(Id) : QVariant(QString::number(Id))});
-    insere(dialeto, dialeto.chaveInserir(), tabelaDe(pObjeto.Descritor()).Name, colunas, false);
+    insere(conexao, dialeto, dialeto.chaveInserir(), tabelaDe(pObjeto.Descritor()).Name, colunas, false);
     // The key stored is the one given, whatever the database reports as last generated.
     return dialeto.chaveInserir() == TDialeto::Chave::Nenhuma ? 0 : Id;
 }
 
-bool TOrvikORM::Alterar(const TVO& pObjeto)
+bool TOrvikORM::Alterar(TSQLConnection& conexao, const TVO& pObjeto)
 {
     const TDescritor& descritor = pObjeto.Descritor();
     const TPropriedade& chave = chaveDe(descritor);
-    // Inside a file a closed connection is a file that failed: opening another would write in
+    // Inside a file a closed connection is a file that failed: opening it again would write in
     // autocommit (the connection refuses that).
-    if (FDataModule && !FDataModule->Conexao.Connected() && !TTransacaoArquivo::atual()) {
-        const QString banco = SgbdBalcao == u"MYSQL"      ? QStringLiteral("MySQL")
-                              : SgbdBalcao == u"FIREBIRD" ? QStringLiteral("Firebird")
-                                                          : QString();
-        if (!banco.isEmpty()) {
-            try {
-                TDBExpress::Conectar(banco, banco);
-            } catch (const Erro& erro) {
-                // The update itself decides: it fails or succeeds on its own.
-                escreveLogPrograma(QStringLiteral("Reconexão antes da alteração falhou: ") + erro.mensagem());
-            }
+    if (!conexao.Connected() && !conexao.transacaoArquivo()) {
+        try {
+            conexao.Open();
+        } catch (const Erro& erro) {
+            // The update itself decides: it fails or succeeds on its own.
+            escreveLogPrograma(QStringLiteral("Reconexão antes da alteração falhou: ") + erro.mensagem());
         }
     }
-    const TDialeto& dialeto = TDialeto::atual();
-    return atualiza(descritor, colunasDoObjeto(dialeto, pObjeto), valorDaChave(dialeto, chave, pObjeto));
+    const TDialeto& dialeto = conexao.dialeto();
+    return atualiza(conexao, descritor, colunasDoObjeto(dialeto, pObjeto), valorDaChave(dialeto, chave, pObjeto));
 }
 
-bool TOrvikORM::Excluir(const TVO& pObjeto)
+bool TOrvikORM::Excluir(TSQLConnection& conexao, const TVO& pObjeto)
 {
     const TDescritor& descritor = pObjeto.Descritor();
     const TPropriedade& chave = chaveDe(descritor);
-    const TDialeto& dialeto = TDialeto::atual();
+    const TDialeto& dialeto = conexao.dialeto();
     const QString sql = QStringLiteral("DELETE FROM ") + tabelaDe(descritor).Name + QStringLiteral(" WHERE ") +
                         chave.id()->NameField + QStringLiteral(" = ?");
-    executa(sql, {valorDaChave(dialeto, chave, pObjeto)})->finish();
+    executa(conexao, sql, {valorDaChave(dialeto, chave, pObjeto)})->finish();
     return true;
 }
 
-bool TOrvikORM::UpdateSimples(const QString& pStringUpdate)
+bool TOrvikORM::UpdateSimples(TSQLConnection& conexao, const QString& pStringUpdate)
 {
-    ExecutaTextoSql(pStringUpdate);
+    ExecutaTextoSql(conexao, pStringUpdate);
     return true;
 }
 
-int TOrvikORM::Inserir2(const TVO& pObjeto)
+int TOrvikORM::Inserir2(TSQLConnection& conexao, const TVO& pObjeto)
 {
-    const TDialeto& dialeto = TDialeto::atual();
+    const TDialeto& dialeto = conexao.dialeto();
     std::vector<ValorColuna> colunas;
     for (const TPropriedade& p : pObjeto.Descritor().Propriedades) {
         const QVariant valor = p.Le(pObjeto);
@@ -496,10 +478,10 @@ int TOrvikORM::Inserir2(const TVO& pObjeto)
             break;
         }
     }
-    return insere(dialeto, dialeto.chaveInserir2(), tabelaDe(pObjeto.Descritor()).Name, colunas);
+    return insere(conexao, dialeto, dialeto.chaveInserir2(), tabelaDe(pObjeto.Descritor()).Name, colunas);
 }
 
-bool TOrvikORM::Alterar2(const TVO& pObjeto)
+bool TOrvikORM::Alterar2(TSQLConnection& conexao, const TVO& pObjeto)
 {
     const TDescritor& descritor = pObjeto.Descritor();
     const TPropriedade& chave = chaveDe(descritor);
@@ -532,12 +514,12 @@ bool TOrvikORM::Alterar2(const TVO& pObjeto)
         }
         colunas.push_back({coluna->Name, escrito});
     }
-    return atualiza(descritor, colunas, TextoDaPropriedade(chave, pObjeto));
+    return atualiza(conexao, descritor, colunas, TextoDaPropriedade(chave, pObjeto));
 }
 
 // ---- Queries ------------------------------------------------------------------------------
 
-std::unique_ptr<TDBXReader> TOrvikORM::Consultar(std::unique_ptr<TVO> pObjeto, const QString& pFiltro, int pPagina)
+std::unique_ptr<TDBXReader> TOrvikORM::Consultar(TSQLConnection& conexao, std::unique_ptr<TVO> pObjeto, const QString& pFiltro, int pPagina)
 {
     if (!pObjeto)
         return nullptr;
@@ -548,29 +530,30 @@ std::unique_ptr<TDBXReader> TOrvikORM::Consultar(std::unique_ptr<TVO> pObjeto, c
         return nullptr;
     }
     try {
-        return leitorOuNada(TDialeto::atual().consultaObjeto(tabela->Name, pFiltro, pPagina));
+        return leitorOuNada(conexao, conexao.dialeto().consultaObjeto(tabela->Name, pFiltro, pPagina));
     } catch (const Erro& erro) {
         escreveLogPrograma(QStringLiteral("Consulta sem resultado: ") + erro.mensagem());
         return nullptr;
     }
 }
 
-std::unique_ptr<TDBXReader> TOrvikORM::Consultar(const QString& pConsulta, const QString& pFiltro, int pPagina)
+std::unique_ptr<TDBXReader> TOrvikORM::Consultar(TSQLConnection& conexao, const QString& pConsulta, const QString& pFiltro,
+                                                 int pPagina)
 {
-    return leitorOuNada(TDialeto::atual().consultaTexto(pConsulta, pFiltro, pPagina));
+    return leitorOuNada(conexao, conexao.dialeto().consultaTexto(pConsulta, pFiltro, pPagina));
 }
 
-std::unique_ptr<TDBXReader> TOrvikORM::Consultar2(const TVO& pObjeto, const QString& pFiltro, const QString& pPagina,
+std::unique_ptr<TDBXReader> TOrvikORM::Consultar2(TSQLConnection& conexao, const TVO& pObjeto, const QString& pFiltro, const QString& pPagina,
                                                   std::unique_ptr<TDBXCommand>& pDBXCommand)
 {
     const std::optional<int> pagina = textoParaInteiro(pPagina);
     if (!pagina)
         throw Erro(QStringLiteral("'%1' não é um número de página válido").arg(pPagina));
-    QString sql = TDialeto::atual().consulta2(tabelaDe(pObjeto.Descritor()).Name, pFiltro, *pagina);
+    QString sql = conexao.dialeto().consulta2(tabelaDe(pObjeto.Descritor()).Name, pFiltro, *pagina);
     sql.remove(u'[');
     sql.remove(u']');
     rastreia(sql, {});
-    TSQLConnection& c = conexao();
+    TSQLConnection& c = conexao;
     auto consulta = std::make_shared<QSqlQuery>(c.banco());
     consulta->setForwardOnly(true);
     pDBXCommand = std::make_unique<TDBXCommand>(sql, consulta);
@@ -578,10 +561,10 @@ std::unique_ptr<TDBXReader> TOrvikORM::Consultar2(const TVO& pObjeto, const QStr
     return std::make_unique<TDBXReader>(std::move(consulta));
 }
 
-std::unique_ptr<TDBXReader> TOrvikORM::ConsultaSimples(const QString& pStringConsulta)
+std::unique_ptr<TDBXReader> TOrvikORM::ConsultaSimples(TSQLConnection& conexao, const QString& pStringConsulta)
 {
     try {
-        return leitorOuNada(pStringConsulta);
+        return leitorOuNada(conexao, pStringConsulta);
     } catch (const Erro& erro) {
         escreveLogPrograma(QStringLiteral("Consulta sem resultado: ") + erro.mensagem());
         return nullptr;

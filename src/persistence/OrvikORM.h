@@ -7,6 +7,7 @@
 #include <vector>
 
 class QSqlQuery;
+class TSQLConnection;
 class TVO;
 
 /// A forward-only row reader over a query's result, positioned before the first row. It owns
@@ -50,9 +51,8 @@ private:
 };
 
 /// The mapper: builds insert, update, delete and select statements for a value object from its
-/// descriptor and runs them on the store connection (`TDBExpress::getConexao`), in the dialect
-/// `TDBExpress::getBanco` names. Values are always bound as parameters; table and column names
-/// come only from the descriptors.
+/// descriptor and runs them on the connection it is given, in that connection's dialect. Values
+/// are always bound as parameters; table and column names come only from the descriptors.
 class TOrvikORM {
 public:
     TOrvikORM() = delete;
@@ -60,32 +60,34 @@ public:
     /// Inserts the object's columns and gives the key the database generated (0 under a
     /// database name without key retrieval). Raises `Erro` when the insert fails; under
     /// Firebird the failure is also announced on the alert channel.
-    static int Inserir(const TVO& pObjeto);
+    static int Inserir(TSQLConnection& conexao, const TVO& pObjeto);
     /// Inserts with the key column ID set to `Id` and gives back `Id`.
-    static int InserirComId(const TVO& pObjeto, int Id);
+    static int InserirComId(TSQLConnection& conexao, const TVO& pObjeto, int Id);
     /// Updates the row of the object's key. Re-opens a closed connection first. Raises `Erro`
     /// on a database error and for a class without a key.
-    static bool Alterar(const TVO& pObjeto);
+    static bool Alterar(TSQLConnection& conexao, const TVO& pObjeto);
     /// Deletes the row of the object's key. Raises `Erro` as `Alterar`.
-    static bool Excluir(const TVO& pObjeto);
+    static bool Excluir(TSQLConnection& conexao, const TVO& pObjeto);
     /// Runs a statement text of the caller's, unchanged. Raises `Erro` on failure.
-    static bool UpdateSimples(const QString& pStringUpdate);
+    static bool UpdateSimples(TSQLConnection& conexao, const QString& pStringUpdate);
     /// Insert variant: zero integers and empty texts left out, decimals as "0.000000" text.
-    static int Inserir2(const TVO& pObjeto);
+    static int Inserir2(TSQLConnection& conexao, const TVO& pObjeto);
     /// Update variant: zeros and empty texts set to null, decimals as "0.000000" text.
-    static bool Alterar2(const TVO& pObjeto);
+    static bool Alterar2(TSQLConnection& conexao, const TVO& pObjeto);
 
     /// Object query: one page of the rows of the object's table that satisfy the filter. Takes
     /// the probe object and frees it. Gives nullptr, without raising, when anything fails.
-    static std::unique_ptr<TDBXReader> Consultar(std::unique_ptr<TVO> pObjeto, const QString& pFiltro, int pPagina);
+    static std::unique_ptr<TDBXReader> Consultar(TSQLConnection& conexao, std::unique_ptr<TVO> pObjeto,
+                                                 const QString& pFiltro, int pPagina);
     /// Text query: `pConsulta` + " and " + filter, one page. nullptr when anything fails.
-    static std::unique_ptr<TDBXReader> Consultar(const QString& pConsulta, const QString& pFiltro, int pPagina);
+    static std::unique_ptr<TDBXReader> Consultar(TSQLConnection& conexao, const QString& pConsulta,
+                                                 const QString& pFiltro, int pPagina);
     /// Object query with the filter rewritten for further dialects; the page as text. Raises
     /// `Erro` on any failure (a page that is not a whole number included).
-    static std::unique_ptr<TDBXReader> Consultar2(const TVO& pObjeto, const QString& pFiltro, const QString& pPagina,
+    static std::unique_ptr<TDBXReader> Consultar2(TSQLConnection& conexao, const TVO& pObjeto, const QString& pFiltro, const QString& pPagina,
                                                   std::unique_ptr<TDBXCommand>& pDBXCommand);
     /// Runs a statement text unchanged. nullptr when anything fails.
-    static std::unique_ptr<TDBXReader> ConsultaSimples(const QString& pStringConsulta);
+    static std::unique_ptr<TDBXReader> ConsultaSimples(TSQLConnection& conexao, const QString& pStringConsulta);
 
     /// Observes every statement the mapper and the literal statements send, with its bound
     /// values (benchmarks replay them; tests read the texts). Empty: no observer.

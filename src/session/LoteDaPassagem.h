@@ -20,10 +20,13 @@ class TSQLConnection;
 /// may wait for a row the import touched.
 class TLoteDaPassagem {
 public:
+    /// A file as the pickup took it, from its copy to its deletion.
     struct Arquivo {
+        QString tipo;         ///< its kind ("Ped")
         QString nome;         ///< as listed
         QString chave;        ///< kind "/" name
         QString remoto;       ///< the file in the exchange folder
+        QString copia;        ///< its copy in the work folder, which is read
         QString identidade;   ///< its delivery mark
         qint64 tamanho = 0;   ///< of the exchange file when it was copied
         QDateTime modificado; ///< of the exchange file when it was copied

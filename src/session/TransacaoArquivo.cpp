@@ -9,11 +9,6 @@
 #include <QSqlQuery>
 
 namespace {
-TTransacaoArquivo* transacaoAtual = nullptr;
-quint64 ultimaSerie = 0;
-}  // namespace
-
-namespace {
 
 // One name for every file: a savepoint set again under the same name replaces the earlier one,
 // on both servers, so a batch never holds more than one.
@@ -46,14 +41,10 @@ TTransacaoArquivo::TTransacaoArquivo(TSQLConnection& conexao)
         m_numero = m_conexao.iniciaTransacaoNumerada();
     }
     m_conexao.defineTransacaoArquivo(this);
-    m_serie = ++ultimaSerie;
-    transacaoAtual = this;
 }
 
 TTransacaoArquivo::~TTransacaoArquivo()
 {
-    if (transacaoAtual == this)
-        transacaoAtual = nullptr;
     m_conexao.defineTransacaoArquivo(nullptr);
     if (!m_terminada)
         desfaz();
@@ -131,20 +122,10 @@ void TTransacaoArquivo::confirma()
     m_terminada = true;
 }
 
-TTransacaoArquivo* TTransacaoArquivo::atual()
+void TTransacaoArquivo::falha(TSQLConnection& conexao, const QString& motivo)
 {
-    return transacaoAtual;
-}
-
-quint64 TTransacaoArquivo::serieAtual()
-{
-    return transacaoAtual ? transacaoAtual->m_serie : 0;
-}
-
-void TTransacaoArquivo::falha(const QString& motivo)
-{
-    if (transacaoAtual)
-        transacaoAtual->encerra(motivo);
+    if (TTransacaoArquivo* transacao = conexao.transacaoArquivo())
+        transacao->encerra(motivo);
     throw FalhaDoArquivo(motivo);
 }
 

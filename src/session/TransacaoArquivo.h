@@ -55,17 +55,9 @@ public:
     /// Firebird: the same transaction number). False when it cannot tell.
     bool continuaNoServidor();
 
-    /// The file transaction running now, or nullptr.
-    static TTransacaoArquivo* atual();
-
-    /// A number of its own for each file transaction of the process (never 0, never reused);
-    /// 0 when none runs. What a file may look up once and keep (a product's kind, the server's
-    /// clock) is kept under it and read again for the next file.
-    static quint64 serieAtual();
-
-    /// A failure that fails the file: ends the running file transaction, if any, and raises
-    /// `FalhaDoArquivo` with `motivo`.
-    [[noreturn]] static void falha(const QString& motivo);
+    /// A failure that fails the file: ends the file transaction running on `conexao`, if any,
+    /// and raises `FalhaDoArquivo` with `motivo`.
+    [[noreturn]] static void falha(TSQLConnection& conexao, const QString& motivo);
 
 private:
     void desfaz();
@@ -77,7 +69,6 @@ private:
     bool m_terminada = false;  // committed or rolled back
     QString m_motivo;
     qint64 m_numero = 0;  // Firebird: CURRENT_TRANSACTION at the start
-    quint64 m_serie = 0;
     std::vector<std::function<void()>> m_antesDeConfirmar;
 };
 

@@ -1,0 +1,64 @@
+#include "importing/ContextoArquivo.h"
+
+#include "session/TSQLConnection.h"
+#include "session/TransacaoArquivo.h"
+#include "platform/LogPrograma.h"
+
+ContextoEmpresa ContextoEmpresa::de(int id, const QString& diversos)
+{
+    ContextoEmpresa empresa;
+    empresa.id = id;
+    empresa.diversosPos9 = diversos.mid(8, 1);
+    empresa.diversosPos10 = diversos.mid(9, 1);
+    empresa.diversosPos11 = diversos.mid(10, 1);
+    return empresa;
+}
+
+ContextoArquivo::ContextoArquivo(TSQLConnection& conexao, ContextoEmpresa empresa, QString caminho, QString identidade)
+    : m_conexao(conexao), m_empresa(std::move(empresa)), m_caminho(std::move(caminho)), m_identidade(std::move(identidade))
+{
+}
+
+TTransacaoArquivo* ContextoArquivo::transacao() const
+{
+    return m_conexao.transacaoArquivo();
+}
+
+void ContextoArquivo::GravaLogImportacao(const QString& Erro)
+{
+    m_linhasDoLog.push_back(TLogImportacaoController::linha(Erro));
+}
+
+void ContextoArquivo::recusaRegistro(const QString& oque, const QString& motivo)
+{
+    escreveLogPrograma(oque + QStringLiteral(": ") + motivo);
+    GravaLogImportacao(TextoLog);
+}
+
+QStringList ContextoArquivo::textosDoLog() const
+{
+    QStringList textos;
+    for (const LinhaLogImportacao& linha : m_linhasDoLog)
+        textos << linha.erro;
+    return textos;
+}
+
+void ContextoArquivo::liberaLog(bool gravar)
+{
+    std::vector<LinhaLogImportacao> linhas;
+    linhas.swap(m_linhasDoLog);
+    if (!gravar)
+        return;
+    for (const LinhaLogImportacao& linha : linhas)
+        TLogImportacaoController::grava(m_conexao, linha);
+}
+
+void ContextoArquivo::falha(const QString& motivo) const
+{
+    TTransacaoArquivo::falha(m_conexao, motivo);
+}
+
+void ContextoArquivo::alerta(const QString& texto) const
+{
+    m_conexao.alerta(texto);
+}

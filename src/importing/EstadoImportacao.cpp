@@ -1,7 +1,0 @@
-#include "importing/EstadoImportacao.h"
-
-TEstadoImportacao& TEstadoImportacao::instancia()
-{
-    static TEstadoImportacao estado;
-    return estado;
-}
