@@ -5,6 +5,7 @@
 #include "ApoioFuzz.h"
 
 #include "importing/ImportaController.h"
+#include "importing/LeituraArquivo.h"
 #include "importing/LogImportacaoController.h"
 #include "support/EstoqueDeTeste.h"
 
@@ -22,7 +23,7 @@ namespace {
 
 struct Tipo {
     const char* extensao;
-    bool (*handler)(const QString&);
+    ResultadoImportacao (*handler)(ContextoArquivo&);
 };
 
 const Tipo kTipos[] = {
@@ -64,6 +65,8 @@ QStringList conteudo(const QSqlDatabase& banco)
 std::unique_ptr<QTemporaryDir> pasta;
 // Never destroyed: at exit Qt's SQL registry is gone before the statics of this file would be.
 LojaDeTeste* loja = nullptr;
+/// The served company as the pickup hands it to a file, with stock per location on: the longest road.
+ContextoEmpresa empresa;
 int ultimoLog = 0;
 /// The tables as the last input left them (read again only after a file that imported).
 QStringList estado;
@@ -96,7 +99,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     } catch (const std::exception& erro) {
         abandonaFuzz("the test store could not be built", QString::fromLocal8Bit(erro.what()));
     }
-    DiversosPos9 = QStringLiteral("S");  // stock per location on: the longest road
+    // the company the data module serves, as the pickup hands it over
+    empresa = ContextoEmpresa::de(loja->dm->Empresa.Id(), loja->dm->Parametros.Diversos());
+    empresa.diversosPos9 = QStringLiteral("S");
     return 0;
 }
 
@@ -117,7 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
     if (estado.isEmpty())
         estado = conteudo(banco);
 
-    const bool importado = tipo.handler(caminho);
+    // As the pickup hands a file over, outside a pass: its import-log rows are written once it is done.
+    const bool importado = importaAvulso(loja->conexao(), empresa, caminho, tipo.handler).importado;
 
     EXIGE(!loja->conexao().InTransaction(), QStringLiteral("a transaction left open"));
     if (importado) {

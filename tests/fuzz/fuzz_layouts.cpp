@@ -6,7 +6,6 @@
 #include "ApoioFuzz.h"
 
 #include "importing/ConversaoCampo.h"
-#include "importing/EstadoImportacao.h"
 #include "importing/ImportaController.h"
 #include "importing/LayoutsCadastro.h"
 #include "importing/LayoutsMovimento.h"
@@ -24,6 +23,7 @@
 #include "schema/ProdutoEmpresaVO.h"
 #include "schema/ProdutoVO.h"
 #include "schema/TotalTipoPgtoVO.h"
+#include "session/TSQLConnection.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -39,18 +39,18 @@ struct Alvo {
     const char* nome;
     const TLayout& (*layout)();
     const TDescritor& (*descritor)();
-    /// Fills a new object from `tupla`; nullptr when the record fails. Null function: the
-    /// layout is applied directly.
-    std::function<std::unique_ptr<TVO>(QString&)> preenchedor;
+    /// Fills a new object from `tupla` for the file `arquivo`; nullptr when the record fails. Null
+    /// function: the layout is applied directly.
+    std::function<std::unique_ptr<TVO>(ContextoArquivo&, QString&)> preenchedor;
     int pula = 0;
     /// The filler makes the whole record rest the log text before reading it (movement records).
     bool textoLogDoResto = false;
 };
 
 template <typename VO, typename F>
-std::function<std::unique_ptr<TVO>(QString&)> via(F f)
+std::function<std::unique_ptr<TVO>(ContextoArquivo&, QString&)> via(F f)
 {
-    return [f](QString& tupla) -> std::unique_ptr<TVO> { return f(tupla); };
+    return [f](ContextoArquivo& arquivo, QString& tupla) -> std::unique_ptr<TVO> { return f(arquivo, tupla); };
 }
 
 const std::vector<Alvo>& alvos()
@@ -142,11 +142,17 @@ void confereTexto(const TPropriedade& p, const TVO& objeto)
           p.Nome + QStringLiteral(": ") + texto + QStringLiteral(" for %1").arg(valor, 0, 'g', 17));
 }
 
+// The connection of the files the fillers get: never configured nor opened, so a lookup a filler
+// makes (the person of a document) fails as it would with the store out of reach. Never
+// destroyed: at exit Qt's SQL registry may be gone before the statics of this file.
+TSQLConnection* semBanco = nullptr;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     iniciaFuzz();
+    semBanco = new TSQLConnection(QStringLiteral("SemBanco"));
     return 0;
 }
 
@@ -177,9 +183,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
     std::unique_ptr<TVO> objeto;
     QString tupla = original;
     if (alvo.preenchedor) {
-        TEstadoImportacao::instancia().TextoLog.clear();
-        objeto = alvo.preenchedor(tupla);
-        EXIGE(!alvo.textoLogDoResto || TEstadoImportacao::instancia().TextoLog == original,
+        ContextoArquivo arquivo(*semBanco, ContextoEmpresa{}, QString());
+        objeto = alvo.preenchedor(arquivo, tupla);
+        EXIGE(!alvo.textoLogDoResto || arquivo.TextoLog == original,
               QStringLiteral("%1: log text is not the record").arg(QLatin1String(alvo.nome)));
         EXIGE(deveFalhar == !objeto, QStringLiteral("%1 filler: failed %2, expected %3")
                                          .arg(QLatin1String(alvo.nome)).arg(!objeto).arg(deveFalhar));

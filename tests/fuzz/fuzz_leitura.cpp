@@ -4,10 +4,10 @@
 // fillers record what they get, and a record whose first field is "falha" fails.
 #include "ApoioFuzz.h"
 
-#include "importing/EstadoImportacao.h"
 #include "importing/LeituraArquivo.h"
 #include "persistence/Biblioteca.h"
 #include "platform/Erro.h"
+#include "session/TSQLConnection.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,6 +69,9 @@ Modelo modelo(QByteArray bytes)
 }
 
 std::unique_ptr<QTemporaryDir> pasta;
+// The file's connection, never configured nor opened: the reading loop alone sends nothing.
+// Never destroyed: at exit Qt's SQL registry may be gone before the statics of this file.
+TSQLConnection* semBanco = nullptr;
 
 }  // namespace
 
@@ -81,6 +84,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
                 : std::make_unique<QTemporaryDir>();
     if (!pasta->isValid())
         abandonaFuzz("temporary folder", pasta->errorString());
+    semBanco = new TSQLConnection(QStringLiteral("SemBanco"));
     return 0;
 }
 
@@ -94,14 +98,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
             falhaFuzz("write the input file", caminho);
     }
 
-    TEstadoImportacao::instancia().TextoLog = kSentinela;
+    ContextoArquivo arquivo(*semBanco, ContextoEmpresa{}, caminho);
+    arquivo.TextoLog = kSentinela;
     std::vector<std::pair<QString, QString>> recebidos;
     bool gravou = false;
     std::vector<TTipoRegistro> tipos;
     for (const QString& tag : kTags) {
-        tipos.push_back({tag, [&recebidos, tag](QString& tupla) {
+        tipos.push_back({tag, [&recebidos, &arquivo, tag](QString& tupla) {
                              recebidos.emplace_back(tag, tupla);
-                             EXIGE(&tupla == &TEstadoImportacao::instancia().LinhaAtual, tag);
+                             EXIGE(&tupla == &arquivo.LinhaAtual, tag);
                              if (ExtraiCampo(QStringLiteral("|"), tupla) == kFalha)
                                  throw Erro(QStringLiteral("registro recusado"));
                          }});
@@ -109,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
     // The reading loop alone: no database here, so no file transaction (which needs a connection).
     TOpcoesLeitura opcoes;
     opcoes.transacao = false;
-    const bool importado = LeArquivoIntercambio(caminho, tipos, [&gravou] { gravou = true; }, opcoes);
+    const bool importado = LeArquivoIntercambio(arquivo, tipos, [&gravou] { gravou = true; }, opcoes).importado;
 
     const Modelo esperado = modelo(bytes);
     EXIGE(importado == esperado.importado, QString::fromLatin1(bytes.toHex()));
@@ -121,6 +126,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
               recebidos[i].first + u'|' + recebidos[i].second + QStringLiteral(" <> ") + esperado.registros[i].first +
                   u'|' + esperado.registros[i].second);
     }
-    EXIGE(TEstadoImportacao::instancia().TextoLog == esperado.textoLog, TEstadoImportacao::instancia().TextoLog);
+    EXIGE(arquivo.TextoLog == esperado.textoLog, arquivo.TextoLog);
+    // a failed file holds one import-log row, with the log text of the moment it failed
+    EXIGE(arquivo.textosDoLog() == (importado ? QStringList() : QStringList{esperado.textoLog}),
+          arquivo.textosDoLog().join(u'\n'));
     return 0;
 }

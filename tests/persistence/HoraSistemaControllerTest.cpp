@@ -1,8 +1,9 @@
 // The server clock on each real database form, and the local clock when it cannot be read.
-#include "connection/ConexaoBD.h"
 #include "connection/UDataModule.h"
 #include "persistence/Biblioteca.h"
 #include "persistence/HoraSistemaController.h"
+#include "platform/Erro.h"
+#include "session/Dialeto.h"
 #include "support/BancoDeTeste.h"
 #include "support/GravadorLog.h"
 #include "support/PastaDePrograma.h"
@@ -55,15 +56,15 @@ protected:
 TEST_P(HoraSistemaControllerTest, ReadsTheServerClockOpeningTheConnection)
 {
     dm->DataModuleCreate();
-    ASSERT_EQ(TDBExpress::getBanco(), banco->nomeBanco());
+    ASSERT_EQ(dm->Conexao.dialeto().nome(), banco->nomeBanco());
     dm->Conexao.Close();
     GravadorLog log;
 
-    const QDateTime servidor = THoraSistemaController::GetDataServidor();
+    const QDateTime servidor = THoraSistemaController::GetDataServidor(dm->Conexao);
     EXPECT_TRUE(dm->Conexao.Connected());  // the clock opened the closed connection
     ASSERT_TRUE(servidor.isValid());
     EXPECT_LT(distancia(servidor, QDateTime::currentDateTime()), kToleranciaSegundos);
-    EXPECT_LT(distancia(DataHoraServidor(), QDateTime::currentDateTime()), kToleranciaSegundos);
+    EXPECT_LT(distancia(DataHoraServidor(dm->Conexao), QDateTime::currentDateTime()), kToleranciaSegundos);
     EXPECT_TRUE(log.linhas.isEmpty()) << log.tudo().toStdString();
 }
 
@@ -82,7 +83,7 @@ TEST_P(RelogioDaSessaoTest, TheTimeComesFromTheServerNotTheLocalClock)
                                 .arg(horas < 0 ? QStringLiteral("-08:00") : QStringLiteral("+08:00"))))
         << sessao.lastError().text().toStdString();
 
-    const QDateTime servidor = THoraSistemaController::GetDataServidor();
+    const QDateTime servidor = THoraSistemaController::GetDataServidor(dm->Conexao);
     const QDateTime esperado = QDateTime::currentDateTimeUtc().addSecs(qint64(horas) * 3600);
     EXPECT_LT(distancia(servidor, esperado), kToleranciaSegundos)
         << servidor.toString(Qt::ISODate).toStdString() << " vs " << esperado.toString(Qt::ISODate).toStdString();
@@ -91,8 +92,8 @@ TEST_P(RelogioDaSessaoTest, TheTimeComesFromTheServerNotTheLocalClock)
 TEST_P(HoraSistemaControllerTest, ServerDownGivesTheLocalClockAndOneLogLine)
 {
     dm->DataModuleCreate();
-    ASSERT_EQ(TDBExpress::getBanco(), banco->nomeBanco());
-    // the next tick takes parameters that reach nothing; the dialect stays as it was
+    ASSERT_EQ(dm->Conexao.dialeto().nome(), banco->nomeBanco());
+    // the next tick takes parameters that reach nothing; the connection keeps its dialect
     QStringList linhas = banco->parametros();
     for (QString& linha : linhas) {
         if (GetParam() == FormaBanco::MySQL && linha.startsWith(QStringLiteral("Port=")))
@@ -105,14 +106,14 @@ TEST_P(HoraSistemaControllerTest, ServerDownGivesTheLocalClockAndOneLogLine)
     pasta.escreve(banco->arquivoParametros(), linhas);
     GravadorLog log;
     ASSERT_FALSE(dm->ConectaBalcao());
-    ASSERT_EQ(TDBExpress::getBanco(), banco->nomeBanco());
+    ASSERT_EQ(dm->Conexao.dialeto().nome(), banco->nomeBanco());
     log.linhas.clear();
 
     QElapsedTimer relogio;
     relogio.start();
     for (int vez = 0; vez < 3; ++vez) {
         QDateTime hora;
-        EXPECT_NO_THROW(hora = THoraSistemaController::GetDataServidor());
+        EXPECT_NO_THROW(hora = THoraSistemaController::GetDataServidor(dm->Conexao));
         ASSERT_TRUE(hora.isValid());
         EXPECT_LT(distancia(hora, QDateTime::currentDateTime()), kToleranciaSegundos);
     }
@@ -125,21 +126,21 @@ TEST_P(HoraSistemaControllerTest, ServerDownGivesTheLocalClockAndOneLogLine)
     // once the server answers again, a later failure is reported anew
     pasta.escreve(banco->arquivoParametros(), banco->parametros());
     ASSERT_TRUE(dm->ConectaBalcao());
-    THoraSistemaController::GetDataServidor();
+    THoraSistemaController::GetDataServidor(dm->Conexao);
     pasta.escreve(banco->arquivoParametros(), linhas);
     ASSERT_FALSE(dm->ConectaBalcao());
     log.linhas.clear();
-    THoraSistemaController::GetDataServidor();
+    THoraSistemaController::GetDataServidor(dm->Conexao);
     EXPECT_EQ(log.linhas.size(), 1) << log.tudo().toStdString();
 }
 
 TEST_P(HoraSistemaControllerTest, WithoutAConnectedDatabaseTheLocalClockIsUsedWithoutAQuery)
 {
-    // Nothing connected yet: no dialect, so no clock query to send.
-    ASSERT_EQ(TDBExpress::getBanco(), QString());
+    // The connection was never configured: no dialect, so no clock query to send.
+    ASSERT_THROW(dm->Conexao.dialeto(), Erro);
     GravadorLog log;
 
-    const QDateTime hora = THoraSistemaController::GetDataServidor();
+    const QDateTime hora = THoraSistemaController::GetDataServidor(dm->Conexao);
     EXPECT_LT(distancia(hora, QDateTime::currentDateTime()), kToleranciaSegundos);
     EXPECT_FALSE(dm->Conexao.Connected());  // nothing was sent
     EXPECT_TRUE(log.linhas.isEmpty()) << log.tudo().toStdString();

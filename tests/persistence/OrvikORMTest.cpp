@@ -1,10 +1,9 @@
 // The mapper's writes and queries on each real database form, with a small value object of the
 // test's own that has every kind of column the rules distinguish.
-#include "connection/ConexaoBD.h"
 #include "session/Dialeto.h"
+#include "session/TSQLConnection.h"
 #include "persistence/OrvikORM.h"
 #include "persistence/VO.h"
-#include "platform/CanalAlertas.h"
 #include "platform/Erro.h"
 #include "schema/GrupoVO.h"
 #include "support/GravadorLog.h"
@@ -64,6 +63,7 @@ protected:
     void TearDown() override { loja.reset(); }
 
     bool firebird() const { return GetParam() != FormaBanco::MySQL; }
+    TSQLConnection& conexao() { return loja->conexao(); }
 
     /// One column of the row with key `id`, as the test's own connection sees it.
     QVariant coluna(const QString& nome, int id)
@@ -85,7 +85,7 @@ TEST_P(OrvikORMTest, InsertFollowsTheColumnValueRule)
     vo.setQuantidade(0);
     vo.setApelido(QStringLiteral("nunca gravado"));
     loja->banco.executa(QStringLiteral("ALTER TABLE TESTE_ORM ALTER ID_EMPRESA SET DEFAULT 77"));
-    const int id = TOrvikORM::Inserir(vo);
+    const int id = TOrvikORM::Inserir(conexao(), vo);
     ASSERT_GT(id, 0);
     EXPECT_EQ(coluna("ID_EMPRESA", id).toInt(), 77) << "an ID column holding 0 is left out: the default applies";
     EXPECT_TRUE(coluna("ID_KLOV", id).isNull()) << "text \"0\" in an ID column is left out too";
@@ -96,7 +96,7 @@ TEST_P(OrvikORMTest, InsertFollowsTheColumnValueRule)
     EXPECT_EQ(coluna("QUANTIDADE", id).toInt(), 0);
 
     vo.setNome(QStringLiteral("O'Brien; DROP TABLE TESTE_ORM --"));
-    const int outro = TOrvikORM::Inserir(vo);
+    const int outro = TOrvikORM::Inserir(conexao(), vo);
     EXPECT_GT(outro, id);
     EXPECT_EQ(coluna("NOME", outro).toString(), vo.Nome());
 }
@@ -108,13 +108,13 @@ TEST_P(OrvikORMTest, UpdateLeavesZeroIdColumnsAndKeyZeroUpdatesNothing)
     vo.setNome(QStringLiteral("Ana"));
     vo.setData(QStringLiteral("x"));
     vo.setValor(2.5);
-    vo.setId(TOrvikORM::Inserir(vo));
+    vo.setId(TOrvikORM::Inserir(conexao(), vo));
 
     vo.setIdEmpresa(0);
     vo.setNome(QStringLiteral("Bia"));
     vo.setData(QString());
     vo.setValor(0);
-    EXPECT_TRUE(TOrvikORM::Alterar(vo));
+    EXPECT_TRUE(TOrvikORM::Alterar(conexao(), vo));
     EXPECT_EQ(coluna("ID_EMPRESA", vo.Id()).toInt(), 5);
     EXPECT_EQ(coluna("NOME", vo.Id()).toString(), QStringLiteral("Bia"));
     EXPECT_TRUE(coluna("DATA", vo.Id()).isNull());
@@ -124,7 +124,7 @@ TEST_P(OrvikORMTest, UpdateLeavesZeroIdColumnsAndKeyZeroUpdatesNothing)
     TTesteOrmVO semChave = vo;
     semChave.setId(0);
     semChave.setNome(QStringLiteral("Ninguém"));
-    EXPECT_TRUE(TOrvikORM::Alterar(semChave));
+    EXPECT_TRUE(TOrvikORM::Alterar(conexao(), semChave));
     EXPECT_EQ(loja->banco.valor(QStringLiteral("SELECT COUNT(*) FROM TESTE_ORM WHERE NOME = 'Bia'")).toInt(), 1);
     EXPECT_EQ(loja->banco.valor(QStringLiteral("SELECT COUNT(*) FROM TESTE_ORM")).toInt(), 1);
 }
@@ -134,7 +134,7 @@ TEST_P(OrvikORMTest, NumbersAreWrittenByTheirValueText)
     for (const double valor : {0.1, 1234567.5, 0.000001, -42.25}) {
         TTesteOrmVO vo;
         vo.setValor(valor);
-        const int id = TOrvikORM::Inserir(vo);
+        const int id = TOrvikORM::Inserir(conexao(), vo);
         EXPECT_DOUBLE_EQ(coluna("VALOR", id).toDouble(), valor);
     }
 }
@@ -155,7 +155,7 @@ TEST_P(OrvikORMTest, FirebirdWritesStoreDatesWithDots)
     for (const auto& caso : casos) {
         TTesteOrmVO vo;
         vo.setData(QString::fromLatin1(caso.texto));
-        const int id = TOrvikORM::Inserir(vo);
+        const int id = TOrvikORM::Inserir(conexao(), vo);
         EXPECT_EQ(coluna("DATA", id).toString(), QString::fromLatin1(firebird() ? caso.firebird : caso.texto))
             << caso.texto;
     }
@@ -165,13 +165,13 @@ TEST_P(OrvikORMTest, InsertWithIdKeepsTheGivenKeyAndDeleteByKey)
 {
     TTesteOrmVO vo;
     vo.setNome(QStringLiteral("fixo"));
-    EXPECT_EQ(TOrvikORM::InserirComId(vo, 900), 900);
+    EXPECT_EQ(TOrvikORM::InserirComId(conexao(), vo, 900), 900);
     EXPECT_EQ(coluna("NOME", 900).toString(), QStringLiteral("fixo"));
 
     vo.setId(12345);
-    EXPECT_TRUE(TOrvikORM::Excluir(vo));  // matches nothing
+    EXPECT_TRUE(TOrvikORM::Excluir(conexao(), vo));  // matches nothing
     vo.setId(900);
-    EXPECT_TRUE(TOrvikORM::Excluir(vo));
+    EXPECT_TRUE(TOrvikORM::Excluir(conexao(), vo));
     EXPECT_EQ(loja->banco.valor(QStringLiteral("SELECT COUNT(*) FROM TESTE_ORM")).toInt(), 0);
 }
 
@@ -179,11 +179,11 @@ TEST_P(OrvikORMTest, ClassWithoutKeyIsRefusedForUpdateAndDelete)
 {
     TTesteOrmVO vo;
     vo.setNome(QStringLiteral("fica"));
-    TOrvikORM::Inserir(vo);
+    TOrvikORM::Inserir(conexao(), vo);
     TSemChaveVO semChave;
     semChave.setNome(QStringLiteral("todos"));
-    EXPECT_THROW(TOrvikORM::Alterar(semChave), Erro);
-    EXPECT_THROW(TOrvikORM::Excluir(semChave), Erro);
+    EXPECT_THROW(TOrvikORM::Alterar(conexao(), semChave), Erro);
+    EXPECT_THROW(TOrvikORM::Excluir(conexao(), semChave), Erro);
     EXPECT_EQ(loja->banco.valor(QStringLiteral("SELECT NOME FROM TESTE_ORM")).toString(), QStringLiteral("fica"));
 }
 
@@ -191,17 +191,16 @@ TEST_P(OrvikORMTest, FailedWritesRaiseAndFirebirdAlsoAlerts)
 {
     loja->banco.executa(QStringLiteral("DROP TABLE TESTE_ORM"));
     QStringList alertas;
-    auto ligacao = QObject::connect(&CanalAlertas::instancia(), &CanalAlertas::alerta,
-                                    [&](const QString& t) { alertas << t; });
+    conexao().defineAlertas([&](const QString& t) { alertas << t; });
     GravadorLog log;
     TTesteOrmVO vo;
     vo.setId(1);
-    EXPECT_THROW(TOrvikORM::Inserir(vo), Erro);
-    EXPECT_THROW(TOrvikORM::InserirComId(vo, 3), Erro);
-    EXPECT_THROW(TOrvikORM::Alterar(vo), Erro);
-    EXPECT_THROW(TOrvikORM::Excluir(vo), Erro);
-    EXPECT_THROW(TOrvikORM::UpdateSimples(QStringLiteral("delete from TESTE_ORM")), Erro);
-    QObject::disconnect(ligacao);
+    EXPECT_THROW(TOrvikORM::Inserir(conexao(), vo), Erro);
+    EXPECT_THROW(TOrvikORM::InserirComId(conexao(), vo, 3), Erro);
+    EXPECT_THROW(TOrvikORM::Alterar(conexao(), vo), Erro);
+    EXPECT_THROW(TOrvikORM::Excluir(conexao(), vo), Erro);
+    EXPECT_THROW(TOrvikORM::UpdateSimples(conexao(), QStringLiteral("delete from TESTE_ORM")), Erro);
+    conexao().defineAlertas({});
     if (firebird()) {
         ASSERT_EQ(alertas.size(), 2);
         EXPECT_TRUE(alertas[0].startsWith(QStringLiteral("Ocorreu um erro na gravação. Favor informar a mensagem abaixo : ")));
@@ -213,37 +212,36 @@ TEST_P(OrvikORMTest, FailedWritesRaiseAndFirebirdAlsoAlerts)
 
 TEST_P(OrvikORMTest, TransactionCommitsOrRollsBackAndReusesPreparedStatements)
 {
-    TSQLConnection& conexao = loja->conexao();
-    conexao.StartTransaction();
+    conexao().StartTransaction();
     TTesteOrmVO vo;
     vo.setNome(QStringLiteral("desfeito"));
-    TOrvikORM::Inserir(vo);
-    TOrvikORM::UpdateSimples(QStringLiteral("update TESTE_ORM set QUANTIDADE = 3"));
-    conexao.Rollback();
+    TOrvikORM::Inserir(conexao(), vo);
+    TOrvikORM::UpdateSimples(conexao(), QStringLiteral("update TESTE_ORM set QUANTIDADE = 3"));
+    conexao().Rollback();
     EXPECT_EQ(loja->banco.valor(QStringLiteral("SELECT COUNT(*) FROM TESTE_ORM")).toInt(), 0);
 
-    conexao.StartTransaction();
-    const int antes = conexao.preparacoes();
+    conexao().StartTransaction();
+    const int antes = conexao().preparacoes();
     int ultimo = 0;
     for (int i = 0; i < 50; ++i) {
         vo.setQuantidade(i + 1);
-        const int id = TOrvikORM::Inserir(vo);
+        const int id = TOrvikORM::Inserir(conexao(), vo);
         EXPECT_GT(id, ultimo);
         ultimo = id;
         vo.setId(id);
-        TOrvikORM::Alterar(vo);
+        TOrvikORM::Alterar(conexao(), vo);
     }
     // one insert and one update text (plus the key lookup under MySQL), not one per row
-    EXPECT_LE(conexao.preparacoes() - antes, 3);
-    conexao.Commit();
+    EXPECT_LE(conexao().preparacoes() - antes, 3);
+    conexao().Commit();
     EXPECT_EQ(loja->banco.valor(QStringLiteral("SELECT COUNT(*) FROM TESTE_ORM")).toInt(), 50);
 
     // a failed statement inside a transaction fails alone; the transaction goes on
-    conexao.StartTransaction();
-    TOrvikORM::Inserir(vo);
-    EXPECT_THROW(TOrvikORM::UpdateSimples(QStringLiteral("update NAO_EXISTE set X = 1")), Erro);
-    TOrvikORM::Inserir(vo);
-    conexao.Commit();
+    conexao().StartTransaction();
+    TOrvikORM::Inserir(conexao(), vo);
+    EXPECT_THROW(TOrvikORM::UpdateSimples(conexao(), QStringLiteral("update NAO_EXISTE set X = 1")), Erro);
+    TOrvikORM::Inserir(conexao(), vo);
+    conexao().Commit();
     EXPECT_EQ(loja->banco.valor(QStringLiteral("SELECT COUNT(*) FROM TESTE_ORM")).toInt(), 52);
 }
 
@@ -251,22 +249,22 @@ TEST_P(OrvikORMTest, UpdateReopensAClosedConnection)
 {
     TTesteOrmVO vo;
     vo.setNome(QStringLiteral("antes"));
-    vo.setId(TOrvikORM::Inserir(vo));
-    loja->conexao().Close();
+    vo.setId(TOrvikORM::Inserir(conexao(), vo));
+    conexao().Close();
     vo.setNome(QStringLiteral("depois"));
-    EXPECT_TRUE(TOrvikORM::Alterar(vo));
+    EXPECT_TRUE(TOrvikORM::Alterar(conexao(), vo));
     EXPECT_EQ(coluna("NOME", vo.Id()).toString(), QStringLiteral("depois"));
 }
 
 TEST_P(OrvikORMTest, ObjectQueryPagesAndRewritesQuotes)
 {
-    loja->conexao().StartTransaction();
+    conexao().StartTransaction();
     for (int i = 1; i <= 205; ++i) {
         TTesteOrmVO vo;
         vo.setNome(i == 7 ? QStringLiteral("ANA") : QStringLiteral("N%1").arg(i));
-        TOrvikORM::Inserir(vo);
+        TOrvikORM::Inserir(conexao(), vo);
     }
-    loja->conexao().Commit();
+    conexao().Commit();
 
     Rastro rastro;
     const auto conta = [](std::unique_ptr<TDBXReader> leitor) {
@@ -275,16 +273,16 @@ TEST_P(OrvikORMTest, ObjectQueryPagesAndRewritesQuotes)
             ++linhas;
         return leitor ? linhas : -1;
     };
-    EXPECT_EQ(conta(TOrvikORM::Consultar(std::make_unique<TTesteOrmVO>(), QString(), 0)), 200);
-    EXPECT_EQ(conta(TOrvikORM::Consultar(std::make_unique<TTesteOrmVO>(), QString(), 200)), 5);
-    auto leitor = TOrvikORM::Consultar(std::make_unique<TTesteOrmVO>(), QStringLiteral("NOME = \"ANA\""), 0);
+    EXPECT_EQ(conta(TOrvikORM::Consultar(conexao(), std::make_unique<TTesteOrmVO>(), QString(), 0)), 200);
+    EXPECT_EQ(conta(TOrvikORM::Consultar(conexao(), std::make_unique<TTesteOrmVO>(), QString(), 200)), 5);
+    auto leitor = TOrvikORM::Consultar(conexao(), std::make_unique<TTesteOrmVO>(), QStringLiteral("NOME = \"ANA\""), 0);
     ASSERT_TRUE(leitor);
     ASSERT_TRUE(leitor->Next());
     EXPECT_EQ(leitor->Value(QStringLiteral("nome")).toString(), QStringLiteral("ANA"));
     EXPECT_FALSE(leitor->Next());
     leitor.reset();
-    EXPECT_EQ(conta(TOrvikORM::Consultar(std::make_unique<TTesteOrmVO>(), QStringLiteral("NAO_EXISTE = 1"), 0)), -1);
-    EXPECT_EQ(conta(TOrvikORM::Consultar(std::make_unique<TTesteOrmVO>(), QStringLiteral("ID = 3"), 400)), 0);
+    EXPECT_EQ(conta(TOrvikORM::Consultar(conexao(), std::make_unique<TTesteOrmVO>(), QStringLiteral("NAO_EXISTE = 1"), 0)), -1);
+    EXPECT_EQ(conta(TOrvikORM::Consultar(conexao(), std::make_unique<TTesteOrmVO>(), QStringLiteral("ID = 3"), 400)), 0);
 
     const QStringList esperados =
         firebird() ? QStringList{QStringLiteral("select first 200 skip 0 * from TESTE_ORM"),
@@ -305,14 +303,14 @@ TEST_P(OrvikORMTest, TextQueryJoinsTheFilterAndPages)
     TTesteOrmVO vo;
     vo.setNome(QStringLiteral("ANA"));
     vo.setQuantidade(2);
-    TOrvikORM::Inserir(vo);
+    TOrvikORM::Inserir(conexao(), vo);
     Rastro rastro;
-    auto leitor = TOrvikORM::Consultar(QStringLiteral("select NOME from TESTE_ORM where QUANTIDADE = 2"),
+    auto leitor = TOrvikORM::Consultar(conexao(), QStringLiteral("select NOME from TESTE_ORM where QUANTIDADE = 2"),
                                        QStringLiteral("NOME = \"ANA\""), 0);
     ASSERT_TRUE(leitor);
     EXPECT_TRUE(leitor->Next());
     leitor.reset();
-    EXPECT_EQ(TOrvikORM::Consultar(QStringLiteral("select NOME from TESTE_ORM where QUANTIDADE = 2"), QString(), 0),
+    EXPECT_EQ(TOrvikORM::Consultar(conexao(), QStringLiteral("select NOME from TESTE_ORM where QUANTIDADE = 2"), QString(), 0),
               nullptr);
     ASSERT_EQ(rastro.sqls.size(), 2);
     EXPECT_EQ(rastro.sqls[0], firebird()
@@ -324,20 +322,20 @@ TEST_P(OrvikORMTest, SecondObjectQueryRaisesItsFailures)
 {
     TTesteOrmVO vo;
     vo.setNome(QStringLiteral("ANA"));
-    TOrvikORM::Inserir(vo);
+    TOrvikORM::Inserir(conexao(), vo);
     std::unique_ptr<TDBXCommand> comando;
-    auto leitor = TOrvikORM::Consultar2(TTesteOrmVO(), QStringLiteral("NOME LIKE 'AN*'"), QStringLiteral("0"), comando);
+    auto leitor = TOrvikORM::Consultar2(conexao(), TTesteOrmVO(), QStringLiteral("NOME LIKE 'AN*'"), QStringLiteral("0"), comando);
     ASSERT_TRUE(leitor);
     ASSERT_TRUE(comando);
     EXPECT_TRUE(leitor->Next());
-    EXPECT_THROW(TOrvikORM::Consultar2(TTesteOrmVO(), QString(), QStringLiteral("x"), comando), Erro);
-    EXPECT_THROW(TOrvikORM::Consultar2(TTesteOrmVO(), QStringLiteral("NAO_EXISTE = 1"), QStringLiteral("0"), comando), Erro);
-    auto simples = TOrvikORM::ConsultaSimples(QStringLiteral("SELECT COUNT(*) FROM TESTE_ORM"));
+    EXPECT_THROW(TOrvikORM::Consultar2(conexao(), TTesteOrmVO(), QString(), QStringLiteral("x"), comando), Erro);
+    EXPECT_THROW(TOrvikORM::Consultar2(conexao(), TTesteOrmVO(), QStringLiteral("NAO_EXISTE = 1"), QStringLiteral("0"), comando), Erro);
+    auto simples = TOrvikORM::ConsultaSimples(conexao(), QStringLiteral("SELECT COUNT(*) FROM TESTE_ORM"));
     ASSERT_TRUE(simples);
     ASSERT_TRUE(simples->Next());
     EXPECT_EQ(simples->Value(0).toInt(), 1);
     GravadorLog log;
-    EXPECT_EQ(TOrvikORM::ConsultaSimples(QStringLiteral("SELECT * FROM NAO_EXISTE")), nullptr);
+    EXPECT_EQ(TOrvikORM::ConsultaSimples(conexao(), QStringLiteral("SELECT * FROM NAO_EXISTE")), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bancos, OrvikORMTest, ::testing::ValuesIn(todasAsFormas()),
@@ -346,16 +344,16 @@ INSTANTIATE_TEST_SUITE_P(Bancos, OrvikORMTest, ::testing::ValuesIn(todasAsFormas
 // Statement texts of dialects that no test server speaks.
 TEST(DialetoTest, WithoutAConnectedDatabaseTheMapperRefusesInsteadOfWritingNothing)
 {
-    // No connection opened yet: no dialect. A write that returned 0 here once let files be
+    // A connection never configured: no dialect. A write that returned 0 here once let files be
     // deleted as imported with nothing written.
-    TDBExpress::esquece();
+    TSQLConnection semBanco(QStringLiteral("SemBanco"));
     GravadorLog log;
     TGrupoVO grupo;
-    EXPECT_THROW(TOrvikORM::Inserir(grupo), Erro);
-    EXPECT_THROW(TOrvikORM::InserirComId(grupo, 5), Erro);
+    EXPECT_THROW(TOrvikORM::Inserir(semBanco, grupo), Erro);
+    EXPECT_THROW(TOrvikORM::InserirComId(semBanco, grupo, 5), Erro);
     grupo.setId(5);
-    EXPECT_THROW(TOrvikORM::Alterar(grupo), Erro);
-    EXPECT_EQ(TOrvikORM::Consultar(std::make_unique<TGrupoVO>(), QStringLiteral("ID = 1"), 0), nullptr);
+    EXPECT_THROW(TOrvikORM::Alterar(semBanco, grupo), Erro);
+    EXPECT_EQ(TOrvikORM::Consultar(semBanco, std::make_unique<TGrupoVO>(), QStringLiteral("ID = 1"), 0), nullptr);
 }
 
 TEST(DialetoTest, StatementTextsPerDialect)
