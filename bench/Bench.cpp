@@ -25,6 +25,8 @@
 #include "connection/UDataModule.h"
 #include "importing/CicloImportacao.h"
 #include "importing/ImportaController.h"
+#include "importing/IndiceMarcas.h"
+#include "importing/LivroEstoque.h"
 #include "importing/LeituraArquivo.h"
 #include "session/TransacaoArquivo.h"
 #include "importing/ObservadorLogPrograma.h"
@@ -181,6 +183,9 @@ struct Loja {
         dm->DataModuleCreate();
         if (!dm->EmpresaCarregada || !dm->ConectaBalcao())
             falha(QStringLiteral("the program could not connect to the store: ") + logPrograma().join(u'\n'));
+        // What the program's first connected tick makes sure of.
+        livro::garanteTabela(dm->Conexao);
+        marcas::garanteIndice(dm->Conexao);
     }
     ~Loja()
     {
@@ -462,6 +467,7 @@ ResultadoForma medeForma(FormaBanco forma, const Tamanhos& t, const Tamanhos& re
     {
         progresso(nome + QStringLiteral(": store and program"));
         loja = std::make_unique<Loja>(forma, t, true);
+        rastro.defineConexao(&loja->dm->Conexao);
         r.versao = versaoDoServidor(loja->banco);
         progresso(nome + QStringLiteral(": import of %1 files, %2 records").arg(conteudo.arquivos()).arg(conteudo.registros()));
         Origens origens(*loja);
@@ -549,7 +555,8 @@ int medeMemoriaFilho(FormaBanco forma, int linhas)
     const long antes = campoStatus("VmRSS:");
     QElapsedTimer relogio;
     relogio.start();
-    if (!TImportaController::GravarCargaProdutos(arquivo))
+    const ContextoEmpresa empresa = ContextoEmpresa::de(loja.dm->Empresa.Id(), loja.dm->Parametros.Diversos());
+    if (!importaAvulso(loja.dm->Conexao, empresa, arquivo, &TImportaController::GravarCargaProdutos).importado)
         falha(QStringLiteral("the products file did not import: ") + logPrograma().mid(0, 20).join(u'\n'));
     const double segundos = static_cast<double>(relogio.nsecsElapsed()) / 1e9;
     const long pico = campoStatus("VmHWM:");

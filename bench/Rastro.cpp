@@ -1,6 +1,5 @@
 #include "Rastro.h"
 
-#include "connection/ConexaoBD.h"
 #include "session/TSQLConnection.h"
 #include "persistence/OrvikORM.h"
 #include "persistence/ValorVinculado.h"
@@ -30,9 +29,8 @@ void Rastro::anota(const QString& sql, const QVariantList& valores, void* eu)
         achado = r->m_indice.insert(sql, static_cast<int>(r->m_textos.size()));
         r->m_textos << sql;
     }
-    const TSQLConnection* conexao = TDBExpress::getConexao();
-    const bool transacao = conexao && conexao->InTransaction();
-    r->m_comandos.push_back({*achado, valores, transacao, transacao ? conexao->transacoesIniciadas() : 0, r->m_arquivo});
+    const bool transacao = r->m_conexao && r->m_conexao->InTransaction();
+    r->m_comandos.push_back({*achado, valores, transacao, transacao ? r->m_conexao->transacoesIniciadas() : 0, r->m_arquivo});
 }
 
 namespace {

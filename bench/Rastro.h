@@ -1,5 +1,7 @@
 #pragma once
 
+class TSQLConnection;
+
 // The floor of an import: the statements the import sent, captured through the mapper's trace
 // with their bound values and the transaction each ran in, then replayed on one connection
 // through the same Qt driver with no import logic around them.
@@ -31,6 +33,9 @@ public:
     Rastro(const Rastro&) = delete;
     Rastro& operator=(const Rastro&) = delete;
 
+    /// The connection whose transactions the statements are told apart by (none before it exists).
+    void defineConexao(const TSQLConnection* conexao) { m_conexao = conexao; }
+
     /// One file was handled: the statements that follow belong to the next one.
     void proximoArquivo() { ++m_arquivo; }
 
@@ -38,6 +43,7 @@ public:
     const QStringList& textos() const { return m_textos; }
 
 private:
+    const TSQLConnection* m_conexao = nullptr;
     static void anota(const QString& sql, const QVariantList& valores, void* eu);
 
     QHash<QString, int> m_indice;

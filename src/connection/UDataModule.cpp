@@ -47,6 +47,9 @@ TFDataModule::TFDataModule(QObject* parent)
     : QObject(parent), Conexao(QStringLiteral("Conexao")), Conexao2(QStringLiteral("Conexao2"))
 {
     FDataModule = this;
+    // What the store's statements have to say to a person reaches the window and the tray.
+    Conexao.defineAlertas(&CanalAlertas::envia);
+    Conexao2.defineAlertas(&CanalAlertas::envia);
 }
 
 TFDataModule::~TFDataModule()

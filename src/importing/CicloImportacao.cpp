@@ -848,7 +848,11 @@ TCicloImportacao::Tentativa TCicloImportacao::tentaImportar(const TLoteDaPassage
         return tentativa;
     }
     m_observador.arquivoEmCurso(entrega.tipo, entrega.nome);
+    // The log text runs on from file to file: a file that cannot even be opened logs the line the
+    // previous one left.
+    tentativa.arquivo->TextoLog = m_textoLog;
     tentativa.resultado = handlerDoTipo(entrega.tipo)(*tentativa.arquivo);
+    m_textoLog = tentativa.arquivo->TextoLog;
     m_observador.registrosLidos(entrega.tipo, tentativa.resultado.registrosLidos);
     // Another session got in the way (a lock, a deadlock, a row it inserted meanwhile): the file
     // is not at fault, whatever its records were told.

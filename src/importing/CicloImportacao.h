@@ -275,6 +275,7 @@ private:
     QString m_falhaReserva;  // the last reason the claim could not be asked, said once
     bool m_semaforoPresente = false;
     QString m_parouEm;  // the kind after which the last pass stopped, if it did
+    QString m_textoLog;  // the log text the last file handed over left (empty at start)
     struct Recente {
         qint64 tamanho = 0;
         QDateTime modificado;

@@ -55,7 +55,7 @@ void ContextoArquivo::liberaLog(bool gravar)
 
 void ContextoArquivo::falha(const QString& motivo) const
 {
-    TTransacaoArquivo::falha(m_conexao, motivo);
+    falhaDoArquivo(m_conexao, motivo);
 }
 
 void ContextoArquivo::alerta(const QString& texto) const

@@ -80,7 +80,7 @@ public:
     TTransacaoArquivo* transacao() const;
 
     /// The line being consumed (the record after its tag) and the text a failure of it writes
-    /// to the import log.
+    /// to the import log. The pickup starts the log text with the one the previous file left.
     QString LinhaAtual;
     QString TextoLog;
     /// Non-blank lines read so far.

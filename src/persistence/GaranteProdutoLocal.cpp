@@ -74,6 +74,6 @@ bool GaranteProdutoLocal(TSQLConnection& conexao, const TProdutoLocalVO& produto
     conexao.alerta(QStringLiteral("Erro ao verificar o cadastro por Local, produto, tamanho,cor = ") + mensagem);
     // Inside a file the location row is part of its stock move: the file fails whole.
     if (conexao.transacaoArquivo())
-        TTransacaoArquivo::falha(conexao, QStringLiteral("Linha de estoque por local não garantida: ") + mensagem);
+        falhaDoArquivo(conexao, QStringLiteral("Linha de estoque por local não garantida: ") + mensagem);
     return false;
 }

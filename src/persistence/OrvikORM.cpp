@@ -235,7 +235,7 @@ int insere(TSQLConnection& c, const TDialeto& dialeto, TDialeto::Chave comoChave
     }
     const QString motivo = QStringLiteral("A gravação em %1 não devolveu a chave gerada pelo banco").arg(tabela);
     if (c.transacaoArquivo())
-        TTransacaoArquivo::falha(c, motivo);
+        falhaDoArquivo(c, motivo);
     throw Erro(motivo);
 }
 

@@ -122,7 +122,7 @@ void TTransacaoArquivo::confirma()
     m_terminada = true;
 }
 
-void TTransacaoArquivo::falha(TSQLConnection& conexao, const QString& motivo)
+void falhaDoArquivo(TSQLConnection& conexao, const QString& motivo)
 {
     if (TTransacaoArquivo* transacao = conexao.transacaoArquivo())
         transacao->encerra(motivo);

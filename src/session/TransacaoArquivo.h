@@ -55,9 +55,6 @@ public:
     /// Firebird: the same transaction number). False when it cannot tell.
     bool continuaNoServidor();
 
-    /// A failure that fails the file: ends the file transaction running on `conexao`, if any,
-    /// and raises `FalhaDoArquivo` with `motivo`.
-    [[noreturn]] static void falha(TSQLConnection& conexao, const QString& motivo);
 
 private:
     void desfaz();
@@ -76,3 +73,7 @@ private:
 /// with and without it; nothing else changes it).
 void DefineTransacaoPorArquivo(bool ligada);
 bool TransacaoPorArquivo();
+
+/// A failure that fails the file: ends the file transaction running on `conexao`, if any, and
+/// raises `FalhaDoArquivo` with `motivo`.
+[[noreturn]] void falhaDoArquivo(TSQLConnection& conexao, const QString& motivo);

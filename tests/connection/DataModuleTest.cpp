@@ -177,27 +177,27 @@ TEST_P(DataModuleTest, IntegerLookup)
     dm->DataModuleCreate();
     banco->executa(QStringLiteral("INSERT INTO PRODUTO_TAMANHO (ID, CODIGO) VALUES (7, 'GG')"));
     banco->executa(QStringLiteral("INSERT INTO PRODUTO_TAMANHO (ID, CODIGO) VALUES (8, NULL)"));
-    const auto id = [](const QString& codigo) {
-        return ConsultaValorInteiro(QStringLiteral("ID"), QStringLiteral("PRODUTO_TAMANHO"), QStringLiteral("CODIGO"), codigo);
+    const auto id = [&](const QString& codigo) {
+        return ConsultaValorInteiro(dm->Conexao, QStringLiteral("ID"), QStringLiteral("PRODUTO_TAMANHO"), QStringLiteral("CODIGO"), codigo);
     };
     EXPECT_EQ(id(QStringLiteral("GG")), 7);
     EXPECT_EQ(id(QStringLiteral("PP")), 0);
     EXPECT_EQ(id(QStringLiteral("gg' OR '1'='1")), 0);  // the key is a value, never SQL
-    EXPECT_EQ(ConsultaValorInteiro(QStringLiteral("ID"), QStringLiteral("PRODUTO_TAMANHO"), QStringLiteral("ID"),
+    EXPECT_EQ(ConsultaValorInteiro(dm->Conexao, QStringLiteral("ID"), QStringLiteral("PRODUTO_TAMANHO"), QStringLiteral("ID"),
                                    QStringLiteral("7")),
               7);
-    EXPECT_EQ(ConsultaValorInteiro(QStringLiteral("VERSAO"), QStringLiteral("VERSAO_BANCO"), QStringLiteral("ID"),
+    EXPECT_EQ(ConsultaValorInteiro(dm->Conexao, QStringLiteral("VERSAO"), QStringLiteral("VERSAO_BANCO"), QStringLiteral("ID"),
                                    QStringLiteral("1")),
               10);
-    EXPECT_EQ(ConsultaValorInteiro(QStringLiteral("SUB_VERSAO"), QStringLiteral("VERSAO_BANCO"), QStringLiteral("ID"),
+    EXPECT_EQ(ConsultaValorInteiro(dm->Conexao, QStringLiteral("SUB_VERSAO"), QStringLiteral("VERSAO_BANCO"), QStringLiteral("ID"),
                                    QStringLiteral("1")),
               0);  // null
     // a text that is no whole number, and a table that does not exist, raise
-    EXPECT_THROW(ConsultaValorInteiro(QStringLiteral("REMOTEAPP"), QStringLiteral("VERSAO_BANCO"),
+    EXPECT_THROW(ConsultaValorInteiro(dm->Conexao, QStringLiteral("REMOTEAPP"), QStringLiteral("VERSAO_BANCO"),
                                       QStringLiteral("ID"), QStringLiteral("1")),
                  Erro);
     EXPECT_EQ(id(QString()), 0);
-    EXPECT_THROW(ConsultaValorInteiro(QStringLiteral("ID"), QStringLiteral("NAO_EXISTE"), QStringLiteral("ID"),
+    EXPECT_THROW(ConsultaValorInteiro(dm->Conexao, QStringLiteral("ID"), QStringLiteral("NAO_EXISTE"), QStringLiteral("ID"),
                                       QStringLiteral("1")),
                  Erro);
 }
@@ -205,8 +205,8 @@ TEST_P(DataModuleTest, IntegerLookup)
 TEST_P(DataModuleTest, TextLookup)
 {
     dm->DataModuleCreate();
-    const auto texto = [](const QString& coluna, const QString& chave) {
-        return ConsultaValorTexto(coluna, QStringLiteral("VERSAO_BANCO"), QStringLiteral("ID"), chave);
+    const auto texto = [&](const QString& coluna, const QString& chave) {
+        return ConsultaValorTexto(dm->Conexao, coluna, QStringLiteral("VERSAO_BANCO"), QStringLiteral("ID"), chave);
     };
     EXPECT_EQ(texto(QStringLiteral("REMOTEAPP"), QStringLiteral("1")), QStringLiteral("/srv/troca/ção/"));
     EXPECT_EQ(texto(QStringLiteral("VERSAO"), QStringLiteral("1")), QStringLiteral("10"));

@@ -36,14 +36,14 @@ TEST(TrocaDeBancoTest, NextTickUsesTheNewKindAndItsDialect)
     // A write built for the new kind (RETURNING under Firebird) lands in the new database.
     TGrupoVO grupo;
     grupo.setDescricao(QStringLiteral("Trocado"));
-    EXPECT_GT(TOrvikORM::Inserir(grupo), 0);
+    EXPECT_GT(TOrvikORM::Inserir(dm.Conexao, grupo), 0);
     EXPECT_EQ(firebird.valor(QStringLiteral("SELECT COUNT(*) FROM GRUPO")).toInt(), 1);
 
     pasta.escreveConexaoIni(QStringLiteral("MySQL"));
     ASSERT_TRUE(dm.ConectaBalcao());
     EXPECT_EQ(dm.RemoteAppPath, QStringLiteral("/MYSQL/"));
     EXPECT_EQ(TDBExpress::getBanco(), QStringLiteral("MySQL"));
-    EXPECT_GT(TOrvikORM::Inserir(grupo), 0);
+    EXPECT_GT(TOrvikORM::Inserir(dm.Conexao, grupo), 0);
     EXPECT_EQ(mysql.valor(QStringLiteral("SELECT COUNT(*) FROM GRUPO")).toInt(), 1);
 }
 

@@ -225,7 +225,7 @@ TEST_P(ProdutosDaRetaguardaTest, ProductsInsertedDuringALargeFileStopThePassAndT
     entrega(QStringLiteral("catalogo.Pro"), linhas);
     // An order waiting behind it: a later kind, not taken in a pass that stopped.
     entrega(QStringLiteral("01.Ped"), {linhaPedido(QStringLiteral("DEPOIS"), 1), linhaItem(kSimples, QStringLiteral("1"), 2)});
-    OpcoesEstoque opcoes("N");
+    OpcoesEstoque opcoes(*loja->dm, "N");
     GravadorLog log;
     QSet<int> alvos;
     for (int id = 770; id < 785; ++id)
@@ -263,7 +263,7 @@ protected:
 
 TEST_P(EstoqueDaRetaguardaTest, AnOrderThatMeetsAnUpdateConflictKeepsItsCancellationWaiting)
 {
-    OpcoesEstoque opcoes("N");
+    OpcoesEstoque opcoes(*loja->dm, "N");
     entrega(QStringLiteral("01.Ped"), {linhaPedido(QStringLiteral("A"), 1), linhaItem(kSimples, QStringLiteral("3"), 2)});
     entrega(QStringLiteral("01.Can"), cancelamento(QStringLiteral("A")));
     // The back office changes the order's stock row and commits just as the order is about to
@@ -301,7 +301,7 @@ TEST_P(EstoqueDaRetaguardaTest, ADeadlockThatUndoesABatchKeepsTheCancellationOfI
 {
     if (GetParam() != FormaBanco::MySQL)
         GTEST_SKIP() << "MariaDB undoes the whole transaction of a deadlock's victim; Firebird only its statement";
-    OpcoesEstoque opcoes("N");
+    OpcoesEstoque opcoes(*loja->dm, "N");
     loja->banco.executa(QStringLiteral("CREATE TABLE PESO_TESTE (N INTEGER)"));
     entrega(QStringLiteral("01.Ped"), {linhaPedido(QStringLiteral("A"), 1), linhaItem(kSimples, QStringLiteral("3"), 2)});
     entrega(QStringLiteral("02.Ped"), {linhaPedido(QStringLiteral("B"), 1), linhaItem(kTipo2, QStringLiteral("2"), 2)});
@@ -335,7 +335,7 @@ TEST_P(EstoqueDaRetaguardaTest, AFileWaitingForARowDoesNotHoldTheFilesBeforeIt)
 {
     if (GetParam() != FormaBanco::MySQL)
         GTEST_SKIP() << "the short lock wait is MariaDB's session setting (Qt's Firebird driver sets no lock timeout)";
-    OpcoesEstoque opcoes("N");
+    OpcoesEstoque opcoes(*loja->dm, "N");
     loja->banco.executa(QStringLiteral("CREATE TABLE PESO_TESTE (N INTEGER)"));
     entrega(QStringLiteral("01.Ped"), {linhaPedido(QStringLiteral("A"), 1), linhaItem(kSimples, QStringLiteral("3"), 2)});
     entrega(QStringLiteral("02.Ped"), {linhaPedido(QStringLiteral("B"), 1), linhaItem(kTipo2, QStringLiteral("2"), 2)});

@@ -64,7 +64,7 @@ protected:
 
 TEST_P(ArquivoReescritoTest, AFileWrittenAgainBeforeItsBatchCommitsStaysAndItsNewBytesImport)
 {
-    OpcoesEstoque opcoes("N");
+    OpcoesEstoque opcoes(*loja->dm, "N");
     struct Reescrita {
         const char* caso;
         bool mesmaHora;  // the till restores the time stamp: only the content tells
@@ -101,7 +101,7 @@ TEST_P(ArquivoReescritoTest, AFileWrittenAgainBeforeItsBatchCommitsStaysAndItsNe
 
 TEST_P(ArquivoReescritoTest, AFileStillBeingWrittenWaitsUntilItHasBeenLeftAlone)
 {
-    OpcoesEstoque opcoes("N");
+    OpcoesEstoque opcoes(*loja->dm, "N");
     TCicloImportacao::defineIdadeMinimaMs(2000);
     const QString novo = entregaPedido(QStringLiteral("01.Ped"), QStringLiteral("N1"), kSimples, 1);
     // A till whose clock is an hour ahead of this machine's.
@@ -129,7 +129,7 @@ TEST_P(ArquivoReescritoTest, AFileStillBeingWrittenWaitsUntilItHasBeenLeftAlone)
 
 TEST_P(ArquivoReescritoTest, TheMarksOfABatchGoRightAfterItsFilesAreDeleted)
 {
-    OpcoesEstoque opcoes("N");
+    OpcoesEstoque opcoes(*loja->dm, "N");
     const int porLote = TLoteDaPassagem::arquivosPorLote();
     const qint64 idade = TLoteDaPassagem::idadeMaximaMs();
     TLoteDaPassagem::defineLimites(2, 3600 * 1000);

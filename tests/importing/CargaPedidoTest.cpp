@@ -61,11 +61,11 @@ protected:
 
     bool importa(const QStringList& linhas)
     {
-        return TImportaController::GravaCargaPedido(arquivos.escreve(QStringLiteral("0001.Ped"), linhas));
+        return loja->importa(&TImportaController::GravaCargaPedido, arquivos.escreve(QStringLiteral("0001.Ped"), linhas)).importado;
     }
     bool cancela(const QStringList& linhas)
     {
-        return TImportaController::GravaCargaPedidoCancelado(arquivos.escreve(QStringLiteral("0001.Can"), linhas));
+        return loja->importa(&TImportaController::GravaCargaPedidoCancelado, arquivos.escreve(QStringLiteral("0001.Can"), linhas)).importado;
     }
 
     QVariant valor(const QString& sql) { return loja->banco.valor(sql); }
@@ -109,7 +109,7 @@ protected:
 
 TEST_P(CargaPedidoTest, SameFileTwiceLeavesOneOrderAndItsStockTakenOnce)
 {
-    OpcoesEstoque opcoes("S");
+    OpcoesEstoque opcoes(*loja->dm, "S");
     ASSERT_TRUE(importa(pedido()));
     const int chave = chaveDe(kUid);
     ASSERT_GT(chave, 0);
@@ -134,7 +134,7 @@ TEST_P(CargaPedidoTest, SameFileTwiceLeavesOneOrderAndItsStockTakenOnce)
 
 TEST_P(CargaPedidoTest, ColumnsTheImportSets)
 {
-    OpcoesEstoque opcoes("");
+    OpcoesEstoque opcoes(*loja->dm, "");
     ASSERT_TRUE(importa(pedido()));
     const int chave = chaveDe(kUid);
     const QStringList cabecalho = conteudo(
@@ -157,10 +157,11 @@ TEST_P(CargaPedidoTest, ColumnsTheImportSets)
               (QStringList{QStringLiteral("%1|S|501|I-1").arg(chave), QStringLiteral("%1|S|502|<null>").arg(chave)}));
     // The payment carries the server's date in the store's short form; the mapper hands such a
     // text to Firebird with dots.
-    const QString hoje = DataHoraServidor().date().toString(QStringLiteral("dd/MM/yyyy"));
+    const QString hoje = DataHoraServidor(loja->conexao()).date().toString(QStringLiteral("dd/MM/yyyy"));
     QString resto = linhaPagamento(QStringLiteral("1"), {{QStringLiteral("DATA_SINCRONIZACAO"), QStringLiteral("01/01/2000")}})
                         .mid(QStringLiteral("PEDIDO_PGTO|").size());
-    const auto pagamento = TImportaController::PreencheObjetoPagtoPedido(resto);
+    ContextoArquivo arquivo = loja->arquivo();
+    const auto pagamento = TImportaController::PreencheObjetoPagtoPedido(arquivo, resto);
     ASSERT_TRUE(pagamento);
     EXPECT_EQ(pagamento->DataSincronizacao(), hoje);
     EXPECT_TRUE(pagamento->HoraSincronizacao().isEmpty());
@@ -173,7 +174,7 @@ TEST_P(CargaPedidoTest, ColumnsTheImportSets)
 
 TEST_P(CargaPedidoTest, CustomerRules)
 {
-    OpcoesEstoque opcoes("");
+    OpcoesEstoque opcoes(*loja->dm, "");
     const struct {
         const char* caso;
         const char* idPessoa;
@@ -208,7 +209,7 @@ TEST_P(CargaPedidoTest, CustomerRules)
 
 TEST_P(CargaPedidoTest, HeaderFieldRules)
 {
-    OpcoesEstoque opcoes("");
+    OpcoesEstoque opcoes(*loja->dm, "");
     const struct {
         const char* campo;
         const char* texto;
@@ -231,7 +232,8 @@ TEST_P(CargaPedidoTest, HeaderFieldRules)
                                     {{QStringLiteral("DATA_PREVISTA_ENTREGA"), QStringLiteral("2026-03-10")},
                                      {QLatin1String(caso.campo), QLatin1String(caso.texto)}})
                             .mid(QStringLiteral("PEDIDO|").size());
-        const auto cabecalho = TImportaController::PreencheObjetoCabecalhoPedido(resto);
+        ContextoArquivo arquivo = loja->arquivo();
+        const auto cabecalho = TImportaController::PreencheObjetoCabecalhoPedido(arquivo, resto);
         ASSERT_TRUE(cabecalho) << caso.campo << "=" << caso.texto;
         EXPECT_EQ(((*cabecalho).*caso.le)(), QLatin1String(caso.esperado)) << caso.campo << "=" << caso.texto;
         EXPECT_EQ(cabecalho->Uid(), QStringLiteral("REGRAS"));
@@ -244,7 +246,8 @@ TEST_P(CargaPedidoTest, HeaderFieldRules)
         QString resto = linhaPedido(QStringLiteral("PESO"), 1, {{QStringLiteral("PESO_TOTAL"), QLatin1String(caso.texto)},
                                                                {QStringLiteral("QTD_VOLUME"), QLatin1String(caso.texto)}})
                             .mid(QStringLiteral("PEDIDO|").size());
-        const auto cabecalho = TImportaController::PreencheObjetoCabecalhoPedido(resto);
+        ContextoArquivo arquivo = loja->arquivo();
+        const auto cabecalho = TImportaController::PreencheObjetoCabecalhoPedido(arquivo, resto);
         ASSERT_TRUE(cabecalho);
         EXPECT_EQ(cabecalho->PesoTotal(), caso.peso) << caso.texto;
         EXPECT_EQ(cabecalho->QtdVolume(), caso.peso) << caso.texto;
@@ -253,7 +256,7 @@ TEST_P(CargaPedidoTest, HeaderFieldRules)
 
 TEST_P(CargaPedidoTest, CancellationGivesTheStockBackAndKeepsTheHeader)
 {
-    OpcoesEstoque opcoes("S");
+    OpcoesEstoque opcoes(*loja->dm, "S");
     // "Ped" then "Can" of the same order, as one pass hands them in.
     ASSERT_TRUE(importa(pedido()));
     const int chave = chaveDe(kUid);
@@ -287,7 +290,7 @@ TEST_P(CargaPedidoTest, CancellationGivesTheStockBackAndKeepsTheHeader)
 
 TEST_P(CargaPedidoTest, CancellationOfAnUnknownOrderInsertsItsHeader)
 {
-    OpcoesEstoque opcoes("S");
+    OpcoesEstoque opcoes(*loja->dm, "S");
     ASSERT_TRUE(cancela({linhaPedido(QStringLiteral("NUNCA"), 1, {}, QStringLiteral("PEDIDO_CANCELADO"))}));
     EXPECT_EQ(cabecalhos(QStringLiteral("NUNCA")), 1);
     EXPECT_EQ(mudou(), Estoque{});
@@ -296,7 +299,7 @@ TEST_P(CargaPedidoTest, CancellationOfAnUnknownOrderInsertsItsHeader)
 
 TEST_P(CargaPedidoTest, FailingItemLeavesTheDatabaseAsBeforeTheFile)
 {
-    OpcoesEstoque opcoes("S", "S");
+    OpcoesEstoque opcoes(*loja->dm, "S", "S");
     ASSERT_TRUE(importa(pedido()));
     const QStringList antes = banco();
 
@@ -325,7 +328,7 @@ TEST_P(CargaPedidoTest, FailingItemLeavesTheDatabaseAsBeforeTheFile)
 
 TEST_P(CargaPedidoTest, FailingHeaderFailsTheFileAtItsLine)
 {
-    OpcoesEstoque opcoes("S");
+    OpcoesEstoque opcoes(*loja->dm, "S");
     ASSERT_TRUE(importa(pedido()));
     const QStringList antes = banco();
     const QString cabecalhoRuim = linhaPedido(kUid, 1, {{QStringLiteral("VALOR_TOTAL"), QStringLiteral("1,5")}});
@@ -339,7 +342,7 @@ TEST_P(CargaPedidoTest, FailingHeaderFailsTheFileAtItsLine)
 TEST_P(CargaPedidoTest, FailingStockRuleAlertsAndFailsTheWholeFile)
 {
     loja->banco.executa(QStringLiteral("DROP TABLE PRODUTO_LOCAL"));
-    OpcoesEstoque opcoes("S");
+    OpcoesEstoque opcoes(*loja->dm, "S");
     GravadorAlertas alertas;
     const QStringList linhas = {linhaPedido(kUid, 1), linhaItem(kSimples, QStringLiteral("3"), 2),
                                 linhaItem(kTipo2, QStringLiteral("2"), 2)};
@@ -359,7 +362,7 @@ TEST_P(CargaPedidoTest, FailingStockRuleAlertsAndFailsTheWholeFile)
 
 TEST_P(CargaPedidoTest, ResentOrderWithoutCompanyKeepsItsStockOnce)
 {
-    OpcoesEstoque opcoes("S");
+    OpcoesEstoque opcoes(*loja->dm, "S");
     // The stored header keeps its company when a file leaves the company out (0); the stock
     // follows the order as stored, so that giving it back later puts back what was taken.
     ASSERT_TRUE(importa(pedido(kUid, 1)));

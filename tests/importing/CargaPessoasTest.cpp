@@ -109,8 +109,7 @@ protected:
     bool carrega(const QStringList& linhas)
     {
         ++arquivosEscritos;
-        return TImportaController::GravarCargaPessoas(
-            arquivos.escreve(QStringLiteral("carga%1.Cli").arg(arquivosEscritos), linhas));
+        return loja->importa(&TImportaController::GravarCargaPessoas, arquivos.escreve(QStringLiteral("carga%1.Cli").arg(arquivosEscritos), linhas)).importado;
     }
 
     QStringList logs() { return loja->textosDoLog(); }
@@ -378,9 +377,10 @@ TEST_P(CargaPessoasTest, SituationsAreWrittenFromTheirLiterals)
 TEST_P(CargaPessoasTest, FindOrCreatePersonByDocument)
 {
     pessoaExistente(900, pessoa(QStringLiteral("11111111111"), 8));
-    EXPECT_EQ(TImportaController::VerificaEinserePessoa(QStringLiteral("11111111111"), QStringLiteral("Outro"), QStringLiteral("1")), 900);
+    ContextoArquivo arquivo = loja->arquivo();
+    EXPECT_EQ(TImportaController::VerificaEinserePessoa(arquivo, QStringLiteral("11111111111"), QStringLiteral("Outro"), QStringLiteral("1")), 900);
 
-    const int id = TImportaController::VerificaEinserePessoa(QStringLiteral("22222222222"), QStringLiteral("Maria"), QStringLiteral("7"));
+    const int id = TImportaController::VerificaEinserePessoa(arquivo, QStringLiteral("22222222222"), QStringLiteral("Maria"), QStringLiteral("7"));
     ASSERT_GT(id, 0);
     // read through a connection of the test's own: the new person is committed
     const auto coluna = [&](const char* nome) {
@@ -390,12 +390,12 @@ TEST_P(CargaPessoasTest, FindOrCreatePersonByDocument)
     EXPECT_EQ(coluna("CPF_CNPJ").toString(), QStringLiteral("22222222222"));
     EXPECT_EQ(coluna("OBSERVACAO").toString(), QStringLiteral("Cliente Cadastrado na Loja: 7"));
     EXPECT_TRUE(coluna("FANTASIA").isNull());
-    EXPECT_EQ(TImportaController::VerificaEinserePessoa(QStringLiteral("22222222222"), QStringLiteral("Maria"), QStringLiteral("7")), id);
+    EXPECT_EQ(TImportaController::VerificaEinserePessoa(arquivo, QStringLiteral("22222222222"), QStringLiteral("Maria"), QStringLiteral("7")), id);
     EXPECT_EQ(conta(QStringLiteral("PESSOA")), 2);
 
     // a person that cannot be created gives 0, and the reason reaches the program log
     GravadorLog log;
-    EXPECT_EQ(TImportaController::VerificaEinserePessoa(QString(15, u'9'), QStringLiteral("Longo"), QStringLiteral("1")), 0);
+    EXPECT_EQ(TImportaController::VerificaEinserePessoa(arquivo, QString(15, u'9'), QStringLiteral("Longo"), QStringLiteral("1")), 0);
     EXPECT_FALSE(log.tudo().isEmpty());
     EXPECT_EQ(conta(QStringLiteral("PESSOA")), 2);
 }

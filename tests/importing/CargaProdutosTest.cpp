@@ -186,8 +186,7 @@ protected:
     bool carrega(const QStringList& linhas)
     {
         ++arquivosEscritos;
-        return TImportaController::GravarCargaProdutos(
-            arquivos.escreve(QStringLiteral("carga%1.Pro").arg(arquivosEscritos), linhas));
+        return loja->importa(&TImportaController::GravarCargaProdutos, arquivos.escreve(QStringLiteral("carga%1.Pro").arg(arquivosEscritos), linhas)).importado;
     }
 
     QStringList logs() { return loja->textosDoLog(); }

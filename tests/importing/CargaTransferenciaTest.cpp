@@ -23,7 +23,7 @@ protected:
 
     bool importa(const QStringList& linhas)
     {
-        return TImportaController::GravaCargaTransferencia(arquivos.escreve(QStringLiteral("0001.Trf"), linhas));
+        return loja->importa(&TImportaController::GravaCargaTransferencia, arquivos.escreve(QStringLiteral("0001.Trf"), linhas)).importado;
     }
 
     QVariant valor(const QString& sql) { return loja->banco.valor(sql); }
@@ -82,7 +82,7 @@ TEST_P(CargaTransferenciaTest, StockEffectByTypeMovedOnceHoweverOftenTheFileCome
     };
     int n = 0;
     for (const auto& caso : casos) {
-        OpcoesEstoque opcoes(caso.pos9);
+        OpcoesEstoque opcoes(*loja->dm, caso.pos9);
         const QString uid = QStringLiteral("TRF-%1").arg(++n);
         const QStringList arquivo = {linhaTransf(uid, caso.cabecalho),
                                      linhaTransfDet(caso.produto, QStringLiteral("5"), {{QStringLiteral("ID_LOCAL"), QStringLiteral("9")}})};
@@ -99,7 +99,7 @@ TEST_P(CargaTransferenciaTest, StockEffectByTypeMovedOnceHoweverOftenTheFileCome
 
 TEST_P(CargaTransferenciaTest, HeaderAndItemColumns)
 {
-    OpcoesEstoque opcoes("S");
+    OpcoesEstoque opcoes(*loja->dm, "S");
     ASSERT_TRUE(importa({linhaTransf(QStringLiteral("A"), {"T", 1, 3, 2, 0},
                                      {{QStringLiteral("ID"), QStringLiteral("88")},
                                       {QStringLiteral("ID_FORNECEDOR"), QStringLiteral("4242")},
@@ -124,7 +124,7 @@ TEST_P(CargaTransferenciaTest, HeaderAndItemColumns)
 
 TEST_P(CargaTransferenciaTest, ResentWithAnotherTypeGivesBackWhatTheStoredMovementMoved)
 {
-    OpcoesEstoque opcoes("S");
+    OpcoesEstoque opcoes(*loja->dm, "S");
     const QString uid = QStringLiteral("MUDA");
     const struct {
         CabecalhoMovimento cabecalho;
@@ -144,7 +144,7 @@ TEST_P(CargaTransferenciaTest, ResentWithAnotherTypeGivesBackWhatTheStoredMoveme
 
 TEST_P(CargaTransferenciaTest, FailingItemLeavesTheDatabaseAsBeforeTheFile)
 {
-    OpcoesEstoque opcoes("S");
+    OpcoesEstoque opcoes(*loja->dm, "S");
     const QString uid = QStringLiteral("FALHA");
     ASSERT_TRUE(importa({linhaTransf(uid, {"T", 1, 3, 2, 4}), linhaTransfDet(kCompostoBaixa2, QStringLiteral("2"))}));
     const QStringList antes = banco();
@@ -164,7 +164,7 @@ TEST_P(CargaTransferenciaTest, FailingItemLeavesTheDatabaseAsBeforeTheFile)
 
 TEST_P(CargaTransferenciaTest, ResentMovementWithoutDestinationKeepsItsStockOnce)
 {
-    OpcoesEstoque opcoes("S");
+    OpcoesEstoque opcoes(*loja->dm, "S");
     // A file that leaves the destination location out (0) does not change the stored header's;
     // the stock follows the movement as stored, so that giving it back later puts back what
     // was moved.
@@ -185,7 +185,7 @@ TEST_P(CargaTransferenciaTest, BreakdownRowsOfKeyZeroAreGivenBackAsTaken)
     loja->banco.executa(QStringLiteral("INSERT INTO OPVD_VARIACAO (ID_OPVD, ID_COR, CODIGO_TAMANHO, QUANTIDADE) "
                                        "VALUES (0, %1, 'P', 1)")
                             .arg(kCor));
-    OpcoesEstoque opcoes("S", "S");
+    OpcoesEstoque opcoes(*loja->dm, "S", "S");
     const QStringList arquivo = {linhaTransf(QStringLiteral("VAR"), {"T", 1, 3, 2, 4}), linhaTransfDet(kSimples, QStringLiteral("5"))};
     for (int vez = 1; vez <= 3; ++vez) {
         ASSERT_TRUE(importa(arquivo));
@@ -196,7 +196,7 @@ TEST_P(CargaTransferenciaTest, BreakdownRowsOfKeyZeroAreGivenBackAsTaken)
 
 TEST_P(CargaTransferenciaTest, FileWithoutHeaderFailsAndWritesNothing)
 {
-    OpcoesEstoque opcoes("S");
+    OpcoesEstoque opcoes(*loja->dm, "S");
     EXPECT_FALSE(importa({linhaTransfDet(kSimples, QStringLiteral("5")), linhaTransfDet(kTipo2, QStringLiteral("1"))}));
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MOV_INTERNA")).toInt(), 0);
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM ITENS_MOV_INTERNA")).toInt(), 0);

@@ -47,9 +47,8 @@ protected:
     /// An order of two plain products: kSimples (3) first, then kTipo2 (2).
     bool importa()
     {
-        return TImportaController::GravaCargaPedido(
-            arquivos.escreve(QStringLiteral("0001.Ped"), {linhaPedido(kUid, 1), linhaItem(kSimples, QStringLiteral("3"), 2),
-                                                          linhaItem(kTipo2, QStringLiteral("2"), 2)}));
+        return loja->importa(&TImportaController::GravaCargaPedido, arquivos.escreve(QStringLiteral("0001.Ped"), {linhaPedido(kUid, 1), linhaItem(kSimples, QStringLiteral("3"), 2),
+                                                          linhaItem(kTipo2, QStringLiteral("2"), 2)})).importado;
     }
     QVariant valor(const QString& sql) { return loja->banco.valor(sql); }
 
@@ -79,7 +78,7 @@ protected:
 
 TEST_P(ConcorrenciaTest, DeadlockInAStockStatementFailsTheWholeFile)
 {
-    OpcoesEstoque opcoes("N");
+    OpcoesEstoque opcoes(*loja->dm, "N");
     // Firebird finds a deadlock after its DeadlockTimeout (10 s): the watchdog must not come first.
     VigiaChamada::defineLimite(40s);
     // The other session holds the second product's row, and once the order waits for it, asks
@@ -98,7 +97,7 @@ TEST_P(ConcorrenciaTest, DeadlockInAStockStatementFailsTheWholeFile)
 
 TEST_P(ConcorrenciaTest, RowHeldPastTheLockWaitFailsTheWholeFile)
 {
-    OpcoesEstoque opcoes("N");
+    OpcoesEstoque opcoes(*loja->dm, "N");
     // MariaDB gives up the wait itself (and undoes the statement only); Firebird waits for ever,
     // and the watchdog ends the call.
     if (GetParam() == FormaBanco::MySQL)

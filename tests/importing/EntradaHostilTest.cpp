@@ -231,7 +231,7 @@ TEST_P(EntradaHostilTest, TextsThatLookLikeSqlAreStoredVerbatim)
         QStringLiteral("`crase` %s %n {0} ${x} :pID ? @v"),
         QStringLiteral("UNION SELECT NULL, NULL FROM RDB$DATABASE"),
     };
-    OpcoesEstoque opcoes("S");
+    OpcoesEstoque opcoes(*loja->dm, "S");
     if (GetParam() != FormaBanco::MySQL)  // the store's people hold keys 5 and 1000; new ones go above
         loja->banco.executa(QStringLiteral("ALTER TABLE PESSOA ALTER COLUMN ID RESTART WITH 2000"));
     for (qsizetype i = 0; i < textos.size(); ++i) {
@@ -366,7 +366,7 @@ TEST_P(EntradaHostilTest, LogTextLongerThanItsColumnIsCutNotLost)
         log.linhas.clear();
         QString texto(caso.tamanho, u'ç');
         texto[0] = u'I';
-        TLogImportacaoController::GravaLogImportacao(texto);
+        TLogImportacaoController::GravaLogImportacao(loja->conexao(), texto);
         EXPECT_EQ(logs(), QStringList{texto.left(TLogImportacaoController::kLarguraLogErro)});
         EXPECT_EQ(log.tudo().contains(QStringLiteral("cortado")), caso.cortado) << log.tudo().toStdString();
     }
@@ -376,7 +376,7 @@ TEST_P(EntradaHostilTest, LogTextLongerThanItsColumnIsCutNotLost)
 
 TEST_P(EntradaHostilTest, NulAndUndefinedBytesAreTextLikeAnyOther)
 {
-    OpcoesEstoque opcoes("S");
+    OpcoesEstoque opcoes(*loja->dm, "S");
     const QByteArray cabecalho = codificaWindows1252(linhaPedido(QStringLiteral("P-BYTES"), 1));
     const QByteArray item = codificaWindows1252(linhaItem(kSimples, QStringLiteral("1"), 2));
     // OBSERVACOES is field 21 of the header: raw bytes go before the "|" that ends it.
@@ -676,7 +676,7 @@ private:
 
 TEST_P(EntradaHostilTest, FileStillBeingWrittenIsRefusedAndTakenWholeLater)
 {
-    OpcoesEstoque opcoes("S");
+    OpcoesEstoque opcoes(*loja->dm, "S");
     // A file long enough that the copy takes a while: a header, a line of no kind, one item;
     // the till appends the second item while the copy reads.
     const QByteArray comeco = codificaWindows1252(linhaPedido(QStringLiteral("ESCRITO"), 1)) + "\r\n" + "COMENTARIO|" +
@@ -722,7 +722,7 @@ TEST_P(EntradaHostilTest, FileStillBeingWrittenIsRefusedAndTakenWholeLater)
 
 TEST_P(EntradaHostilTest, NumbersAtTheEdges)
 {
-    OpcoesEstoque opcoes("S");
+    OpcoesEstoque opcoes(*loja->dm, "S");
     // Whole numbers out of 32 bits read as the field's default; "-0" is 0.
     escreve(QStringLiteral("n.Cli"),
             {registro(QStringLiteral("PESSOA"), layoutPessoa(),

@@ -1,6 +1,7 @@
 // The index the delivery-mark lookup needs: the program gives INTEGRACAO_PDV one on IDENTIFICA
 // when the store has none, once, and leaves a store that has one as it is.
 #include "connection/UDataModule.h"
+#include "importing/CicloImportacao.h"
 #include "support/BancoDeTeste.h"
 #include "support/GravadorLog.h"
 #include "support/PastaDePrograma.h"
@@ -39,6 +40,8 @@ struct ProgramaNaLoja {
     }
     PastaDePrograma pasta;
     TFDataModule dm;
+    ObservadorCiclo observador;
+    TCicloImportacao ciclo{dm, observador};
 };
 
 TEST(IndiceMarcasTest, TheProgramIndexesTheMarkLookupOnceAndOnlyWhenMissing)
@@ -51,11 +54,13 @@ TEST(IndiceMarcasTest, TheProgramIndexesTheMarkLookupOnceAndOnlyWhenMissing)
             preparaLoja(banco);
             GravadorLog log;
             ProgramaNaLoja programa(banco);
-            TFDataModule& dm = programa.dm;
-            EXPECT_TRUE(dm.EmpresaCarregada);
+            EXPECT_TRUE(programa.dm.EmpresaCarregada);
+            programa.ciclo.conectaAgora();  // the first tick that connects
+            EXPECT_TRUE(programa.ciclo.TimeIntegracao().isActive());
             EXPECT_EQ(indicesDaIdentificacao(banco), 1);
             EXPECT_EQ(log.tudo().count(QStringLiteral("IX_INTEGRACAO_PDV_IDENTIFICA criado")), 1) << log.tudo().toStdString();
-            dm.CarregaConfiguracoesEmpresa();  // found at the next load: not made again
+            ProgramaNaLoja reinicio(banco);  // found by the next run: not made again
+            reinicio.ciclo.conectaAgora();
             EXPECT_EQ(indicesDaIdentificacao(banco), 1);
             EXPECT_EQ(log.tudo().count(QStringLiteral("IX_INTEGRACAO_PDV_IDENTIFICA criado")), 1);
         }
@@ -66,8 +71,8 @@ TEST(IndiceMarcasTest, TheProgramIndexesTheMarkLookupOnceAndOnlyWhenMissing)
             preparaLoja(banco);
             GravadorLog log;
             ProgramaNaLoja programa(banco);
-            TFDataModule& dm = programa.dm;
-            EXPECT_TRUE(dm.EmpresaCarregada);
+            programa.ciclo.conectaAgora();
+            EXPECT_TRUE(programa.ciclo.TimeIntegracao().isActive());
             EXPECT_EQ(indicesDaIdentificacao(banco), 1);
             EXPECT_EQ(log.tudo().count(QStringLiteral("IX_INTEGRACAO_PDV_IDENTIFICA")), 0);
         }

@@ -1,6 +1,5 @@
 // The reading loop every file handler shares, on real files, with the import log on each
 // database form.
-#include "importing/EstadoImportacao.h"
 #include "importing/LeituraArquivo.h"
 #include "importing/LogImportacaoController.h"
 #include "persistence/Biblioteca.h"
@@ -22,20 +21,29 @@ protected:
     void SetUp() override { loja = std::make_unique<LojaDeTeste>(GetParam()); }
     void TearDown() override { loja.reset(); }
 
-    /// Reads a file with one kind "PEDIDO" whose filler records the first two fields.
-    bool le(const QString& caminho, std::function<void()> aoFinal = {})
+    /// Reads a file with one kind "PEDIDO" whose filler records the first two fields, as the
+    /// pickup hands it over (with the log text the previous file left) and writes its log rows.
+    bool le(const QString& caminho, std::function<void(ContextoArquivo&)> aoFinal = {})
     {
         lidos.clear();
-        return LeArquivoIntercambio(caminho,
-                                    {{QStringLiteral("PEDIDO"),
-                                      [this](QString& tupla) {
-                                          const QString a = ExtraiCampo(QStringLiteral("|"), tupla);
-                                          const QString b = ExtraiCampo(QStringLiteral("|"), tupla);
-                                          lidos << a + u'/' + b;
-                                          if (a == u"falha")
-                                              throw Erro(QStringLiteral("registro recusado"));
-                                      }}},
-                                    std::move(aoFinal));
+        ContextoArquivo arquivo(loja->conexao(), loja->empresa(), caminho);
+        arquivo.TextoLog = textoLog;
+        std::function<void()> gravaAoFinal;
+        if (aoFinal)
+            gravaAoFinal = [&] { aoFinal(arquivo); };
+        resultado = LeArquivoIntercambio(arquivo,
+                                         {{QStringLiteral("PEDIDO"),
+                                           [this](QString& tupla) {
+                                               const QString a = ExtraiCampo(QStringLiteral("|"), tupla);
+                                               const QString b = ExtraiCampo(QStringLiteral("|"), tupla);
+                                               lidos << a + u'/' + b;
+                                               if (a == u"falha")
+                                                   throw Erro(QStringLiteral("registro recusado"));
+                                           }}},
+                                         gravaAoFinal);
+        textoLog = arquivo.TextoLog;
+        arquivo.liberaLog(true);
+        return resultado.importado;
     }
 
     QStringList logs() { return loja->textosDoLog(); }
@@ -43,6 +51,8 @@ protected:
     std::unique_ptr<LojaDeTeste> loja;
     PastaDeArquivos arquivos;
     QStringList lidos;
+    QString textoLog;  // what the last file read left
+    ResultadoImportacao resultado;
 };
 
 TEST_P(LeituraArquivoTest, LinesTagsAndFields)
@@ -61,7 +71,9 @@ TEST_P(LeituraArquivoTest, LinesTagsAndFields)
     EXPECT_TRUE(le(caminho));
     EXPECT_EQ(lidos, (QStringList{QStringLiteral("a/"), QStringLiteral("Ação/2"), QStringLiteral("lonecr/z"),
                                   QStringLiteral("ultimo/sem quebra")}));
-    EXPECT_EQ(TEstadoImportacao::instancia().TextoLog, QStringLiteral("PEDIDO|ultimo|sem quebra|"));
+    EXPECT_EQ(textoLog, QStringLiteral("PEDIDO|ultimo|sem quebra|"));
+    EXPECT_EQ(resultado.registrosLidos, 7) << "every non-blank line counts";
+    EXPECT_TRUE(resultado.motivo.isEmpty());
     EXPECT_TRUE(logs().isEmpty());
 }
 
@@ -79,12 +91,13 @@ TEST_P(LeituraArquivoTest, FailureLogsTheTextHeldAndBlankLinesKeepIt)
     const QString caminho = arquivos.escreve(QStringLiteral("f.Ped"), {QStringLiteral("PEDIDO|") + longo, QStringLiteral("  ")});
     GravadorLog log;
     EXPECT_FALSE(le(caminho));
+    EXPECT_EQ(resultado.motivo, QStringLiteral("registro recusado")) << "the failure's own reason, for the window";
     ASSERT_EQ(logs().size(), 1);
     EXPECT_EQ(logs()[0], (QStringLiteral("PEDIDO|") + longo).left(250));
 
     // a failure after the last line: the text of the last non-blank line
     const QString outro = arquivos.escreve(QStringLiteral("g.Ped"), {QStringLiteral("PEDIDO|1|2|"), QString(), QStringLiteral(" ")});
-    EXPECT_FALSE(le(outro, [] { throw Erro(QStringLiteral("gravação recusada")); }));
+    EXPECT_FALSE(le(outro, [](ContextoArquivo&) { throw Erro(QStringLiteral("gravação recusada")); }));
     EXPECT_EQ(logs().value(1), QStringLiteral("PEDIDO|1|2|"));
 
     // a file that cannot be opened logs the text the previous file left
@@ -97,16 +110,17 @@ TEST_P(LeituraArquivoTest, FileIsImportedWholeOrNotAtAll)
 {
     loja->banco.executa(QStringLiteral("INSERT INTO PRODUTO_TAMANHO (ID, CODIGO) VALUES (1, 'P')"));
     const auto grava = [](const char* codigo) {
-        return [codigo] {
-            TOrvikORM::UpdateSimples(QStringLiteral("update PRODUTO_TAMANHO set CODIGO = '%1'").arg(QLatin1String(codigo)));
+        return [codigo](ContextoArquivo& arquivo) {
+            TOrvikORM::UpdateSimples(arquivo.conexao(),
+                                     QStringLiteral("update PRODUTO_TAMANHO set CODIGO = '%1'").arg(QLatin1String(codigo)));
         };
     };
     const QString caminho = arquivos.escreve(QStringLiteral("t.Ped"), {QStringLiteral("PEDIDO|1|2|")});
     GravadorLog log;
     // a log row that arises inside the file survives its rollback, before the failure's own row
-    EXPECT_FALSE(le(caminho, [&] {
-        grava("M")();
-        TLogImportacaoController::GravaLogImportacao(QStringLiteral("aviso durante o arquivo"));
+    EXPECT_FALSE(le(caminho, [&](ContextoArquivo& arquivo) {
+        grava("M")(arquivo);
+        arquivo.GravaLogImportacao(QStringLiteral("aviso durante o arquivo"));
         throw Erro(QStringLiteral("falha depois de gravar"));
     }));
     EXPECT_EQ(loja->banco.valor(QStringLiteral("SELECT CODIGO FROM PRODUTO_TAMANHO")).toString(), QStringLiteral("P"));
@@ -129,18 +143,18 @@ TEST_P(LeituraArquivoTest, LostLogRowReachesTheProgramLog)
 
 TEST_P(LeituraArquivoTest, LogControllerDeletes)
 {
-    TLogImportacaoController::GravaLogImportacao(QStringLiteral("um"));
-    TLogImportacaoController::GravaLogImportacao(QStringLiteral("dois"));
+    TLogImportacaoController::GravaLogImportacao(loja->conexao(), QStringLiteral("um"));
+    TLogImportacaoController::GravaLogImportacao(loja->conexao(), QStringLiteral("dois"));
     const int id = loja->banco.valor(QStringLiteral("SELECT MIN(ID) FROM LOG_IMPORTACAO")).toInt();
     const QString hora = loja->banco.valor(QStringLiteral("SELECT HORA_IMPORTACAO FROM LOG_IMPORTACAO")).toString();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(hora).hasMatch()) << hora.toStdString();
-    EXPECT_TRUE(TLogImportacaoController::ExcluirLog(id));
+    EXPECT_TRUE(TLogImportacaoController::ExcluirLog(loja->conexao(), id));
     EXPECT_EQ(logs(), QStringList{QStringLiteral("dois")});
-    EXPECT_TRUE(TLogImportacaoController::ExcluirTodos());
+    EXPECT_TRUE(TLogImportacaoController::ExcluirTodos(loja->conexao()));
     EXPECT_TRUE(logs().isEmpty());
     loja->banco.executa(QStringLiteral("DROP TABLE LOG_IMPORTACAO"));
     GravadorLog log;
-    EXPECT_FALSE(TLogImportacaoController::ExcluirTodos());
+    EXPECT_FALSE(TLogImportacaoController::ExcluirTodos(loja->conexao()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Bancos, LeituraArquivoTest, ::testing::ValuesIn(todasAsFormas()),

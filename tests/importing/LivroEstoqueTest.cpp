@@ -2,6 +2,7 @@
 // between an order (or movement) and its cancellation or re-send, and the give-back must return
 // exactly what the import took. An order stored before the ledger existed falls back to
 // recomputation and says so.
+#include "importing/CicloImportacao.h"
 #include "importing/ImportaController.h"
 #include "support/EstoqueDeTeste.h"
 #include "support/GravadorLog.h"
@@ -26,16 +27,15 @@ protected:
 
     bool importa(const QStringList& linhas)
     {
-        return TImportaController::GravaCargaPedido(arquivos.escreve(QStringLiteral("0001.Ped"), linhas));
+        return loja->importa(&TImportaController::GravaCargaPedido, arquivos.escreve(QStringLiteral("0001.Ped"), linhas)).importado;
     }
     bool cancela()
     {
-        return TImportaController::GravaCargaPedidoCancelado(
-            arquivos.escreve(QStringLiteral("0001.Can"), {linhaPedido(kUid, 0, {}, QStringLiteral("PEDIDO_CANCELADO"))}));
+        return loja->importa(&TImportaController::GravaCargaPedidoCancelado, arquivos.escreve(QStringLiteral("0001.Can"), {linhaPedido(kUid, 0, {}, QStringLiteral("PEDIDO_CANCELADO"))})).importado;
     }
     bool transfere(const QStringList& linhas)
     {
-        return TImportaController::GravaCargaTransferencia(arquivos.escreve(QStringLiteral("0001.Trf"), linhas));
+        return loja->importa(&TImportaController::GravaCargaTransferencia, arquivos.escreve(QStringLiteral("0001.Trf"), linhas)).importado;
     }
     QVariant valor(const QString& sql) { return loja->banco.valor(sql); }
     Estoque mudou() { return mudancas(inicial, leEstoque(*loja)); }
@@ -47,7 +47,7 @@ protected:
 
 TEST_P(LivroEstoqueTest, CancellationAfterTheCompositeChangedItsKindGivesBackWhatWasTaken)
 {
-    OpcoesEstoque opcoes("N");
+    OpcoesEstoque opcoes(*loja->dm, "N");
     ASSERT_TRUE(importa({linhaPedido(kUid, 1), linhaItem(kCompostoBaixa2, QStringLiteral("3"), 2)}));
     EXPECT_EQ(mudou(), (Estoque{{pe(1, kCompostoBaixa2), -3}, {pe(1, kComponenteA), -6}, {pe(1, kComponenteB), -1.5}}));
     // A product file then sets its kind to "components only", and its sheet changes.
@@ -62,7 +62,7 @@ TEST_P(LivroEstoqueTest, CancellationAfterTheCompositeChangedItsKindGivesBackWha
 
 TEST_P(LivroEstoqueTest, BreakdownRecordedAfterTheImportCreatesNoStockAtTheCancellation)
 {
-    OpcoesEstoque opcoes("S", "S");
+    OpcoesEstoque opcoes(*loja->dm, "S", "S");
     ASSERT_TRUE(importa({linhaPedido(kUid, 1), linhaItem(kSimples, QStringLiteral("3"), 2)}));
     const Estoque tomado = mudou();
     EXPECT_EQ(tomado, (Estoque{{pe(1, kSimples), -3}, {pl(1, 2, kSimples), -3}}));
@@ -79,13 +79,13 @@ TEST_P(LivroEstoqueTest, BreakdownRecordedAfterTheImportCreatesNoStockAtTheCance
 TEST_P(LivroEstoqueTest, ResentOrderAndMovementAfterAnOptionChangeLeaveOnlyTheNewImport)
 {
     {
-        OpcoesEstoque opcoes("S");
+        OpcoesEstoque opcoes(*loja->dm, "S");
         ASSERT_TRUE(importa({linhaPedido(kUid, 1), linhaItem(kSimples, QStringLiteral("3"), 2)}));
         ASSERT_TRUE(transfere({linhaTransf(QStringLiteral("TR-L"), {"T", 1, 2, 2, 4}), linhaTransfDet(kTipo2, QStringLiteral("5"))}));
     }
     // Location stock turned off, then both sent again: each gives back what it took (its
     // location rows included) and takes only what the rules take now.
-    OpcoesEstoque opcoes("N");
+    OpcoesEstoque opcoes(*loja->dm, "N");
     ASSERT_TRUE(importa({linhaPedido(kUid, 1), linhaItem(kSimples, QStringLiteral("3"), 2)}));
     ASSERT_TRUE(transfere({linhaTransf(QStringLiteral("TR-L"), {"T", 1, 2, 2, 4}), linhaTransfDet(kTipo2, QStringLiteral("5"))}));
     EXPECT_EQ(mudou(), (Estoque{{pe(1, kSimples), -3}, {pe(1, kTipo2), -5}, {pe(2, kTipo2), 5}}));
@@ -95,7 +95,7 @@ TEST_P(LivroEstoqueTest, ResentOrderAndMovementAfterAnOptionChangeLeaveOnlyTheNe
 
 TEST_P(LivroEstoqueTest, OrderStoredBeforeTheLedgerIsGivenBackByRecomputationAndSaysSo)
 {
-    OpcoesEstoque opcoes("S", "S");
+    OpcoesEstoque opcoes(*loja->dm, "S", "S");
     // Stored by an earlier version: header, item (with a breakdown under its own key, and one
     // under key 0), and its stock taken, but no ledger rows.
     loja->banco.executa(QStringLiteral("INSERT INTO ORCAMENTO_PEDIDO_VENDA_CAB (ID, ID_EMPRESA, UID) VALUES (900, 1, '%1')").arg(kUid));
@@ -118,7 +118,7 @@ TEST_P(LivroEstoqueTest, OrderStoredBeforeTheLedgerIsGivenBackByRecomputationAnd
 
 TEST_P(LivroEstoqueTest, ALedgerOfAnEarlierVersionIsWidenedToHoldAnyStockQuantity)
 {
-    OpcoesEstoque opcoes("N");
+    OpcoesEstoque opcoes(*loja->dm, "N");
     // The ledger as an earlier version created it: QUANTIDADE with nine whole digits, while the
     // stock columns hold twelve.
     const bool mysql = GetParam() == FormaBanco::MySQL;
@@ -132,8 +132,11 @@ TEST_P(LivroEstoqueTest, ALedgerOfAnEarlierVersionIsWidenedToHoldAnyStockQuantit
                                                "ID_PRODUTO INTEGER, ID_LOCAL INTEGER, ID_COR INTEGER, ID_TAMANHO INTEGER, "
                                                "QUANTIDADE NUMERIC(15,6), DATA_APLICACAO VARCHAR(19), PRIMARY KEY (ID))"));
     GravadorLog log;
-    loja->dm->CarregaConfiguracoesEmpresa();
-    ASSERT_TRUE(loja->dm->EmpresaCarregada);
+    // The program's next start: its first connected tick finds the narrow ledger.
+    ObservadorCiclo observador;
+    TCicloImportacao ciclo(*loja->dm, observador);
+    ciclo.conectaAgora();
+    ASSERT_TRUE(ciclo.TimeIntegracao().isActive());
     EXPECT_TRUE(log.tudo().contains(QStringLiteral("alargada"))) << log.tudo().toStdString();
 
     ASSERT_TRUE(importa({linhaPedido(kUid, 1), linhaItem(kSimples, QStringLiteral("36000291452"), 2)}));
@@ -158,13 +161,23 @@ TEST(LivroEstoqueCriacaoTest, TheProgramCreatesItsLedgerWhenTheDatabaseLacksIt)
         PastaDePrograma pasta;
         pasta.escreve(banco.arquivoParametros(), banco.parametros());
         pasta.escreveConexaoIni(banco.sgbd());
+        {
+            TFDataModule dm;
+            dm.DataModuleCreate();
+            EXPECT_TRUE(dm.EmpresaCarregada);
+            ObservadorCiclo observador;
+            TCicloImportacao ciclo(dm, observador);
+            ciclo.conectaAgora();  // the first tick that connects
+            EXPECT_TRUE(ciclo.TimeIntegracao().isActive());
+            EXPECT_EQ(banco.valor(QStringLiteral("SELECT COUNT(*) FROM INTEGRACAO_ESTOQUE")).toInt(), 0);
+            EXPECT_EQ(log.tudo().count(QStringLiteral("INTEGRACAO_ESTOQUE criada")), 1) << log.tudo().toStdString();
+        }
+        // Found by the next run: not created again.
         TFDataModule dm;
         dm.DataModuleCreate();
-        EXPECT_TRUE(dm.EmpresaCarregada);
-        EXPECT_EQ(banco.valor(QStringLiteral("SELECT COUNT(*) FROM INTEGRACAO_ESTOQUE")).toInt(), 0);
-        EXPECT_EQ(log.tudo().count(QStringLiteral("INTEGRACAO_ESTOQUE criada")), 1) << log.tudo().toStdString();
-        // Found at the next load: not created again.
-        dm.CarregaConfiguracoesEmpresa();
+        ObservadorCiclo observador;
+        TCicloImportacao ciclo(dm, observador);
+        ciclo.conectaAgora();
         EXPECT_EQ(log.tudo().count(QStringLiteral("INTEGRACAO_ESTOQUE criada")), 1);
     }
 }

@@ -72,7 +72,7 @@ protected:
 
 TEST_P(LoteArquivosTest, AFileThatFailsAmongOthersIsTheOnlyOneLeft)
 {
-    OpcoesEstoque opcoes("N");
+    OpcoesEstoque opcoes(*loja->dm, "N");
     entregaPedido(QStringLiteral("01.Ped"), QStringLiteral("L1"), kSimples, 3);
     // Items without their order: the whole file fails.
     entrega(QStringLiteral("02.Ped"), {linhaItem(kTipo2, QStringLiteral("7"), 2)});
@@ -97,7 +97,7 @@ TEST_P(LoteArquivosTest, AFileThatFailsAmongOthersIsTheOnlyOneLeft)
 
 TEST_P(LoteArquivosTest, ADatabaseLostInTheMiddleOfABatchKeepsEveryFileOfItForTheNextPass)
 {
-    OpcoesEstoque opcoes("N");
+    OpcoesEstoque opcoes(*loja->dm, "N");
     for (int i = 1; i <= 4; ++i)
         entregaPedido(QStringLiteral("%1.Ped").arg(i, 2, 10, QChar(u'0')), QStringLiteral("U%1").arg(i), kSimples, 1);
     // The program's session is ended at the server as the third file is picked up: the two
@@ -142,7 +142,7 @@ TEST_P(LoteArquivosTest, ADatabaseLostInTheMiddleOfABatchKeepsEveryFileOfItForTh
 
 TEST_P(LoteArquivosTest, AFileRefusedOnlyBecauseOfTheBatchIsTriedAgainAlone)
 {
-    OpcoesEstoque opcoes("N");
+    OpcoesEstoque opcoes(*loja->dm, "N");
     entregaPedido(QStringLiteral("01.Ped"), QStringLiteral("A1"), kTipo2, 2);
     entregaPedido(QStringLiteral("02.Ped"), QStringLiteral("A2"), kSimples, 3);
     // As in a store: without it a MariaDB stock statement locks every row it scans.
@@ -169,7 +169,7 @@ TEST_P(LoteArquivosTest, AFileRefusedOnlyBecauseOfTheBatchIsTriedAgainAlone)
 
 TEST_P(LoteArquivosTest, BatchesCloseAtTheirBoundAndEveryFileImportsOnce)
 {
-    OpcoesEstoque opcoes("N");
+    OpcoesEstoque opcoes(*loja->dm, "N");
     const int porLote = TLoteDaPassagem::arquivosPorLote();
     const qint64 idade = TLoteDaPassagem::idadeMaximaMs();
     TLoteDaPassagem::defineLimites(3, 3600 * 1000);

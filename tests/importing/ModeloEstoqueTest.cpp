@@ -64,7 +64,7 @@ struct Catalogo {
     std::map<int, int> tipoBaixa;    ///< 0 when empty or not a number
     std::map<int, int> tipoProduto;  ///< 1 when empty or not a number
     std::map<int, std::vector<std::pair<int, double>>> ficha;
-    bool local = false;  ///< DiversosPos9 "S"
+    bool local = false;  ///< option 9 of the company "S"
 };
 
 int inteiroOu(const QVariant& valor, int padrao)
@@ -86,7 +86,7 @@ Catalogo leCatalogo(LojaDeTeste& loja)
     for (const QVariantList& linha :
          consulta(loja, QStringLiteral("SELECT ID_PRODUTO, ID_PRODUTO_FILHO, QUANTIDADE FROM FICHA_TECNICA")))
         c.ficha[linha[0].toInt()].push_back({linha[1].toInt(), linha[2].toDouble()});
-    c.local = DiversosPos9 == u"S";
+    c.local = loja.empresa().diversosPos9 == u"S";
     return c;
 }
 
@@ -335,11 +335,11 @@ std::string mudaCatalogo(LojaDeTeste& loja, Sorteio& sorteio)
     }
     case 4:
     case 5: {
-        DiversosPos9 = sorteio.chance(60) ? QStringLiteral("S") : QStringLiteral("N");
-        DiversosPos10 = sorteio.chance(40) ? QStringLiteral("S") : QStringLiteral("N");
-        DiversosPos11 = sorteio.chance(20) ? QStringLiteral("S") : QStringLiteral("N");
-        feito << "options 9/10/11 = " << DiversosPos9.toStdString() << DiversosPos10.toStdString()
-              << DiversosPos11.toStdString();
+        const char* pos9 = sorteio.chance(60) ? "S" : "N";
+        const char* pos10 = sorteio.chance(40) ? "S" : "N";
+        const char* pos11 = sorteio.chance(20) ? "S" : "N";
+        defineOpcoesEstoque(*loja.dm, pos9, pos10, pos11);
+        feito << "options 9/10/11 = " << pos9 << pos10 << pos11;
         break;
     }
     default: {
@@ -362,7 +362,7 @@ std::string mudaCatalogo(LojaDeTeste& loja, Sorteio& sorteio)
 
 TEST_P(ModeloEstoqueTest, StockFollowsTheStateOfEachUid)
 {
-    OpcoesEstoque opcoes("S");
+    OpcoesEstoque opcoes(*loja->dm, "S");
     const Estoque inicial = leEstoque(*loja);
     std::map<QString, Estoque> efeitos;  // "P"/"M" + UID: the effect of its current import
     Sorteio sorteio(kSemente);
@@ -435,9 +435,9 @@ TEST_P(ModeloEstoqueTest, StockFollowsTheStateOfEachUid)
 
         const QString caminho = arquivos.escreve(QStringLiteral("%1.%2").arg(passo).arg(envio.tipo), envio.linhas);
         const auto importa = [&] {
-            return envio.tipo == u"Ped"   ? TImportaController::GravaCargaPedido(caminho)
-                   : envio.tipo == u"Can" ? TImportaController::GravaCargaPedidoCancelado(caminho)
-                                          : TImportaController::GravaCargaTransferencia(caminho);
+            return envio.tipo == u"Ped"   ? loja->importa(&TImportaController::GravaCargaPedido, caminho).importado
+                   : envio.tipo == u"Can" ? loja->importa(&TImportaController::GravaCargaPedidoCancelado, caminho).importado
+                                          : loja->importa(&TImportaController::GravaCargaTransferencia, caminho).importado;
         };
         // The back office works while the file imports; a file that met it is taken again.
         quint64 concorrencias = loja->conexao().falhasDeConcorrencia();

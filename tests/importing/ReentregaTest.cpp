@@ -5,7 +5,6 @@
 // log stay bounded and readable.
 #include "connection/UDataModule.h"
 #include "importing/CicloImportacao.h"
-#include "importing/EstadoImportacao.h"
 #include "importing/ImportaController.h"
 #include "importing/ObservadorLogPrograma.h"
 #include "platform/LogPrograma.h"
@@ -72,7 +71,7 @@ protected:
 
 TEST_P(ReentregaTest, CancelledOrderDeliveredAgainByteForByteImportsAgain)
 {
-    OpcoesEstoque opcoes("N");
+    OpcoesEstoque opcoes(*loja->dm, "N");
     const QStringList pedido = {linhaPedido(QStringLiteral("P1"), 1), linhaItem(kSimples, QStringLiteral("3"), 2)};
     entrega(QStringLiteral("0001.Ped"), pedido, quando);
     ciclo->ExecutarImportacao();
@@ -105,16 +104,16 @@ TEST_P(ReentregaTest, CatalogueFileAThenBThenAAgainLeavesA)
 
 TEST_P(ReentregaTest, StopBetweenCommitAndDeletionOnlyDeletesTheFileAndThenForgetsIt)
 {
-    OpcoesEstoque opcoes("N");
+    OpcoesEstoque opcoes(*loja->dm, "N");
     const QStringList pedido = {linhaPedido(QStringLiteral("P2"), 1), linhaItem(kSimples, QStringLiteral("3"), 2)};
     entrega(QStringLiteral("0003.Ped"), pedido, quando);
     // The program committed the file with its mark and stopped before deleting it.
     const QString remoto = pastaEmpresa + QStringLiteral("0003.Ped");
     const QString copia = troca.path() + QStringLiteral("/copia.Ped");
     ASSERT_TRUE(QFile::copy(remoto, copia));
-    TEstadoImportacao::instancia().IdentidadeArquivo = identidadeDaEntrega(QStringLiteral("Ped"), remoto, copia);
-    ASSERT_TRUE(TImportaController::GravaCargaPedido(copia));
-    TEstadoImportacao::instancia().IdentidadeArquivo.clear();
+    ASSERT_TRUE(importaAvulso(loja->conexao(), loja->empresa(), copia, &TImportaController::GravaCargaPedido,
+                              identidadeDaEntrega(QStringLiteral("Ped"), remoto, copia))
+                    .importado);
     ASSERT_EQ(marcas(), 1);
 
     GravadorLog log;
@@ -252,7 +251,7 @@ namespace {
 
 TEST_P(ReentregaTest, AnotherImporterOfTheMachineOnTheSameFolderMakesThePassesWait)
 {
-    OpcoesEstoque opcoes("N");
+    OpcoesEstoque opcoes(*loja->dm, "N");
     entrega(QStringLiteral("0001.Ped"), {linhaPedido(QStringLiteral("P1"), 1), linhaItem(kSimples, QStringLiteral("3"), 2)},
             quando);
     // Another process holds the folder's lock (flock(1), as another importer would).

@@ -29,7 +29,8 @@ protected:
     Estoque baixa(int empresa, int produto, double quantidade, int local, int chaveItem = kItemSemVariacao)
     {
         const Estoque antes = leEstoque(*loja);
-        TImportaController::BaixarEstoque(empresa, item(chaveItem, produto, quantidade, local));
+        ContextoArquivo arquivo = loja->arquivo();
+        TImportaController::BaixarEstoque(arquivo, empresa, item(chaveItem, produto, quantidade, local));
         return mudancas(antes, leEstoque(*loja));
     }
 
@@ -49,7 +50,7 @@ protected:
 
 TEST_P(RegrasEstoqueTest, CompanyStockByProductKind)
 {
-    OpcoesEstoque opcoes("");  // no location stock: only PRODUTO_EMPRESA moves
+    OpcoesEstoque opcoes(*loja->dm, "");  // no location stock: only PRODUTO_EMPRESA moves
     const struct {
         const char* caso;
         int produto;
@@ -101,7 +102,7 @@ TEST_P(RegrasEstoqueTest, LocationStockByOptionFlags)
         {"a location without rows changes nothing", "S", "", "", kItemSemVariacao, 3, {}},
     };
     for (const auto& caso : casos) {
-        OpcoesEstoque opcoes(caso.pos9, caso.pos10, caso.pos11);
+        OpcoesEstoque opcoes(*loja->dm, caso.pos9, caso.pos10, caso.pos11);
         Estoque esperado = caso.esperado;
         esperado[pe(1, kSimples)] = -3;
         EXPECT_EQ(baixa(1, kSimples, 3, caso.local, caso.chaveItem), esperado) << caso.caso;
@@ -110,7 +111,7 @@ TEST_P(RegrasEstoqueTest, LocationStockByOptionFlags)
 
 TEST_P(RegrasEstoqueTest, UnknownSizeCodeTakesNothingButEnsuresThePlainRow)
 {
-    OpcoesEstoque opcoes("S", "S");
+    OpcoesEstoque opcoes(*loja->dm, "S", "S");
     // Location 3 has no rows: the breakdown makes its plain row (at 0), the unknown size takes
     // nothing, and the plain row is not taken since a breakdown row applied.
     const Estoque mudou = baixa(1, kSimples, 3, 3, kItemTamanhoDesconhecido);
@@ -123,10 +124,11 @@ TEST_P(RegrasEstoqueTest, UnknownSizeCodeTakesNothingButEnsuresThePlainRow)
 
 TEST_P(RegrasEstoqueTest, StatementsAndTheirBoundValues)
 {
-    OpcoesEstoque opcoes("S", "S");
+    OpcoesEstoque opcoes(*loja->dm, "S", "S");
     {
         RastroSql rastro;
-        TImportaController::BaixarEstoque(1, item(kItemSemVariacao, kCompostoBaixa2, 1.5, 2));
+        ContextoArquivo arquivo = loja->arquivo();
+        TImportaController::BaixarEstoque(arquivo, 1, item(kItemSemVariacao, kCompostoBaixa2, 1.5, 2));
         EXPECT_EQ(rastro.estoqueComValores(), (QStringList{
                                                   "produto_empresa - 1.5 12 1",
                                                   "FICHA_TECNICA 12",
@@ -138,7 +140,8 @@ TEST_P(RegrasEstoqueTest, StatementsAndTheirBoundValues)
     }
     {
         RastroSql rastro;
-        TImportaController::BaixarEstoque(1, item(kItemComVariacao, kSimples, -2, 2));
+        ContextoArquivo arquivo = loja->arquivo();
+        TImportaController::BaixarEstoque(arquivo, 1, item(kItemComVariacao, kSimples, -2, 2));
         EXPECT_EQ(rastro.estoqueComValores(), (QStringList{
                                                   "produto_empresa - -2 10 1",
                                                   "OPVD_VARIACAO 1000",
@@ -155,11 +158,12 @@ TEST_P(RegrasEstoqueTest, StatementsAndTheirBoundValues)
         linha.setIdCor(1);
         linha.setIdTamanho(1);
         linha.setPontoPedido(1e-7);
-        TImportaController::SomaLocalEstoque(linha);
+        ContextoArquivo arquivo = loja->arquivo();
+        TImportaController::SomaLocalEstoque(arquivo, linha);
         linha.setPontoPedido(2.25);
-        TImportaController::BaixaLocalEstoque(linha);
+        TImportaController::BaixaLocalEstoque(arquivo, linha);
         linha.setPontoPedido(0.5);
-        TImportaController::BaixaLocalEstoque(linha);
+        TImportaController::BaixaLocalEstoque(arquivo, linha);
         EXPECT_EQ(rastro.estoqueComValores(), (QStringList{
                                                   "produto_Local + 1e-07 10 3 1 1 4",
                                                   "produto_Local - 2.25 10 3 1 1 4",
@@ -174,8 +178,9 @@ TEST_P(RegrasEstoqueTest, StatementsAndTheirBoundValues)
         // With nothing in the ledger for them, the give-backs read the stored items (an order's
         // by the item key 0, as stored before the ledger existed).
         RastroSql rastro;
-        TImportaController::DevolveEstoque(QStringLiteral("42"));
-        TImportaController::RetornaEstoque(43);
+        ContextoArquivo arquivo = loja->arquivo();
+        TImportaController::DevolveEstoque(arquivo, QStringLiteral("42"));
+        TImportaController::RetornaEstoque(arquivo, 43);
         const QString doLivro = QStringLiteral("select TABELA, ID_EMPRESA, ID_PRODUTO, ID_LOCAL, ID_COR, ID_TAMANHO, QUANTIDADE "
                                                "from INTEGRACAO_ESTOQUE where ORIGEM = :pOrigem and UID = :pUid order by ID");
         EXPECT_EQ(rastro.sqls,
@@ -216,7 +221,8 @@ TEST_P(RegrasEstoqueTest, BoundQuantityLeavesWhatItsLiteralLeaves)
                                            "ID_PRODUTO = %2 and ID_EMPRESA = 1")
                                 .arg(QLatin1String(q))
                                 .arg(kSimples));
-        TImportaController::EfetuaBaixa(QLatin1String(q), kTipo2, 1);
+        ContextoArquivo arquivo = loja->arquivo();
+        TImportaController::EfetuaBaixa(arquivo, QLatin1String(q), kTipo2, 1);
         const auto linhas = consulta(*loja, QStringLiteral("SELECT ID_PRODUTO, PONTO_PEDIDO FROM PRODUTO_EMPRESA WHERE "
                                                            "ID_EMPRESA = 1 AND ID_PRODUTO IN (%1, %2) ORDER BY ID_PRODUTO")
                                                 .arg(kSimples)
@@ -229,10 +235,11 @@ TEST_P(RegrasEstoqueTest, BoundQuantityLeavesWhatItsLiteralLeaves)
 TEST_P(RegrasEstoqueTest, FailingStatementAlertsTwiceAndFailsTheFile)
 {
     loja->banco.executa(QStringLiteral("DROP TABLE PRODUTO"));
-    OpcoesEstoque opcoes("S");
+    OpcoesEstoque opcoes(*loja->dm, "S");
     GravadorAlertas alertas;
     const Estoque antes = leEstoque(*loja);
-    EXPECT_THROW(TImportaController::BaixarEstoque(1, item(kItemSemVariacao, kSimples, 3, 2)), FalhaDoArquivo);
+    ContextoArquivo arquivo = loja->arquivo();
+    EXPECT_THROW(TImportaController::BaixarEstoque(arquivo, 1, item(kItemSemVariacao, kSimples, 3, 2)), FalhaDoArquivo);
     ASSERT_EQ(alertas.textos.size(), 2) << alertas.textos.join(u'\n').toStdString();
     EXPECT_EQ(alertas.textos[0], QStringLiteral("Erro na Baixa do Estoque = EDatabaseError"));
     EXPECT_TRUE(alertas.textos[1].startsWith(QStringLiteral("Erro  = "))) << alertas.textos[1].toStdString();
@@ -243,9 +250,10 @@ TEST_P(RegrasEstoqueTest, FailingStatementAlertsTwiceAndFailsTheFile)
 TEST_P(RegrasEstoqueTest, MissingSheetFailsTheFileInsteadOfTakingPartOfTheItem)
 {
     loja->banco.executa(QStringLiteral("DROP TABLE FICHA_TECNICA"));
-    OpcoesEstoque opcoes("S");
+    OpcoesEstoque opcoes(*loja->dm, "S");
     GravadorAlertas alertas;
-    EXPECT_THROW(TImportaController::BaixarEstoque(1, item(kItemSemVariacao, kCompostoBaixa2, 3, 2)), FalhaDoArquivo);
+    ContextoArquivo arquivo = loja->arquivo();
+    EXPECT_THROW(TImportaController::BaixarEstoque(arquivo, 1, item(kItemSemVariacao, kCompostoBaixa2, 3, 2)), FalhaDoArquivo);
     EXPECT_EQ(alertas.textos.size(), 2) << alertas.textos.join(u'\n').toStdString();
 }
 
@@ -278,37 +286,41 @@ TEST_P(RegrasEstoqueTest, OrderGiveBackMirrorsItsImport)
     } opcoes[] = {{"", ""}, {"S", ""}, {"", "S"}, {"S", "S"}};
     for (const auto& o : opcoes) {
         SCOPED_TRACE(std::string("options 9='") + o.pos9 + "' 10='" + o.pos10 + "'");
-        OpcoesEstoque flags(o.pos9, o.pos10);
+        OpcoesEstoque flags(*loja->dm, o.pos9, o.pos10);
         {
             // what the import takes, recorded under the order's UID: each item, with the key
             // of its breakdown, for the header's company
-            const livro::Origem origem(livro::kPedido, QStringLiteral("A"));
-            TImportaController::BaixarEstoque(1, item(kItemComVariacao, kSimples, 3, 2));
-            TImportaController::BaixarEstoque(1, item(kItemSemVariacao, kCompostoBaixa2, 1.5, 2));
-            TImportaController::BaixarEstoque(1, item(1002, kTipo2, 2, 4));
+            ContextoArquivo arquivo = loja->arquivo();
+            const livro::Origem origem(arquivo, livro::kPedido, QStringLiteral("A"));
+            TImportaController::BaixarEstoque(arquivo, 1, item(kItemComVariacao, kSimples, 3, 2));
+            TImportaController::BaixarEstoque(arquivo, 1, item(kItemSemVariacao, kCompostoBaixa2, 1.5, 2));
+            TImportaController::BaixarEstoque(arquivo, 1, item(1002, kTipo2, 2, 4));
         }
         const Estoque tomado = mudancas(inicial, leEstoque(*loja));
         EXPECT_FALSE(tomado.empty());
 
         // The options change before the give-back: it follows the ledger, not them.
-        OpcoesEstoque outras(o.pos9[0] ? "" : "S", o.pos10[0] ? "" : "S");
-        TImportaController::DevolveEstoque(QStringLiteral("1000"));
+        OpcoesEstoque outras(*loja->dm, o.pos9[0] ? "" : "S", o.pos10[0] ? "" : "S");
+        ContextoArquivo arquivo = loja->arquivo();
+        TImportaController::DevolveEstoque(arquivo, QStringLiteral("1000"));
         EXPECT_EQ(leEstoque(*loja), inicial);
         EXPECT_EQ(loja->banco.valor(QStringLiteral("SELECT COUNT(*) FROM INTEGRACAO_ESTOQUE")).toInt(), 0);
     }
     // An order not stored gives nothing back.
-    OpcoesEstoque flags("S", "S");
-    TImportaController::DevolveEstoque(QStringLiteral("0"));
-    TImportaController::DevolveEstoque(QStringLiteral("4242"));
+    OpcoesEstoque flags(*loja->dm, "S", "S");
+    ContextoArquivo arquivo = loja->arquivo();
+    TImportaController::DevolveEstoque(arquivo, QStringLiteral("0"));
+    TImportaController::DevolveEstoque(arquivo, QStringLiteral("4242"));
     EXPECT_EQ(leEstoque(*loja), inicial);
 }
 
 TEST_P(RegrasEstoqueTest, OrderGiveBackPutsTheItemsBack)
 {
     gravaPedido(loja->banco);
-    OpcoesEstoque opcoes("S");
+    OpcoesEstoque opcoes(*loja->dm, "S");
     const Estoque antes = leEstoque(*loja);
-    TImportaController::DevolveEstoque(QStringLiteral("1000"));
+    ContextoArquivo arquivo = loja->arquivo();
+    TImportaController::DevolveEstoque(arquivo, QStringLiteral("1000"));
     EXPECT_EQ(mudancas(antes, leEstoque(*loja)),
               (Estoque{{pe(1, kSimples), 3},
                        {pl(1, 2, kSimples), 3},
@@ -360,9 +372,10 @@ TEST_P(RegrasEstoqueTest, MovementGiveBackByType)
                                            "VALUES (%1, %1, %2, 5, 9)")
                                 .arg(chave)
                                 .arg(caso.produto));
-        OpcoesEstoque opcoes(caso.pos9);
+        OpcoesEstoque opcoes(*loja->dm, caso.pos9);
         const Estoque antes = leEstoque(*loja);
-        TImportaController::RetornaEstoque(chave);
+        ContextoArquivo arquivo = loja->arquivo();
+        TImportaController::RetornaEstoque(arquivo, chave);
         EXPECT_EQ(mudancas(antes, leEstoque(*loja)), caso.esperado) << caso.caso;
     }
 }

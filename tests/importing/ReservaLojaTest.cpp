@@ -86,7 +86,7 @@ TEST_P(ReservaLojaTest, OneImporterAtATimeForAStoreAndCompanyAndALostSessionLets
 
 TEST_P(ReservaLojaTest, APassFindingTheStoreTakenImportsNothingAndSaysSoOnce)
 {
-    OpcoesEstoque opcoes("N");
+    OpcoesEstoque opcoes(*loja->dm, "N");
     {
         QFile f(pastaEmpresa + QStringLiteral("01.Ped"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));

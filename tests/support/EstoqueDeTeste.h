@@ -255,27 +255,34 @@ inline Estoque mudancas(const Estoque& antes, const Estoque& depois)
     return diferenca;
 }
 
-/// Sets the three option flags for its lifetime and puts the earlier values back.
+/// Sets the three option flags of the store's parameters (positions 9, 10 and 11 of
+/// `Parametros.Diversos`, as the company load read them; the pickup and `LojaDeTeste::empresa`
+/// read them from there); "" leaves a flag off.
+inline void defineOpcoesEstoque(TFDataModule& dm, const char* pos9, const char* pos10 = "", const char* pos11 = "")
+{
+    QString diversos = dm.Parametros.Diversos().leftJustified(11, u' ');
+    const auto marca = [](const char* valor) { return valor[0] ? QChar::fromLatin1(valor[0]) : QChar(u' '); };
+    diversos[8] = marca(pos9);
+    diversos[9] = marca(pos10);
+    diversos[10] = marca(pos11);
+    dm.Parametros.setDiversos(diversos);
+}
+
+/// The same for its lifetime: the earlier text is put back.
 class OpcoesEstoque {
 public:
-    OpcoesEstoque(const char* pos9, const char* pos10 = "", const char* pos11 = "")
-        : m_pos9(DiversosPos9), m_pos10(DiversosPos10), m_pos11(DiversosPos11)
+    OpcoesEstoque(TFDataModule& dm, const char* pos9, const char* pos10 = "", const char* pos11 = "")
+        : m_dm(dm), m_antes(dm.Parametros.Diversos())
     {
-        DiversosPos9 = QString::fromLatin1(pos9);
-        DiversosPos10 = QString::fromLatin1(pos10);
-        DiversosPos11 = QString::fromLatin1(pos11);
+        defineOpcoesEstoque(dm, pos9, pos10, pos11);
     }
-    ~OpcoesEstoque()
-    {
-        DiversosPos9 = m_pos9;
-        DiversosPos10 = m_pos10;
-        DiversosPos11 = m_pos11;
-    }
+    ~OpcoesEstoque() { m_dm.Parametros.setDiversos(m_antes); }
     OpcoesEstoque(const OpcoesEstoque&) = delete;
     OpcoesEstoque& operator=(const OpcoesEstoque&) = delete;
 
 private:
-    QString m_pos9, m_pos10, m_pos11;
+    TFDataModule& m_dm;
+    QString m_antes;
 };
 
 /// Records the texts of the alert channel while it lives.

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "connection/UDataModule.h"
+#include "importing/ContextoArquivo.h"
+#include "importing/IndiceMarcas.h"
+#include "importing/LeituraArquivo.h"
+#include "importing/LivroEstoque.h"
 #include "support/BancoDeTeste.h"
 #include "support/PastaDePrograma.h"
 
@@ -23,10 +27,24 @@ struct LojaDeTeste {
         dm->DataModuleCreate();
         if (!dm->Conexao.Connected())
             throw std::runtime_error("the test store could not be connected");
+        // What the first connected tick of the program makes sure of.
+        livro::garanteTabela(dm->Conexao);
+        marcas::garanteIndice(dm->Conexao);
     }
     ~LojaDeTeste() { dm.reset(); }
 
     TSQLConnection& conexao() { return dm->Conexao; }
+
+    /// The served company as the pickup hands it to a file now (its key and option flags).
+    ContextoEmpresa empresa() const { return ContextoEmpresa::de(dm->Empresa.Id(), dm->Parametros.Diversos()); }
+    /// A file object for calling a filler or a stock rule directly, outside any file's transaction.
+    ContextoArquivo arquivo() { return ContextoArquivo(conexao(), empresa(), QString()); }
+    /// Imports the file at `caminho` through `handler` as the pickup would hand it over, outside
+    /// a pass; its import-log rows are written once it is done.
+    ResultadoImportacao importa(const HandlerArquivo& handler, const QString& caminho)
+    {
+        return importaAvulso(conexao(), empresa(), caminho, handler);
+    }
 
     /// Makes `raiz` the store's exchange root (VERSAO_BANCO.REMOTEAPP), creates company 1's
     /// exchange folder under it, loads the company context and connects as a tick does; gives
