@@ -71,8 +71,9 @@ public:
 
     // ---- Stock rules ----
     /// Takes the item's quantity off company `idEmpresa` (components of a composite through
-    /// its technical sheet) and off the item's location as the store's options say. A failure
-    /// goes to the alert channel and the import goes on.
+    /// its technical sheet) and off the item's location as the file's company options say. A
+    /// failure goes to the file's alerts and fails the file (`FalhaDoArquivo`, its transaction
+    /// ended): a stock moved for part of a file would drift for good.
     static void BaixarEstoque(ContextoArquivo& arquivo, int idEmpresa, const TOrcamentoPedidoVendaDetVO& Item);
     static void EfetuaBaixa(ContextoArquivo& arquivo, const QString& vQtd, int vIdProd, int vIdEmpresa);
     static void BaixaProdutoComposto(ContextoArquivo& arquivo, const QString& qtde, int vId, int vIdEmpresa);

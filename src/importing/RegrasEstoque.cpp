@@ -9,6 +9,7 @@
 #include "session/VigiaChamadas.h"
 #include "importing/ConversaoCampo.h"
 #include "importing/ContextoArquivo.h"
+#include "importing/GaranteProdutoLocal.h"
 #include "importing/ImportaController.h"
 #include "importing/LivroEstoque.h"
 #include "persistence/Biblioteca.h"

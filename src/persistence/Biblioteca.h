@@ -7,13 +7,12 @@
 
 class TClientDataSet;
 class TSQLConnection;
-class TProdutoLocalVO;
 struct TColumn;
 struct TDescritor;
 
 // The routines the rest of the system shares: the field splitter of the interchange lines,
-// single-value lookups, date texts, the server clock, a character replacement, the option
-// lookups in the company parameters and the builder of in-memory tables from a value object.
+// single-value lookups, date texts, the server clock, a character replacement and the builder
+// of in-memory tables from a value object.
 
 /// Single-value lookups on `conexao` (opened first when closed): "SELECT <coluna> FROM <tabela> WHERE
 /// <colunaChave> = :Parametro" with the key bound as text. Table and column names come from
@@ -78,9 +77,3 @@ QString TrocaCaractere(QChar procura, QChar troca, const QString& texto);
 /// "31/02/2023", "25/12/2023 10:00", "25-12-2023" and "" are not.
 bool DataValida(const QString& texto);
 
-/// Makes sure PRODUTO_LOCAL has a row for the company, location, product, size and colour of
-/// `produtoLocal`: true when it inserted one (stock and order point 0), false when the row
-/// already existed or anything failed. A failure is not raised outside a file: its two texts go
-/// to the connection's alerts. Inside a file's transaction the row is part of the file's stock
-/// move, so a failure also ends that transaction and raises `FalhaDoArquivo`.
-bool GaranteProdutoLocal(TSQLConnection& conexao, const TProdutoLocalVO& produtoLocal);

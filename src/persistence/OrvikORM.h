@@ -59,7 +59,7 @@ public:
 
     /// Inserts the object's columns and gives the key the database generated (0 under a
     /// database name without key retrieval). Raises `Erro` when the insert fails; under
-    /// Firebird the failure is also announced on the alert channel.
+    /// Firebird the failure is also announced through the connection's alerts.
     static int Inserir(TSQLConnection& conexao, const TVO& pObjeto);
     /// Inserts with the key column ID set to `Id` and gives back `Id`.
     static int InserirComId(TSQLConnection& conexao, const TVO& pObjeto, int Id);

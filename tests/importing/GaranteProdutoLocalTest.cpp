@@ -1,4 +1,5 @@
 // The stock-location guarantee on each database form.
+#include "importing/GaranteProdutoLocal.h"
 #include "persistence/Biblioteca.h"
 #include "platform/Erro.h"
 #include "schema/ProdutoLocalVO.h"

@@ -1,3 +1,5 @@
+#include "importing/GaranteProdutoLocal.h"
+
 #include "session/TransacaoArquivo.h"
 #include "session/TSQLConnection.h"
 #include "session/VigiaChamadas.h"
