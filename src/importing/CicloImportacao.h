@@ -171,6 +171,10 @@ public:
     /// monotonic time in milliseconds.
     void defineRelogio(std::function<qint64()> relogio);
 
+    /// The served company as a file picked up now is imported for: its key and the option flags
+    /// of its parameters as the data module holds them.
+    ContextoEmpresa contextoDaEmpresa() const;
+
     using FalhaArquivo = ::FalhaArquivo;
     /// The files failing now, by kind and name.
     const QHash<QString, FalhaArquivo>& falhas() const { return m_falhas; }
@@ -217,8 +221,6 @@ private:
         bool concorrencia = false;  // failed because another session got in the way
     };
     Tentativa tentaImportar(const TLoteDaPassagem::Arquivo& entrega);
-    /// The served company as the files of this pass are imported for.
-    ContextoEmpresa contextoDaEmpresa() const;
     bool semaforoPresente() const;
     /// After a tick that connected: the program's own tables are there (the stock ledger) and the
     /// delivery marks are indexed, once per database reached; false (said once) when the ledger

@@ -75,16 +75,20 @@ TEST_P(ContextoEmpresaTest, OptionFlagsAreTheServedCompanysAtStartAndAtAReloadBy
         SCOPED_TRACE(caso.codigo);
         partePara(QString::fromLatin1(caso.codigo));
         ASSERT_TRUE(loja->dm->EmpresaCarregada);
-        EXPECT_EQ(DiversosPos9, QLatin1String(caso.pos9));
-        EXPECT_EQ(DiversosPos11, QLatin1String(caso.pos11));
+        // What a file picked up now is imported with.
+        ContextoEmpresa empresa = ciclo->contextoDaEmpresa();
+        EXPECT_EQ(empresa.id, QString::fromLatin1(caso.codigo).toInt());
+        EXPECT_EQ(empresa.diversosPos9, QLatin1String(caso.pos9));
+        EXPECT_EQ(empresa.diversosPos11, QLatin1String(caso.pos11));
 
         // Loaded again by the tick (as after a start without the database).
-        DiversosPos9 = DiversosPos11 = QStringLiteral("?");
+        loja->dm->Parametros.setDiversos(QStringLiteral("???????????"));
         loja->dm->EmpresaCarregada = false;
         ciclos(1);
         ASSERT_TRUE(loja->dm->EmpresaCarregada);
-        EXPECT_EQ(DiversosPos9, QLatin1String(caso.pos9));
-        EXPECT_EQ(DiversosPos11, QLatin1String(caso.pos11));
+        empresa = ciclo->contextoDaEmpresa();
+        EXPECT_EQ(empresa.diversosPos9, QLatin1String(caso.pos9));
+        EXPECT_EQ(empresa.diversosPos11, QLatin1String(caso.pos11));
     }
 }
 
