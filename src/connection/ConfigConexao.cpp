@@ -1,6 +1,7 @@
 #include "connection/ConfigConexao.h"
 
 #include "connection/ConfiguracaoConexao.h"
+#include "session/Dialeto.h"
 #include "session/TSQLConnection.h"
 #include "session/TabelaDrivers.h"
 #include "platform/ArquivoTexto.h"
@@ -21,14 +22,11 @@ namespace {
 const QString kHostName = QStringLiteral("HostName=");
 const QString kDatabase = QStringLiteral("Database=");
 
-/// The driver table's database name of a kind; empty for a kind the dialog does not offer.
-QString nomeBanco(const QString& sgbd)
+/// The dialect of a kind the dialog offers; nullptr for any other.
+const TDialeto* dialetoDoSgbd(const QString& sgbd)
 {
-    if (sgbd == u"MYSQL")
-        return QStringLiteral("MySQL");
-    if (sgbd == u"FIREBIRD")
-        return QStringLiteral("Firebird");
-    return {};
+    const QString banco = TDialeto::doSgbd(sgbd);
+    return banco.isEmpty() ? nullptr : &TDialeto::doBanco(banco);
 }
 
 /// Everything after the first '=' (the whole text when there is none).
@@ -108,16 +106,18 @@ QStringList substitui(QStringList linhas, const QString& sgbd, const QString& se
     auto temChave = [contem](const QString& linha, const QString& chave) {
         return contem ? linha.contains(chave) : linha.startsWith(chave);
     };
+    const TDialeto* dialeto = dialetoDoSgbd(sgbd);
+    if (!dialeto)
+        return linhas;
     for (QString& linha : linhas) {
-        if (sgbd == u"MYSQL") {
-            if (temChave(linha, kHostName))
-                linha = kHostName + servidor;
-            else if (temChave(linha, kDatabase))
-                linha = kDatabase + caminho;
-        } else if (sgbd == u"FIREBIRD") {
+        if (dialeto->servidorNoDatabase()) {
             // No server: the database file of this machine, opened by the embedded engine.
             if (temChave(linha, kDatabase))
                 linha = servidor.isEmpty() ? kDatabase + caminho : kDatabase + servidor + u':' + caminho;
+        } else if (temChave(linha, kHostName)) {
+            linha = kHostName + servidor;
+        } else if (temChave(linha, kDatabase)) {
+            linha = kDatabase + caminho;
         }
     }
     return linhas;
@@ -127,8 +127,7 @@ QStringList substitui(QStringList linhas, const QString& sgbd, const QString& se
 
 const QStringList& ConfigConexao::bancos()
 {
-    static const QStringList lista{QStringLiteral("MYSQL"), QStringLiteral("FIREBIRD")};
-    return lista;
+    return TDialeto::sgbds();
 }
 
 QString ConfigConexao::sgbdConfigurado()
@@ -140,7 +139,7 @@ QString ConfigConexao::sgbdConfigurado()
 
 QString ConfigConexao::arquivoParametros(const QString& sgbd)
 {
-    const QString banco = nomeBanco(sgbd);
+    const QString banco = TDialeto::doSgbd(sgbd);
     if (banco.isEmpty())
         return {};
     return PastaDoExecutavel() + procuraDriver(banco)->fileStem + QStringLiteral("_DBExpress_conn.txt");
@@ -169,16 +168,19 @@ int separadoresDeServidor(const QString& valor)
 
 ConfigConexao::ServidorEBanco ConfigConexao::separa(const QStringList& linhas, const QString& sgbd)
 {
+    const TDialeto* dialeto = dialetoDoSgbd(sgbd);
+    ServidorEBanco valores;
+    if (!dialeto)
+        return valores;
     QString database;
     QString hostName;
     for (const QString& linha : linhas) {
         if (linha.startsWith(kDatabase))
             database = linha;
-        if (sgbd == u"MYSQL" && linha.startsWith(kHostName))
+        if (!dialeto->servidorNoDatabase() && linha.startsWith(kHostName))
             hostName = linha;
     }
-    ServidorEBanco valores;
-    if (sgbd == u"FIREBIRD") {
+    if (dialeto->servidorNoDatabase()) {
         if (separadoresDeServidor(depoisDoIgual(database)) == 0) {
             valores.servidor = QStringLiteral("localhost");
             valores.caminho = depoisDoIgual(database);
@@ -189,7 +191,7 @@ ConfigConexao::ServidorEBanco ConfigConexao::separa(const QStringList& linhas, c
             valores.servidor = database.mid(igual + 1, doisPontos - igual - 1);
             valores.caminho = database.mid(doisPontos + 1);
         }
-    } else if (sgbd == u"MYSQL") {
+    } else {
         valores.servidor = depoisDoIgual(hostName);
         valores.caminho = depoisDoIgual(database);
     }
@@ -220,7 +222,7 @@ void ConfigConexao::testa(TSQLConnection& conexao, const QString& sgbd, const QS
                           const QString& caminho)
 {
     conexao.Close();
-    const QString banco = nomeBanco(sgbd);
+    const QString banco = TDialeto::doSgbd(sgbd);
     if (banco.isEmpty())
         throw Erro(QStringLiteral("O banco \"%1\" não tem arquivo de parâmetros de conexão").arg(sgbd));
     conexao.configuraDriver(*procuraDriver(banco));

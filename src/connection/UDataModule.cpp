@@ -2,6 +2,7 @@
 
 #include "connection/ConexaoBD.h"
 #include "connection/ConfiguracaoConexao.h"
+#include "session/Dialeto.h"
 #include "session/VigiaChamadas.h"
 #include "persistence/Biblioteca.h"
 #include "platform/CaminhoWindows.h"
@@ -20,16 +21,6 @@ TFDataModule* FDataModule = nullptr;
 QString SgbdBalcao;
 
 namespace {
-
-/// The database name of the driver table for a server kind of "Conexao.ini"; empty for none.
-QString bancoDoSgbd(const QString& sgbd)
-{
-    if (sgbd == u"MYSQL")
-        return QStringLiteral("MySQL");
-    if (sgbd == u"FIREBIRD")
-        return QStringLiteral("Firebird");
-    return {};
-}
 
 /// Upper-cases the letters a to z only; 'ç', 'ã' and the rest stay as they are.
 QString maiusculasAZ(QString texto)
@@ -59,7 +50,7 @@ TFDataModule::~TFDataModule()
 
 void TFDataModule::conectaPeloSgbd()
 {
-    const QString banco = bancoDoSgbd(SgbdBalcao);
+    const QString banco = TDialeto::doSgbd(SgbdBalcao);
     if (!banco.isEmpty())
         TDBExpress::Conectar(banco, banco);
 }
@@ -68,7 +59,7 @@ void TFDataModule::DataModuleCreate()
 {
     SgbdBalcao = ConfiguracaoConexao::bdBalcao();
     IdEmpresa = ConfiguracaoConexao::codEmpresa();
-    if (bancoDoSgbd(SgbdBalcao).isEmpty()) {
+    if (TDialeto::doSgbd(SgbdBalcao).isEmpty()) {
         m_ultimaFalhaTick = QStringLiteral("Conexao.ini não indica o banco (SGBD/BDBalcao = \"%1\")").arg(SgbdBalcao);
         escreveLogPrograma(m_ultimaFalhaTick + QStringLiteral(": nenhuma conexão foi aberta"));
         SemConexaoNaPartida = true;
@@ -102,7 +93,7 @@ bool TFDataModule::ConectaBalcao()
     try {
         Conexao.Close();
         const QString sgbd = ConfiguracaoConexao::bdBalcao();
-        const QString banco = bancoDoSgbd(sgbd);
+        const QString banco = TDialeto::doSgbd(sgbd);
         if (banco.isEmpty())
             throw Erro(QStringLiteral("Conexao.ini não indica o banco (SGBD/BDBalcao = \"%1\")").arg(sgbd));
         TDBExpress::configura(Conexao, banco);

@@ -1,6 +1,7 @@
 #include "shell/UConfigConexao.h"
 
 #include "connection/ConfigConexao.h"
+#include "session/Dialeto.h"
 #include "session/TSQLConnection.h"
 #include "platform/Erro.h"
 #include "platform/LogPrograma.h"
@@ -188,15 +189,20 @@ void TFConfigConexao::FormCreate()
 
 void TFConfigConexao::mostraImagemDoBanco(const QString& sgbd)
 {
-    if (sgbd == u"FIREBIRD")
+    // Each kind's own picture, by the driver table's name of the kind.
+    const QString banco = TDialeto::doSgbd(sgbd);
+    if (banco == u"Firebird")
         imgFireBirdBalcao->raise();
-    else if (sgbd == u"MYSQL")
+    else if (banco == u"MySQL")
         imgMySQLBalcao->raise();
 }
 
 QString TFConfigConexao::servidorEscolhido() const
 {
-    if (cbxBancoBalcao->currentText() == u"FIREBIRD" && tipoConexao() == 0 &&
+    // Where the server is part of the database line (Firebird), "Local" with "localhost" means
+    // the database file of this machine, opened by the embedded engine: no server at all.
+    const QString banco = TDialeto::doSgbd(cbxBancoBalcao->currentText());
+    if (!banco.isEmpty() && TDialeto::doBanco(banco).servidorNoDatabase() && tipoConexao() == 0 &&
         edtServidorBalcao->text().compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0)
         return {};
     return edtServidorBalcao->text();
