@@ -56,6 +56,40 @@ QString texto(const TClientDataSet& tabela, const char* coluna)
 
 }  // namespace
 
+QString DiversosPos9;
+QString DiversosPos10;
+QString DiversosPos11;
+
+namespace {
+
+/// The class library's Copy: `quantidade` characters from position `inicio` (counting from
+/// 1; below 1 counts as 1), shortened at the end; empty beyond the end or for a count not
+/// above 0.
+QString copiaTrecho(const QString& texto, int inicio, int quantidade)
+{
+    if (inicio < 1)
+        inicio = 1;
+    if (quantidade <= 0 || inicio > texto.size())
+        return {};
+    return texto.mid(inicio - 1, quantidade);
+}
+
+}  // namespace
+
+QString OpcaoDiversos(int inicio, int quantidade)
+{
+    if (!FDataModule)
+        return {};
+    return copiaTrecho(FDataModule->Parametros.Diversos(), inicio, quantidade);
+}
+
+QString OpcaoOrdemServico(int inicio, int quantidade)
+{
+    if (!FDataModule)
+        return {};
+    return copiaTrecho(FDataModule->Parametros.OrdemServico(), inicio, quantidade);
+}
+
 // The positions of PARAMETROS.DIVERSOS and ORDEM_SERVICO that the load cuts out besides the three
 // flags the stock rules read; kept for the back office, read by nothing here.
 QString DiversosPos1, DiversosPos2, DiversosPos6, DiversosPos7, DiversosPos12, DiversosPos13, DiversosPos14,
@@ -83,10 +117,11 @@ void TFDataModule::CarregaConfiguracoesEmpresa()
     }
     // The delivery marks are looked up by file: their table needs an index for that.
     marcas::garanteIndice(Conexao);
+    TEmpresaController empresas(*this);
     // The identifier comes from "Conexao.ini": only a whole number can name a company.
     const std::optional<int> codigo = textoParaInteiro(IdEmpresa);
     const int servida = codigo.value_or(0);
-    const bool consultou = TEmpresaController::Consulta(QStringLiteral("ID = ") + QString::number(servida), 0, false);
+    const bool consultou = empresas.Consulta(QStringLiteral("ID = ") + QString::number(servida), 0, false);
     CDSEmpresa.First();
     Empresa = TEmpresaVO();
     copia(CDSEmpresa, Empresa, Como::Inteiro,
@@ -113,7 +148,7 @@ void TFDataModule::CarregaConfiguracoesEmpresa()
     }
 
     const QString daEmpresa = QStringLiteral("ID_EMPRESA = ") + QString::number(Empresa.Id());
-    const bool configuracaoLida = TEmpresaController::ConsultaConfiguracao(daEmpresa, 0, false);
+    const bool configuracaoLida = empresas.ConsultaConfiguracao(daEmpresa, 0, false);
     CDSConfiguracao.Last();
     Configuracao = TConfiguracaoVO();
     copia(CDSConfiguracao, Configuracao, Como::Texto,
@@ -142,7 +177,7 @@ void TFDataModule::CarregaConfiguracoesEmpresa()
     const QString ambiente = texto(CDSConfiguracao, "AMBIENTEDESTINONFE");
     Configuracao.setAmbientedestinonfe(ambiente == u"PRODUCAO" || ambiente == u"HOMOLOGACAO" ? ambiente : QString());
 
-    const bool parametrosLidos = TEmpresaController::ConsultaParametros(daEmpresa, 0, false);
+    const bool parametrosLidos = empresas.ConsultaParametros(daEmpresa, 0, false);
     CDSParametros.Last();
     Parametros = TParametrosVO();
     copia(CDSParametros, Parametros, Como::Inteiro, {"VERSAO_BANCO", "FRENTE_DE_CAIXA"});
@@ -168,7 +203,7 @@ void TFDataModule::CarregaConfiguracoesEmpresa()
     for (int i = 0; i < 7; ++i)
         *ordemServico[i] = OpcaoOrdemServico(i + 1, 1);
 
-    TEmpresaController::Consulta(QStringLiteral("ID > 0"), 0, false);
+    empresas.Consulta(QStringLiteral("ID > 0"), 0, false);
     ListaDeEmpresas.clear();
     for (CDSEmpresa.First(); !CDSEmpresa.Eof(); CDSEmpresa.Next())
         ListaDeEmpresas << CDSEmpresa.FieldByName(QStringLiteral("ID")).AsString();

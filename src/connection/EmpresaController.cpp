@@ -4,7 +4,6 @@
 #include "persistence/ClientDataSet.h"
 #include "persistence/ComandoSql.h"
 #include "persistence/OrvikORM.h"
-#include "platform/CanalAlertas.h"
 #include "platform/Erro.h"
 #include "platform/LogPrograma.h"
 #include "platform/Numeros.h"
@@ -14,15 +13,6 @@
 #include <QVariant>
 
 namespace {
-
-TClientDataSet* tabelaDoController = nullptr;
-
-TFDataModule& dm()
-{
-    if (!FDataModule)
-        throw Erro(QStringLiteral("O módulo de dados não foi criado"));
-    return *FDataModule;
-}
 
 QString comCuringa(QString filtro)
 {
@@ -83,33 +73,20 @@ bool consultaObjetoEmTabela(std::unique_ptr<TVO> sonda, const QString& filtro, i
 
 bool TEmpresaController::Consulta(const QString& pFiltro, int pPagina, bool pLookup)
 {
-    try {
-        TFDataModule& modulo = dm();
-        return consultaObjetoEmTabela(std::make_unique<TEmpresaVO>(), pFiltro, pPagina,
-                                      pLookup ? modulo.CDSLookup : modulo.CDSEmpresa);
-    } catch (const Erro& erro) {
-        escreveLogPrograma(QStringLiteral("Consulta de empresa falhou: ") + erro.mensagem());
-        return false;
-    }
+    return consultaObjetoEmTabela(std::make_unique<TEmpresaVO>(), pFiltro, pPagina,
+                                  pLookup ? m_dm.CDSLookup : m_dm.CDSEmpresa);
 }
 
 bool TEmpresaController::ConsultaConfiguracao(const QString& pFiltro, int pPagina, bool pLookup)
 {
-    try {
-        TFDataModule& modulo = dm();
-        return consultaObjetoEmTabela(std::make_unique<TConfiguracaoVO>(), pFiltro, pPagina,
-                                      pLookup ? modulo.CDSLookup : modulo.CDSConfiguracao);
-    } catch (const Erro& erro) {
-        escreveLogPrograma(QStringLiteral("Consulta de configuração falhou: ") + erro.mensagem());
-        return false;
-    }
+    return consultaObjetoEmTabela(std::make_unique<TConfiguracaoVO>(), pFiltro, pPagina,
+                                  pLookup ? m_dm.CDSLookup : m_dm.CDSConfiguracao);
 }
 
 bool TEmpresaController::ConsultaParametros(const QString& pFiltro, int pPagina, bool pLookup)
 {
     try {
-        TFDataModule& modulo = dm();
-        TClientDataSet& tabela = pLookup ? modulo.CDSLookup : modulo.CDSParametros;
+        TClientDataSet& tabela = pLookup ? m_dm.CDSLookup : m_dm.CDSParametros;
         std::unique_ptr<TDBXReader> leitor = TOrvikORM::Consultar(
             QStringLiteral(
                 "select parametros.id, parametros.id_empresa, parametros.versao_banco, parametros.usa_leitor_cheque, "
@@ -155,7 +132,7 @@ bool TEmpresaController::ConsultaParametros(const QString& pFiltro, int pPagina,
 bool TEmpresaController::ConsultaIdEmpresa(int Empresa)
 {
     try {
-        ExecutaSql(QStringLiteral("select ID from EMPRESA where ID=") + QString::number(Empresa))->finish();
+        ExecutaSql(m_dm.Conexao, QStringLiteral("select ID from EMPRESA where ID=") + QString::number(Empresa))->finish();
         return true;
     } catch (const Erro& erro) {
         escreveLogPrograma(QStringLiteral("Consulta de empresa falhou: ") + erro.mensagem());
@@ -170,7 +147,7 @@ void TEmpresaController::Insere(const TEmpresaVO& empresa)
         Consulta(QStringLiteral("ID=") + QString::number(id), 0, false);
     } catch (const Erro& erro) {
         escreveLogPrograma(erro.mensagem());
-        CanalAlertas::envia(QStringLiteral("Ocorreu um erro. Inclusão não realizada."));
+        m_dm.Conexao.alerta(QStringLiteral("Ocorreu um erro. Inclusão não realizada."));
     }
 }
 
@@ -181,7 +158,7 @@ void TEmpresaController::Altera(const TEmpresaVO& empresa, const QString& pFiltr
         Consulta(pFiltro, pPagina, false);
     } catch (const Erro& erro) {
         escreveLogPrograma(erro.mensagem());
-        CanalAlertas::envia(QStringLiteral("Ocorreu um erro. Alteração não realizada."));
+        m_dm.Conexao.alerta(QStringLiteral("Ocorreu um erro. Alteração não realizada."));
     }
 }
 
@@ -193,7 +170,7 @@ void TEmpresaController::Exclui(int Id)
         TOrvikORM::Excluir(empresa);
     } catch (const Erro& erro) {
         escreveLogPrograma(erro.mensagem());
-        CanalAlertas::envia(QStringLiteral("Ocorreu um erro. Exclusão não Realizada."));
+        m_dm.Conexao.alerta(QStringLiteral("Ocorreu um erro. Exclusão não Realizada."));
     }
 }
 
@@ -214,19 +191,9 @@ std::unique_ptr<TEmpresaVO> TEmpresaController::ConsultaObjeto(const QString& pF
 
 bool TEmpresaController::CargaEmpresa(const QString& pFiltro, int pPagina)
 {
-    const int servida = FDataModule ? textoParaInteiro(FDataModule->IdEmpresa).value_or(0) : 0;
+    const int servida = textoParaInteiro(m_dm.IdEmpresa).value_or(0);
     QString filtro = QStringLiteral("ID = ") + QString::number(servida);
     if (!pFiltro.isEmpty())
         filtro += QStringLiteral(" and (") + pFiltro + u')';
     return Consulta(filtro, pPagina, false);
-}
-
-TClientDataSet* TEmpresaController::GetDataSet()
-{
-    return tabelaDoController;
-}
-
-void TEmpresaController::SetDataSet(TClientDataSet* tabela)
-{
-    tabelaDoController = tabela;
 }

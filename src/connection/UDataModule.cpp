@@ -38,6 +38,9 @@ TFDataModule::TFDataModule(QObject* parent)
     : QObject(parent), Conexao(QStringLiteral("Conexao")), Conexao2(QStringLiteral("Conexao2"))
 {
     FDataModule = this;
+    // What would interrupt work with a box reaches the window and the tray, never waiting.
+    Conexao.defineAlertas(&CanalAlertas::envia);
+    Conexao2.defineAlertas(&CanalAlertas::envia);
 }
 
 TFDataModule::~TFDataModule()
@@ -126,9 +129,14 @@ bool TFDataModule::ConectaBalcao()
     return true;
 }
 
+QString TFDataModule::bancoConectado() const
+{
+    return TDBExpress::getBanco();
+}
+
 QString TFDataModule::destinoDaConexao() const
 {
-    return TDBExpress::getBanco() + u'|' + Conexao.parametro(QStringLiteral("HostName")) + u'|' +
+    return bancoConectado() + u'|' + Conexao.parametro(QStringLiteral("HostName")) + u'|' +
            Conexao.parametro(QStringLiteral("Port")) + u'|' + Conexao.parametro(QStringLiteral("Database"));
 }
 

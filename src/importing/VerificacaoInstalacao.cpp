@@ -1,6 +1,5 @@
 #include "importing/VerificacaoInstalacao.h"
 
-#include "connection/ConexaoBD.h"
 #include "connection/ConfigConexao.h"
 #include "connection/ConfiguracaoConexao.h"
 #include "connection/UDataModule.h"
@@ -10,6 +9,7 @@
 #include "platform/Erro.h"
 #include "platform/PastaExecutavel.h"
 #include "platform/TravaPasta.h"
+#include "session/Dialeto.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -171,7 +171,7 @@ private:
             falha(QStringLiteral("Sem conexão com o banco: %1").arg(m_observador.motivoConexao));
             return false;
         }
-        linha(QStringLiteral("Conexão: aberta (dialeto %1)").arg(TDBExpress::getBanco()));
+        linha(QStringLiteral("Conexão: aberta (dialeto %1)").arg(m_dm.Conexao.dialeto().nome()));
         if (!m_observador.empresaCarregada || !m_ciclo.TimeIntegracao().isActive()) {
             const QString motivo = m_observador.motivoEmpresa.isEmpty() ? m_dm.motivoEmpresa() : m_observador.motivoEmpresa;
             falha(QStringLiteral("Empresa não carregada: %1")
@@ -189,15 +189,17 @@ private:
         const TSQLConnection& conexao = m_dm.Conexao;
         const QString banco = conexao.parametro(QStringLiteral("Database"));
         const QString usuario = conexao.parametro(QStringLiteral("User_Name"));
-        if (ConfiguracaoConexao::bdBalcao() == u"MYSQL") {
+        // The kind checked by `configuracao`: a dialect of the driver table.
+        const TDialeto& dialeto = TDialeto::doBanco(TDialeto::doSgbd(ConfiguracaoConexao::bdBalcao()));
+        if (!dialeto.servidorNoDatabase()) {
             const QString porta = conexao.parametro(QStringLiteral("Port"));
-            return QStringLiteral("MySQL, servidor %1%2, banco %3, usuário %4")
-                .arg(conexao.parametro(QStringLiteral("HostName")), porta.isEmpty() ? QString() : u':' + porta, banco,
-                     usuario);
+            return QStringLiteral("%1, servidor %2%3, banco %4, usuário %5")
+                .arg(dialeto.nome(), conexao.parametro(QStringLiteral("HostName")),
+                     porta.isEmpty() ? QString() : u':' + porta, banco, usuario);
         }
-        return QStringLiteral("Firebird, %1 (%2), usuário %3")
-            .arg(banco, QDir::isAbsolutePath(banco) ? QStringLiteral("motor embarcado") : QStringLiteral("pelo servidor"),
-                 usuario);
+        return QStringLiteral("%1, %2 (%3), usuário %4")
+            .arg(dialeto.nome(), banco,
+                 QDir::isAbsolutePath(banco) ? QStringLiteral("motor embarcado") : QStringLiteral("pelo servidor"), usuario);
     }
 
     bool pastaDeTroca()

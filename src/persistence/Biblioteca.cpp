@@ -78,39 +78,3 @@ QString ConsultaValorTexto(const QString& coluna, const QString& tabela, const Q
         return {};
     return TextoDoValor(*valor);
 }
-
-// ---- Option lookups in the company parameters ------------------------------------------------
-
-QString DiversosPos9;
-QString DiversosPos10;
-QString DiversosPos11;
-
-namespace {
-
-/// The class library's Copy: `quantidade` characters from position `inicio` (counting from
-/// 1; below 1 counts as 1), shortened at the end; empty beyond the end or for a count not
-/// above 0.
-QString copia(const QString& texto, int inicio, int quantidade)
-{
-    if (inicio < 1)
-        inicio = 1;
-    if (quantidade <= 0 || inicio > texto.size())
-        return {};
-    return texto.mid(inicio - 1, quantidade);
-}
-
-}  // namespace
-
-QString OpcaoDiversos(int inicio, int quantidade)
-{
-    if (!FDataModule)
-        return {};
-    return copia(FDataModule->Parametros.Diversos(), inicio, quantidade);
-}
-
-QString OpcaoOrdemServico(int inicio, int quantidade)
-{
-    if (!FDataModule)
-        return {};
-    return copia(FDataModule->Parametros.OrdemServico(), inicio, quantidade);
-}

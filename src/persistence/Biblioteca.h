@@ -77,23 +77,8 @@ QString TrocaCaractere(QChar procura, QChar troca, const QString& texto);
 /// "31/02/2023", "25/12/2023 10:00", "25-12-2023" and "" are not.
 bool DataValida(const QString& texto);
 
-/// The part of `Parametros.Diversos` of the store context that starts at `inicio` (counting
-/// from 1; below 1 counts as 1) and is `quantidade` characters long, shortened at the end of
-/// the text. Empty when `inicio` lies beyond the end or `quantidade` is not above 0, and when
-/// the data module does not exist.
-QString OpcaoDiversos(int inicio, int quantidade);
-/// The same on `Parametros.OrdemServico`.
-QString OpcaoOrdemServico(int inicio, int quantidade);
-
 /// Makes sure PRODUTO_LOCAL has a row for the company, location, product, size and colour of
 /// `produtoLocal`: true when it inserted one (stock and order point 0), false when the row
 /// already existed or anything failed. A failure is not raised: its two texts go to the alert
 /// channel.
 bool GaranteProdutoLocal(const TProdutoLocalVO& produtoLocal);
-
-/// The option flags cut out of `Parametros.Diversos` by the company load (positions 9, 10 and
-/// 11, one character each; empty when the text is shorter). The stock rules compare them
-/// with "S".
-extern QString DiversosPos9;
-extern QString DiversosPos10;
-extern QString DiversosPos11;

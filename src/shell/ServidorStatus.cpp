@@ -20,8 +20,8 @@ QString enderecoEPorta(const QHostAddress& endereco, quint16 porta)
 
 }  // namespace
 
-ServidorStatus::ServidorStatus(const EstadoIntegrador& estado, QObject* parent)
-    : QAbstractHttpServer(parent), m_relatorio(estado)
+ServidorStatus::ServidorStatus(const EstadoIntegrador& estado, std::function<QString()> banco, QObject* parent)
+    : QAbstractHttpServer(parent), m_relatorio(estado, std::move(banco))
 {
 }
 
@@ -67,7 +67,8 @@ void ServidorStatus::missingHandler(const QHttpServerRequest& pedido, QTcpSocket
     makeResponder(pedido, socket).write(QHttpServerResponder::StatusCode::NotFound);
 }
 
-std::unique_ptr<ServidorStatus> ServidorStatus::seConfigurado(const EstadoIntegrador& estado)
+std::unique_ptr<ServidorStatus> ServidorStatus::seConfigurado(const EstadoIntegrador& estado,
+                                                              std::function<QString()> banco)
 {
     const ConfiguracaoConexao::Status config = ConfiguracaoConexao::status();
     if (!config.problema.isEmpty()) {
@@ -81,7 +82,7 @@ std::unique_ptr<ServidorStatus> ServidorStatus::seConfigurado(const EstadoIntegr
         escreveLogPrograma(QStringLiteral("Status HTTP desligado: STATUS/Endereco = \"%1\" não é um endereço IP").arg(config.endereco));
         return nullptr;
     }
-    auto servidor = std::make_unique<ServidorStatus>(estado);
+    auto servidor = std::make_unique<ServidorStatus>(estado, std::move(banco));
     QString motivo;
     if (!servidor->escuta(endereco, config.porta, &motivo)) {
         escreveLogPrograma(QStringLiteral("Status HTTP não ligado em %1: %2; o programa segue sem ele")

@@ -6,6 +6,7 @@
 #include "importing/EstadoIntegrador.h"
 #include "importing/ObservadorLogPrograma.h"
 #include "platform/Autostart.h"
+#include "platform/CanalAlertas.h"
 #include "platform/LogPrograma.h"
 #include "platform/PastaExecutavel.h"
 #include "shell/Aplicacao.h"
@@ -60,9 +61,12 @@ int inicia(QCoreApplication& aplicacao, bool comTela)
     // What the program is doing, for the window and the tray; without a display the program
     // log tells it.
     EstadoIntegrador estado(&dataModule);
+    // The texts that would have interrupted an import with a box: kept for the window and tray.
+    QObject::connect(&CanalAlertas::instancia(), &CanalAlertas::alerta, &estado, &EstadoIntegrador::alerta);
     estado.partida(!dataModule.SemConexaoNaPartida, dataModule.ultimaFalhaConexao());
     // Health and metrics over HTTP, when "Conexao.ini" asks for them.
-    const auto servidorStatus = ServidorStatus::seConfigurado(estado);
+    const auto servidorStatus =
+        ServidorStatus::seConfigurado(estado, [&dataModule] { return dataModule.bancoConectado(); });
     ObservadorLogPrograma observadorLog;
     std::unique_ptr<TFQuibral> janela;
     if (comTela)
