@@ -1,7 +1,7 @@
 #include "connection/UDataModule.h"
 
 #include "connection/ConexaoBD.h"
-#include "connection/ConfiguracaoConexao.h"
+#include "connection/ConexaoIni.h"
 #include "session/Dialeto.h"
 #include "session/VigiaChamadas.h"
 #include "persistence/Biblioteca.h"
@@ -60,8 +60,8 @@ void TFDataModule::conectaPeloSgbd()
 
 void TFDataModule::DataModuleCreate()
 {
-    SgbdBalcao = ConfiguracaoConexao::bdBalcao();
-    IdEmpresa = ConfiguracaoConexao::codEmpresa();
+    SgbdBalcao = ConexaoIni::bdBalcao();
+    IdEmpresa = ConexaoIni::codEmpresa();
     if (TDialeto::doSgbd(SgbdBalcao).isEmpty()) {
         m_ultimaFalhaTick = QStringLiteral("Conexao.ini não indica o banco (SGBD/BDBalcao = \"%1\")").arg(SgbdBalcao);
         escreveLogPrograma(m_ultimaFalhaTick + QStringLiteral(": nenhuma conexão foi aberta"));
@@ -95,7 +95,7 @@ bool TFDataModule::ConectaBalcao()
     VigiaChamada vigia(Conexao.banco().driver());
     try {
         Conexao.Close();
-        const QString sgbd = ConfiguracaoConexao::bdBalcao();
+        const QString sgbd = ConexaoIni::bdBalcao();
         const QString banco = TDialeto::doSgbd(sgbd);
         if (banco.isEmpty())
             throw Erro(QStringLiteral("Conexao.ini não indica o banco (SGBD/BDBalcao = \"%1\")").arg(sgbd));

@@ -1,6 +1,6 @@
 #include "shell/ServidorStatus.h"
 
-#include "connection/ConfiguracaoConexao.h"
+#include "connection/ConexaoIni.h"
 #include "platform/LogPrograma.h"
 
 #include <QHttpServerRequest>
@@ -70,7 +70,7 @@ void ServidorStatus::missingHandler(const QHttpServerRequest& pedido, QTcpSocket
 std::unique_ptr<ServidorStatus> ServidorStatus::seConfigurado(const EstadoIntegrador& estado,
                                                               std::function<QString()> banco)
 {
-    const ConfiguracaoConexao::Status config = ConfiguracaoConexao::status();
+    const ConexaoIni::Status config = ConexaoIni::status();
     if (!config.problema.isEmpty()) {
         escreveLogPrograma(QStringLiteral("Status HTTP desligado: %1").arg(config.problema));
         return nullptr;

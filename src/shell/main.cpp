@@ -1,6 +1,6 @@
 // Entry point of the store integrator: one instance per user, the data module, the window and
 // tray when a display exists (the program log otherwise), and the import cycle.
-#include "connection/ConfigConexao.h"
+#include "connection/RegrasConfigConexao.h"
 #include "connection/UDataModule.h"
 #include "importing/CicloImportacao.h"
 #include "importing/EstadoIntegrador.h"
@@ -44,7 +44,7 @@ int inicia(QCoreApplication& aplicacao, bool comTela)
                                : QStringLiteral("Início, sem tela: o que a janela mostraria vai para este log; "
                                                 "pasta do programa: %1")
                                      .arg(PastaDoExecutavel()));
-    ConfigConexao::avisaArquivosExpostos();
+    RegrasConfigConexao::avisaArquivosExpostos();
 
     TFDataModule dataModule;
     try {
@@ -77,7 +77,7 @@ int inicia(QCoreApplication& aplicacao, bool comTela)
     // A start without the database never waits for a person: the dialog is offered beside the
     // running cycle, which closes it as soon as a tick connects.
     std::unique_ptr<OfertaConfiguracao> oferta;
-    if (comTela && dataModule.SemConexaoNaPartida && ConfigConexao::bancos().contains(SgbdBalcao)) {
+    if (comTela && dataModule.SemConexaoNaPartida && RegrasConfigConexao::bancos().contains(SgbdBalcao)) {
         oferta = std::make_unique<OfertaConfiguracao>(ciclo, estado);
         oferta->abre();
     }

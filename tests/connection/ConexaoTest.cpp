@@ -1,6 +1,6 @@
 // Settings, the driver table and the connection holder, where no database is needed.
 #include "connection/ConexaoBD.h"
-#include "connection/ConfiguracaoConexao.h"
+#include "connection/ConexaoIni.h"
 #include "session/TSQLConnection.h"
 #include "session/TabelaDrivers.h"
 #include "connection/UDataModule.h"
@@ -12,11 +12,11 @@
 
 namespace {
 
-TEST(ConfiguracaoConexaoTest, MissingIniGivesEmptyKindAndCompanyOne)
+TEST(ConexaoIniTest, MissingIniGivesEmptyKindAndCompanyOne)
 {
     PastaDePrograma pasta;
-    EXPECT_EQ(ConfiguracaoConexao::bdBalcao(), QString());
-    EXPECT_EQ(ConfiguracaoConexao::codEmpresa(), QStringLiteral("1"));
+    EXPECT_EQ(ConexaoIni::bdBalcao(), QString());
+    EXPECT_EQ(ConexaoIni::codEmpresa(), QStringLiteral("1"));
 
     TFDataModule dm;
     GravadorLog log;
@@ -28,19 +28,19 @@ TEST(ConfiguracaoConexaoTest, MissingIniGivesEmptyKindAndCompanyOne)
     EXPECT_FALSE(dm.ConectaBalcao());
 }
 
-TEST(ConfiguracaoConexaoTest, IniIsReadAfreshAndWithoutRegardToCase)
+TEST(ConexaoIniTest, IniIsReadAfreshAndWithoutRegardToCase)
 {
     PastaDePrograma pasta;
     pasta.escreve(QStringLiteral("Conexao.ini"),
                   {QStringLiteral("; instalado pela loja"), QStringLiteral("[sgbd]"),
                    QStringLiteral("  bdbalcao =  FireBird  "), QStringLiteral("BD=x"), QStringLiteral("[Empresa_Unica]"),
                    QStringLiteral("CodEmpresa=\"12\"")});
-    EXPECT_EQ(ConfiguracaoConexao::bdBalcao(), QStringLiteral("FIREBIRD"));
-    EXPECT_EQ(ConfiguracaoConexao::bd(), QStringLiteral("x"));
-    EXPECT_EQ(ConfiguracaoConexao::codEmpresa(), QStringLiteral("12"));
+    EXPECT_EQ(ConexaoIni::bdBalcao(), QStringLiteral("FIREBIRD"));
+    EXPECT_EQ(ConexaoIni::bd(), QStringLiteral("x"));
+    EXPECT_EQ(ConexaoIni::codEmpresa(), QStringLiteral("12"));
     pasta.escreveConexaoIni(QStringLiteral("mysql"));
-    EXPECT_EQ(ConfiguracaoConexao::bdBalcao(), QStringLiteral("MYSQL"));
-    EXPECT_EQ(ConfiguracaoConexao::codEmpresa(), QStringLiteral("1"));
+    EXPECT_EQ(ConexaoIni::bdBalcao(), QStringLiteral("MYSQL"));
+    EXPECT_EQ(ConexaoIni::codEmpresa(), QStringLiteral("1"));
 }
 
 TEST(TabelaDriversTest, NamesAreComparedExactly)

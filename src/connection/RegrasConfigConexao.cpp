@@ -1,6 +1,6 @@
-#include "connection/ConfigConexao.h"
+#include "connection/RegrasConfigConexao.h"
 
-#include "connection/ConfiguracaoConexao.h"
+#include "connection/ConexaoIni.h"
 #include "session/Dialeto.h"
 #include "session/TSQLConnection.h"
 #include "session/TabelaDrivers.h"
@@ -125,19 +125,19 @@ QStringList substitui(QStringList linhas, const QString& sgbd, const QString& se
 
 }  // namespace
 
-const QStringList& ConfigConexao::bancos()
+const QStringList& RegrasConfigConexao::bancos()
 {
     return TDialeto::sgbds();
 }
 
-QString ConfigConexao::sgbdConfigurado()
+QString RegrasConfigConexao::sgbdConfigurado()
 {
-    const QString sgbd = ConfiguracaoConexao::bdBalcao();
-    ConfiguracaoConexao::bd();  // read as the back office reads it; nothing depends on it
+    const QString sgbd = ConexaoIni::bdBalcao();
+    ConexaoIni::bd();  // read as the back office reads it; nothing depends on it
     return sgbd;
 }
 
-QString ConfigConexao::arquivoParametros(const QString& sgbd)
+QString RegrasConfigConexao::arquivoParametros(const QString& sgbd)
 {
     const QString banco = TDialeto::doSgbd(sgbd);
     if (banco.isEmpty())
@@ -166,7 +166,7 @@ int separadoresDeServidor(const QString& valor)
 
 }  // namespace
 
-ConfigConexao::ServidorEBanco ConfigConexao::separa(const QStringList& linhas, const QString& sgbd)
+RegrasConfigConexao::ServidorEBanco RegrasConfigConexao::separa(const QStringList& linhas, const QString& sgbd)
 {
     const TDialeto* dialeto = dialetoDoSgbd(sgbd);
     ServidorEBanco valores;
@@ -198,7 +198,7 @@ ConfigConexao::ServidorEBanco ConfigConexao::separa(const QStringList& linhas, c
     return valores;
 }
 
-ConfigConexao::ServidorEBanco ConfigConexao::leParametros(const QString& sgbd)
+RegrasConfigConexao::ServidorEBanco RegrasConfigConexao::leParametros(const QString& sgbd)
 {
     const QString arquivo = arquivoParametros(sgbd);
     if (arquivo.isEmpty())
@@ -206,19 +206,19 @@ ConfigConexao::ServidorEBanco ConfigConexao::leParametros(const QString& sgbd)
     return separa(leLinhasDeTexto(arquivo), sgbd);
 }
 
-QStringList ConfigConexao::linhasDoTeste(QStringList linhas, const QString& sgbd, const QString& servidor,
+QStringList RegrasConfigConexao::linhasDoTeste(QStringList linhas, const QString& sgbd, const QString& servidor,
                                          const QString& caminho)
 {
     return substitui(std::move(linhas), sgbd, servidor, caminho, true);
 }
 
-QStringList ConfigConexao::linhasConfirmadas(QStringList linhas, const QString& sgbd, const QString& servidor,
+QStringList RegrasConfigConexao::linhasConfirmadas(QStringList linhas, const QString& sgbd, const QString& servidor,
                                              const QString& caminho)
 {
     return substitui(std::move(linhas), sgbd, servidor, caminho, false);
 }
 
-void ConfigConexao::testa(TSQLConnection& conexao, const QString& sgbd, const QString& servidor,
+void RegrasConfigConexao::testa(TSQLConnection& conexao, const QString& sgbd, const QString& servidor,
                           const QString& caminho)
 {
     conexao.Close();
@@ -237,7 +237,7 @@ void ConfigConexao::testa(TSQLConnection& conexao, const QString& sgbd, const QS
     }
 }
 
-ConfigConexao::Falta ConfigConexao::confere(const QString& servidor, const QString& caminho)
+RegrasConfigConexao::Falta RegrasConfigConexao::confere(const QString& servidor, const QString& caminho)
 {
     if (servidor.trimmed().isEmpty())
         return Falta::Servidor;
@@ -246,7 +246,7 @@ ConfigConexao::Falta ConfigConexao::confere(const QString& servidor, const QStri
     return Falta::Nada;
 }
 
-void ConfigConexao::grava(const QString& sgbd, const QString& servidor, const QString& caminho)
+void RegrasConfigConexao::grava(const QString& sgbd, const QString& servidor, const QString& caminho)
 {
     const QString caminhoArquivo = arquivoParametros(sgbd);
     if (caminhoArquivo.isEmpty())
@@ -284,7 +284,7 @@ void ConfigConexao::grava(const QString& sgbd, const QString& servidor, const QS
         throw falha(arquivo.errorString());
 }
 
-QStringList ConfigConexao::arquivosExpostos()
+QStringList RegrasConfigConexao::arquivosExpostos()
 {
     QStringList expostos;
     int quantidade = 0;
@@ -301,7 +301,7 @@ QStringList ConfigConexao::arquivosExpostos()
     return expostos;
 }
 
-void ConfigConexao::avisaArquivosExpostos()
+void RegrasConfigConexao::avisaArquivosExpostos()
 {
     for (const QString& arquivo : arquivosExpostos()) {
         escreveLogPrograma(QStringLiteral("Atenção: o arquivo %1 guarda a senha do banco e pode ser lido por outros "
