@@ -54,13 +54,6 @@ QString texto(const TClientDataSet& tabela, const char* coluna)
 
 }  // namespace
 
-// The positions of PARAMETROS.DIVERSOS and ORDEM_SERVICO that the load cuts out besides the three
-// flags the stock rules read; kept for the back office, read by nothing here.
-QString DiversosPos1, DiversosPos2, DiversosPos6, DiversosPos7, DiversosPos12, DiversosPos13, DiversosPos14,
-    DiversosPos15, DiversosPos16, OpcaoZero;
-QString OrdemServicoPos1, OrdemServicoPos2, OrdemServicoPos3, OrdemServicoPos4, OrdemServicoPos5, OrdemServicoPos6,
-    OrdemServicoPos7;
-
 QString DiversosPos9;
 QString DiversosPos10;
 QString DiversosPos11;
@@ -95,6 +88,13 @@ QString OpcaoOrdemServico(int inicio, int quantidade)
     return copiaTrecho(FDataModule->Parametros.OrdemServico(), inicio, quantidade);
 }
 
+// The positions of PARAMETROS.DIVERSOS and ORDEM_SERVICO that the load cuts out besides the three
+// flags the stock rules read; kept for the back office, read by nothing here.
+QString DiversosPos1, DiversosPos2, DiversosPos6, DiversosPos7, DiversosPos12, DiversosPos13, DiversosPos14,
+    DiversosPos15, DiversosPos16, OpcaoZero;
+QString OrdemServicoPos1, OrdemServicoPos2, OrdemServicoPos3, OrdemServicoPos4, OrdemServicoPos5, OrdemServicoPos6,
+    OrdemServicoPos7;
+
 void TFDataModule::CarregaConfiguracoesEmpresa()
 {
     MontaDataSetDoVO(CDSConfiguracao, TConfiguracaoVO::descritor());
@@ -103,10 +103,11 @@ void TFDataModule::CarregaConfiguracoesEmpresa()
 
     EmpresaCarregada = false;
     VigiaChamada vigia(Conexao.banco().driver());
+    TEmpresaController empresas(*this);
     // The identifier comes from "Conexao.ini": only a whole number can name a company.
     const std::optional<int> codigo = textoParaInteiro(IdEmpresa);
     const int servida = codigo.value_or(0);
-    const bool consultou = TEmpresaController::Consulta(QStringLiteral("ID = ") + QString::number(servida), 0, false);
+    const bool consultou = empresas.Consulta(QStringLiteral("ID = ") + QString::number(servida), 0, false);
     CDSEmpresa.First();
     Empresa = TEmpresaVO();
     copia(CDSEmpresa, Empresa, Como::Inteiro,
@@ -133,7 +134,7 @@ void TFDataModule::CarregaConfiguracoesEmpresa()
     }
 
     const QString daEmpresa = QStringLiteral("ID_EMPRESA = ") + QString::number(Empresa.Id());
-    const bool configuracaoLida = TEmpresaController::ConsultaConfiguracao(daEmpresa, 0, false);
+    const bool configuracaoLida = empresas.ConsultaConfiguracao(daEmpresa, 0, false);
     CDSConfiguracao.Last();
     Configuracao = TConfiguracaoVO();
     copia(CDSConfiguracao, Configuracao, Como::Texto,
@@ -162,7 +163,7 @@ void TFDataModule::CarregaConfiguracoesEmpresa()
     const QString ambiente = texto(CDSConfiguracao, "AMBIENTEDESTINONFE");
     Configuracao.setAmbientedestinonfe(ambiente == u"PRODUCAO" || ambiente == u"HOMOLOGACAO" ? ambiente : QString());
 
-    const bool parametrosLidos = TEmpresaController::ConsultaParametros(daEmpresa, 0, false);
+    const bool parametrosLidos = empresas.ConsultaParametros(daEmpresa, 0, false);
     CDSParametros.Last();
     Parametros = TParametrosVO();
     copia(CDSParametros, Parametros, Como::Inteiro, {"VERSAO_BANCO", "FRENTE_DE_CAIXA"});
@@ -188,7 +189,7 @@ void TFDataModule::CarregaConfiguracoesEmpresa()
     for (int i = 0; i < 7; ++i)
         *ordemServico[i] = OpcaoOrdemServico(i + 1, 1);
 
-    TEmpresaController::Consulta(QStringLiteral("ID > 0"), 0, false);
+    empresas.Consulta(QStringLiteral("ID > 0"), 0, false);
     ListaDeEmpresas.clear();
     for (CDSEmpresa.First(); !CDSEmpresa.Eof(); CDSEmpresa.Next())
         ListaDeEmpresas << CDSEmpresa.FieldByName(QStringLiteral("ID")).AsString();

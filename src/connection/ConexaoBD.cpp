@@ -1,5 +1,6 @@
 #include "connection/ConexaoBD.h"
 
+#include "session/Dialeto.h"
 #include "session/TSQLConnection.h"
 #include "session/TabelaDrivers.h"
 #include "connection/UDataModule.h"
@@ -40,6 +41,7 @@ void TDBExpress::Conectar(const QString& BD, const QString& BD2)
     configura(dm.Conexao, BD);
     dm.Conexao.Open();
     BancoAtual = BD;
+    TDialeto::defineAtual(BD);
 
     if (dm.BancoAlternativo != u"SIM")
         return;
@@ -53,6 +55,7 @@ void TDBExpress::defineConexaoAberta(TSQLConnection& conexao, const QString& BD)
 {
     conexaoPrincipal = &conexao;
     BancoAtual = BD;
+    TDialeto::defineAtual(BD);
 }
 
 void TDBExpress::Desconectar()
@@ -87,4 +90,5 @@ void TDBExpress::esquece()
     conexaoSecundaria = nullptr;
     BancoAtual.clear();
     BancoSecundario.clear();
+    TDialeto::defineAtual(QString());
 }

@@ -4,7 +4,6 @@
 #include "persistence/ClientDataSet.h"
 #include "persistence/ComandoSql.h"
 #include "persistence/OrvikORM.h"
-#include "platform/CanalAlertas.h"
 #include "platform/Erro.h"
 #include "platform/LogPrograma.h"
 #include "platform/Numeros.h"
@@ -14,15 +13,6 @@
 #include <QVariant>
 
 namespace {
-
-TClientDataSet* tabelaDoController = nullptr;
-
-TFDataModule& dm()
-{
-    if (!FDataModule)
-        throw Erro(QStringLiteral("O módulo de dados não foi criado"));
-    return *FDataModule;
-}
 
 QString comCuringa(QString filtro)
 {
@@ -62,10 +52,10 @@ void copiaLinhas(TDBXReader& leitor, TClientDataSet& tabela)
     }
 }
 
-bool consultaObjetoEmTabela(std::unique_ptr<TVO> sonda, const QString& filtro, int pagina, TClientDataSet& tabela)
+bool consultaObjetoEmTabela(TSQLConnection& conexao, std::unique_ptr<TVO> sonda, const QString& filtro, int pagina, TClientDataSet& tabela)
 {
     try {
-        std::unique_ptr<TDBXReader> leitor = TOrvikORM::Consultar(dm().Conexao, std::move(sonda), comCuringa(filtro), pagina);
+        std::unique_ptr<TDBXReader> leitor = TOrvikORM::Consultar(conexao, std::move(sonda), comCuringa(filtro), pagina);
         if (!leitor) {
             if (tabela.Active())
                 tabela.EmptyDataSet();
@@ -83,35 +73,22 @@ bool consultaObjetoEmTabela(std::unique_ptr<TVO> sonda, const QString& filtro, i
 
 bool TEmpresaController::Consulta(const QString& pFiltro, int pPagina, bool pLookup)
 {
-    try {
-        TFDataModule& modulo = dm();
-        return consultaObjetoEmTabela(std::make_unique<TEmpresaVO>(), pFiltro, pPagina,
-                                      pLookup ? modulo.CDSLookup : modulo.CDSEmpresa);
-    } catch (const Erro& erro) {
-        escreveLogPrograma(QStringLiteral("Consulta de empresa falhou: ") + erro.mensagem());
-        return false;
-    }
+    return consultaObjetoEmTabela(m_dm.Conexao, std::make_unique<TEmpresaVO>(), pFiltro, pPagina,
+                                  pLookup ? m_dm.CDSLookup : m_dm.CDSEmpresa);
 }
 
 bool TEmpresaController::ConsultaConfiguracao(const QString& pFiltro, int pPagina, bool pLookup)
 {
-    try {
-        TFDataModule& modulo = dm();
-        return consultaObjetoEmTabela(std::make_unique<TConfiguracaoVO>(), pFiltro, pPagina,
-                                      pLookup ? modulo.CDSLookup : modulo.CDSConfiguracao);
-    } catch (const Erro& erro) {
-        escreveLogPrograma(QStringLiteral("Consulta de configuração falhou: ") + erro.mensagem());
-        return false;
-    }
+    return consultaObjetoEmTabela(m_dm.Conexao, std::make_unique<TConfiguracaoVO>(), pFiltro, pPagina,
+                                  pLookup ? m_dm.CDSLookup : m_dm.CDSConfiguracao);
 }
 
 bool TEmpresaController::ConsultaParametros(const QString& pFiltro, int pPagina, bool pLookup)
 {
     try {
-        TFDataModule& modulo = dm();
-        TClientDataSet& tabela = pLookup ? modulo.CDSLookup : modulo.CDSParametros;
+        TClientDataSet& tabela = pLookup ? m_dm.CDSLookup : m_dm.CDSParametros;
         std::unique_ptr<TDBXReader> leitor = TOrvikORM::Consultar(
-            modulo.Conexao,
+            m_dm.Conexao,
             QStringLiteral(
                 "select parametros.id, parametros.id_empresa, parametros.versao_banco, parametros.usa_leitor_cheque, "
                 "parametros.numero_empresa, parametros.cor_tela, parametros.Obriga_Data_Nascimento, "
@@ -156,7 +133,7 @@ bool TEmpresaController::ConsultaParametros(const QString& pFiltro, int pPagina,
 bool TEmpresaController::ConsultaIdEmpresa(int Empresa)
 {
     try {
-        ExecutaSql(dm().Conexao, QStringLiteral("select ID from EMPRESA where ID=") + QString::number(Empresa))->finish();
+        ExecutaSql(m_dm.Conexao, QStringLiteral("select ID from EMPRESA where ID=") + QString::number(Empresa))->finish();
         return true;
     } catch (const Erro& erro) {
         escreveLogPrograma(QStringLiteral("Consulta de empresa falhou: ") + erro.mensagem());
@@ -167,22 +144,22 @@ bool TEmpresaController::ConsultaIdEmpresa(int Empresa)
 void TEmpresaController::Insere(const TEmpresaVO& empresa)
 {
     try {
-        const int id = TOrvikORM::Inserir(dm().Conexao, empresa);
+        const int id = TOrvikORM::Inserir(m_dm.Conexao, empresa);
         Consulta(QStringLiteral("ID=") + QString::number(id), 0, false);
     } catch (const Erro& erro) {
         escreveLogPrograma(erro.mensagem());
-        CanalAlertas::envia(QStringLiteral("Ocorreu um erro. Inclusão não realizada."));
+        m_dm.Conexao.alerta(QStringLiteral("Ocorreu um erro. Inclusão não realizada."));
     }
 }
 
 void TEmpresaController::Altera(const TEmpresaVO& empresa, const QString& pFiltro, int pPagina)
 {
     try {
-        TOrvikORM::Alterar(dm().Conexao, empresa);
+        TOrvikORM::Alterar(m_dm.Conexao, empresa);
         Consulta(pFiltro, pPagina, false);
     } catch (const Erro& erro) {
         escreveLogPrograma(erro.mensagem());
-        CanalAlertas::envia(QStringLiteral("Ocorreu um erro. Alteração não realizada."));
+        m_dm.Conexao.alerta(QStringLiteral("Ocorreu um erro. Alteração não realizada."));
     }
 }
 
@@ -191,16 +168,16 @@ void TEmpresaController::Exclui(int Id)
     try {
         TEmpresaVO empresa;
         empresa.setId(Id);
-        TOrvikORM::Excluir(dm().Conexao, empresa);
+        TOrvikORM::Excluir(m_dm.Conexao, empresa);
     } catch (const Erro& erro) {
         escreveLogPrograma(erro.mensagem());
-        CanalAlertas::envia(QStringLiteral("Ocorreu um erro. Exclusão não Realizada."));
+        m_dm.Conexao.alerta(QStringLiteral("Ocorreu um erro. Exclusão não Realizada."));
     }
 }
 
 std::unique_ptr<TEmpresaVO> TEmpresaController::ConsultaObjeto(const QString& pFiltro)
 {
-    std::unique_ptr<TDBXReader> leitor = TOrvikORM::Consultar(dm().Conexao, std::make_unique<TEmpresaVO>(), comCuringa(pFiltro), 0);
+    std::unique_ptr<TDBXReader> leitor = TOrvikORM::Consultar(m_dm.Conexao, std::make_unique<TEmpresaVO>(), comCuringa(pFiltro), 0);
     if (!leitor || !leitor->Next())
         return nullptr;
     auto empresa = std::make_unique<TEmpresaVO>();
@@ -215,19 +192,9 @@ std::unique_ptr<TEmpresaVO> TEmpresaController::ConsultaObjeto(const QString& pF
 
 bool TEmpresaController::CargaEmpresa(const QString& pFiltro, int pPagina)
 {
-    const int servida = FDataModule ? textoParaInteiro(FDataModule->IdEmpresa).value_or(0) : 0;
+    const int servida = textoParaInteiro(m_dm.IdEmpresa).value_or(0);
     QString filtro = QStringLiteral("ID = ") + QString::number(servida);
     if (!pFiltro.isEmpty())
         filtro += QStringLiteral(" and (") + pFiltro + u')';
     return Consulta(filtro, pPagina, false);
-}
-
-TClientDataSet* TEmpresaController::GetDataSet()
-{
-    return tabelaDoController;
-}
-
-void TEmpresaController::SetDataSet(TClientDataSet* tabela)
-{
-    tabelaDoController = tabela;
 }

@@ -1,5 +1,6 @@
 #include "connection/ReservaLoja.h"
 
+#include "session/Dialeto.h"
 #include "session/TSQLConnection.h"
 #include "session/VigiaChamadas.h"
 #include "platform/Erro.h"
@@ -250,7 +251,15 @@ TReservaLoja::Resultado TReservaLoja::toma(int empresa)
 {
     if (!m_conexao.Connected())
         throw Erro(QStringLiteral("sem conexão com o banco"));
-    return m_conexao.ehFirebird() ? tomaFirebird(empresa) : tomaMySql(empresa);
+    switch (m_conexao.dialeto().reserva()) {
+    case TDialeto::Reserva::TravaNomeada:
+        return tomaMySql(empresa);
+    case TDialeto::Reserva::LinhaSemEspera:
+        return tomaFirebird(empresa);
+    case TDialeto::Reserva::Nenhuma:
+        break;
+    }
+    throw Erro(QStringLiteral("o banco %1 não oferece como reservar a loja").arg(m_conexao.dialeto().nome()));
 }
 
 namespace {
@@ -295,7 +304,7 @@ TReservaLoja::Resultado TReservaLoja::tomaMySql(int empresa)
         // Our own earlier session, cut off under a pass (a network that went silent), lives on
         // at the server and would keep the store from everyone for hours: ended.
         QSqlQuery fim(m_conexao.banco());
-        if (fim.exec(QStringLiteral("KILL CONNECTION %1").arg(m_sessaoDoLock)))
+        if (fim.exec(m_conexao.dialeto().encerraSessaoSql(m_sessaoDoLock)))
             escreveLogPrograma(QStringLiteral("Sessão %1 do servidor, deixada com a reserva da loja por uma conexão perdida, "
                                               "foi encerrada")
                                    .arg(m_sessaoDoLock));

@@ -1,7 +1,8 @@
 #include "connection/UDataModule.h"
 
 #include "connection/ConexaoBD.h"
-#include "connection/ConfiguracaoConexao.h"
+#include "connection/ConexaoIni.h"
+#include "session/Dialeto.h"
 #include "session/VigiaChamadas.h"
 #include "persistence/Biblioteca.h"
 #include "platform/CaminhoWindows.h"
@@ -21,16 +22,6 @@ QString SgbdBalcao;
 
 namespace {
 
-/// The database name of the driver table for a server kind of "Conexao.ini"; empty for none.
-QString bancoDoSgbd(const QString& sgbd)
-{
-    if (sgbd == u"MYSQL")
-        return QStringLiteral("MySQL");
-    if (sgbd == u"FIREBIRD")
-        return QStringLiteral("Firebird");
-    return {};
-}
-
 /// Upper-cases the letters a to z only; 'ç', 'ã' and the rest stay as they are.
 QString maiusculasAZ(QString texto)
 {
@@ -47,7 +38,7 @@ TFDataModule::TFDataModule(QObject* parent)
     : QObject(parent), Conexao(QStringLiteral("Conexao")), Conexao2(QStringLiteral("Conexao2"))
 {
     FDataModule = this;
-    // What the store's statements have to say to a person reaches the window and the tray.
+    // What would interrupt work with a box reaches the window and the tray, never waiting.
     Conexao.defineAlertas(&CanalAlertas::envia);
     Conexao2.defineAlertas(&CanalAlertas::envia);
 }
@@ -62,16 +53,16 @@ TFDataModule::~TFDataModule()
 
 void TFDataModule::conectaPeloSgbd()
 {
-    const QString banco = bancoDoSgbd(SgbdBalcao);
+    const QString banco = TDialeto::doSgbd(SgbdBalcao);
     if (!banco.isEmpty())
         TDBExpress::Conectar(banco, banco);
 }
 
 void TFDataModule::DataModuleCreate()
 {
-    SgbdBalcao = ConfiguracaoConexao::bdBalcao();
-    IdEmpresa = ConfiguracaoConexao::codEmpresa();
-    if (bancoDoSgbd(SgbdBalcao).isEmpty()) {
+    SgbdBalcao = ConexaoIni::bdBalcao();
+    IdEmpresa = ConexaoIni::codEmpresa();
+    if (TDialeto::doSgbd(SgbdBalcao).isEmpty()) {
         m_ultimaFalhaTick = QStringLiteral("Conexao.ini não indica o banco (SGBD/BDBalcao = \"%1\")").arg(SgbdBalcao);
         escreveLogPrograma(m_ultimaFalhaTick + QStringLiteral(": nenhuma conexão foi aberta"));
         SemConexaoNaPartida = true;
@@ -104,8 +95,8 @@ bool TFDataModule::ConectaBalcao()
     VigiaChamada vigia(Conexao.banco().driver());
     try {
         Conexao.Close();
-        const QString sgbd = ConfiguracaoConexao::bdBalcao();
-        const QString banco = bancoDoSgbd(sgbd);
+        const QString sgbd = ConexaoIni::bdBalcao();
+        const QString banco = TDialeto::doSgbd(sgbd);
         if (banco.isEmpty())
             throw Erro(QStringLiteral("Conexao.ini não indica o banco (SGBD/BDBalcao = \"%1\")").arg(sgbd));
         TDBExpress::configura(Conexao, banco);
@@ -138,9 +129,14 @@ bool TFDataModule::ConectaBalcao()
     return true;
 }
 
+QString TFDataModule::bancoConectado() const
+{
+    return TDBExpress::getBanco();
+}
+
 QString TFDataModule::destinoDaConexao() const
 {
-    return TDBExpress::getBanco() + u'|' + Conexao.parametro(QStringLiteral("HostName")) + u'|' +
+    return bancoConectado() + u'|' + Conexao.parametro(QStringLiteral("HostName")) + u'|' +
            Conexao.parametro(QStringLiteral("Port")) + u'|' + Conexao.parametro(QStringLiteral("Database"));
 }
 

@@ -14,7 +14,8 @@
 #include <functional>
 
 /// The data module: owns the store connections and the store context for the life of the
-/// process. One instance, reachable as `FDataModule`, created before the main window.
+/// process. One instance, created before the main window; it registers itself as `FDataModule`
+/// and hands the alerts of its connections to the alert channel.
 class TFDataModule : public QObject {
     Q_OBJECT
 public:
@@ -47,6 +48,10 @@ public:
     /// Copies the load file "Script/Carga.txt" of the executable folder into the folder of every
     /// till ("Caixa1" ... "Caixa<NumeroCaixa>") under `RemoteAppPath`.
     void CopiaCargaParaPDVs();
+
+    /// The database name ("MySQL", "Firebird") of the main connection last opened, by start-up
+    /// or by a tick; empty before any opened.
+    QString bancoConectado() const;
 
     /// Why the last connection attempt failed, short and without the password; empty once a
     /// tick connected.
@@ -99,15 +104,19 @@ private:
     bool m_tickJaRodou = false;
 };
 
-/// The one data module of the process (nullptr before it is created).
+/// The one data module of the process (nullptr before it is created). Reached by the data
+/// module's own code and the shell; everything else is handed what it needs.
 extern TFDataModule* FDataModule;
 /// The server kind read from "Conexao.ini" at start-up, upper-cased.
 extern QString SgbdBalcao;
 
-/// The part of `Parametros.Diversos` of the data module that starts at `inicio` (counting from 1;
-/// below 1 counts as 1) and is `quantidade` characters long, shortened at the end of the text.
-/// Empty when `inicio` lies beyond the end or `quantidade` is not above 0, and when the data
-/// module does not exist.
+// What the data module publishes of the company context it loaded, for the shell (an import
+// is handed the company context instead). Only the company load writes them.
+
+/// The part of `Parametros.Diversos` of the store context that starts at `inicio` (counting
+/// from 1; below 1 counts as 1) and is `quantidade` characters long, shortened at the end of
+/// the text. Empty when `inicio` lies beyond the end or `quantidade` is not above 0, and when
+/// the data module does not exist.
 QString OpcaoDiversos(int inicio, int quantidade);
 /// The same on `Parametros.OrdemServico`.
 QString OpcaoOrdemServico(int inicio, int quantidade);

@@ -1,7 +1,6 @@
 #include "importing/EstadoIntegrador.h"
 
 #include "connection/UDataModule.h"
-#include "platform/CanalAlertas.h"
 #include "platform/MotivoCurto.h"
 
 #include <algorithm>
@@ -44,7 +43,6 @@ EstadoIntegrador::EstadoIntegrador(const TFDataModule* dataModule, QObject* pare
     : QObject(parent), m_dm(dataModule), m_relogio([] { return QDateTime::currentDateTime(); })
 {
     m_inicio = agora();
-    connect(&CanalAlertas::instancia(), &CanalAlertas::alerta, this, &EstadoIntegrador::alerta);
 }
 
 void EstadoIntegrador::defineRelogio(std::function<QDateTime()> relogio)

@@ -95,7 +95,8 @@ public:
     void arquivosNaPasta(const QString& tipo, int quantidade) override;
     void registrosLidos(const QString& tipo, qint64 quantidade) override;
 
-    /// An alert: kept with the file it came from and its short reason.
+    /// An alert: kept with the file it came from and its short reason. Whoever owns the alert
+    /// channel (the shell) connects it here.
     void alerta(const QString& texto);
 
     // What it knows.

@@ -1,6 +1,5 @@
 #include "importing/RelatorioEstado.h"
 
-#include "connection/ConexaoBD.h"
 #include "importing/CicloImportacao.h"
 #include "importing/EstadoIntegrador.h"
 
@@ -74,7 +73,7 @@ QByteArray tipoRotulo(const QString& tipo)
 }  // namespace
 
 RelatorioEstado::RelatorioEstado(const EstadoIntegrador& estado, std::function<QString()> banco)
-    : m_estado(estado), m_banco(banco ? std::move(banco) : std::function<QString()>(&TDBExpress::getBanco))
+    : m_estado(estado), m_banco(banco ? std::move(banco) : std::function<QString()>([] { return QString(); }))
 {
 }
 

@@ -30,9 +30,9 @@ public:
         QByteArray permitido;  ///< the Allow header of a 405; empty otherwise
     };
 
-    /// `banco` gives the database kind of the build-info metric ("MySQL", "Firebird"); by default
-    /// the dialect of the connection opened (empty before the first one).
-    explicit RelatorioEstado(const EstadoIntegrador& estado, std::function<QString()> banco = {});
+    /// `banco` gives the database kind of the build-info metric ("MySQL", "Firebird"; empty
+    /// before a connection opened), asked at each answer; without it the kind is empty.
+    RelatorioEstado(const EstadoIntegrador& estado, std::function<QString()> banco);
 
     /// The answer to `metodo` `caminho` (the path without the query): GET /health, GET /metrics;
     /// another method on those paths 405, any other path 404.

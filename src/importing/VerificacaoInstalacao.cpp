@@ -1,8 +1,7 @@
 #include "importing/VerificacaoInstalacao.h"
 
-#include "connection/ConexaoBD.h"
-#include "connection/ConfigConexao.h"
-#include "connection/ConfiguracaoConexao.h"
+#include "connection/ConexaoIni.h"
+#include "connection/RegrasConfigConexao.h"
 #include "connection/UDataModule.h"
 #include "importing/CicloImportacao.h"
 #include "importing/ImportaController.h"
@@ -10,6 +9,7 @@
 #include "platform/Erro.h"
 #include "platform/PastaExecutavel.h"
 #include "platform/TravaPasta.h"
+#include "session/Dialeto.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -123,7 +123,7 @@ private:
 
     bool configuracao()
     {
-        const QString ini = ConfiguracaoConexao::caminhoArquivo();
+        const QString ini = ConexaoIni::caminhoArquivo();
         if (!QFileInfo(ini).isFile()) {
             falha(QStringLiteral("Conexao.ini não encontrado: %1").arg(nativo(ini)));
             return false;
@@ -135,10 +135,10 @@ private:
             linha(QStringLiteral("Aviso: verificado como %1, mas Conexao.ini é de %2: verifique como a conta que executa o "
                                  "programa (sudo -u %2 quibral --check)")
                       .arg(nomeDoUsuario(::geteuid()), dono.owner().isEmpty() ? QString::number(dono.ownerId()) : dono.owner()));
-        const QString sgbd = ConfiguracaoConexao::bdBalcao();
+        const QString sgbd = ConexaoIni::bdBalcao();
         linha(QStringLiteral("Conexao.ini: SGBD/BDBalcao = %1, EMPRESA_UNICA/CODEMPRESA = %2")
-                  .arg(sgbd.isEmpty() ? QStringLiteral("(vazio)") : sgbd, ConfiguracaoConexao::codEmpresa()));
-        const QString parametros = ConfigConexao::arquivoParametros(sgbd);
+                  .arg(sgbd.isEmpty() ? QStringLiteral("(vazio)") : sgbd, ConexaoIni::codEmpresa()));
+        const QString parametros = RegrasConfigConexao::arquivoParametros(sgbd);
         if (parametros.isEmpty()) {
             falha(QStringLiteral("Conexao.ini (%1) não indica o banco: SGBD/BDBalcao = \"%2\" (use MYSQL ou FIREBIRD)")
                       .arg(nativo(ini), sgbd));
@@ -149,7 +149,7 @@ private:
             return false;
         }
         linha(QStringLiteral("Parâmetros: %1").arg(nativo(parametros)));
-        for (const QString& exposto : ConfigConexao::arquivosExpostos())
+        for (const QString& exposto : RegrasConfigConexao::arquivosExpostos())
             linha(QStringLiteral("Aviso: %1 guarda a senha do banco e outros usuários podem lê-lo (chmod 600)")
                       .arg(nativo(exposto)));
         return true;
@@ -171,7 +171,7 @@ private:
             falha(QStringLiteral("Sem conexão com o banco: %1").arg(m_observador.motivoConexao));
             return false;
         }
-        linha(QStringLiteral("Conexão: aberta (dialeto %1)").arg(TDBExpress::getBanco()));
+        linha(QStringLiteral("Conexão: aberta (dialeto %1)").arg(m_dm.Conexao.dialeto().nome()));
         if (!m_observador.empresaCarregada || !m_ciclo.TimeIntegracao().isActive()) {
             const QString motivo = m_observador.motivoEmpresa.isEmpty() ? m_dm.motivoEmpresa() : m_observador.motivoEmpresa;
             falha(QStringLiteral("Empresa não carregada: %1")
@@ -189,15 +189,17 @@ private:
         const TSQLConnection& conexao = m_dm.Conexao;
         const QString banco = conexao.parametro(QStringLiteral("Database"));
         const QString usuario = conexao.parametro(QStringLiteral("User_Name"));
-        if (ConfiguracaoConexao::bdBalcao() == u"MYSQL") {
+        // The kind checked by `configuracao`: a dialect of the driver table.
+        const TDialeto& dialeto = TDialeto::doBanco(TDialeto::doSgbd(ConexaoIni::bdBalcao()));
+        if (!dialeto.servidorNoDatabase()) {
             const QString porta = conexao.parametro(QStringLiteral("Port"));
-            return QStringLiteral("MySQL, servidor %1%2, banco %3, usuário %4")
-                .arg(conexao.parametro(QStringLiteral("HostName")), porta.isEmpty() ? QString() : u':' + porta, banco,
-                     usuario);
+            return QStringLiteral("%1, servidor %2%3, banco %4, usuário %5")
+                .arg(dialeto.nome(), conexao.parametro(QStringLiteral("HostName")),
+                     porta.isEmpty() ? QString() : u':' + porta, banco, usuario);
         }
-        return QStringLiteral("Firebird, %1 (%2), usuário %3")
-            .arg(banco, QDir::isAbsolutePath(banco) ? QStringLiteral("motor embarcado") : QStringLiteral("pelo servidor"),
-                 usuario);
+        return QStringLiteral("%1, %2 (%3), usuário %4")
+            .arg(dialeto.nome(), banco,
+                 QDir::isAbsolutePath(banco) ? QStringLiteral("motor embarcado") : QStringLiteral("pelo servidor"), usuario);
     }
 
     bool pastaDeTroca()

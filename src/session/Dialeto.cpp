@@ -1,13 +1,20 @@
 #include "session/Dialeto.h"
 
-#include "connection/ConexaoBD.h"
 #include "persistence/Biblioteca.h"
 #include "platform/Erro.h"
 
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <array>
 #include <map>
 #include <memory>
 
 namespace {
+
+constexpr int kEsperaConexaoPadrao = 5;
+constexpr int kEsperaRespostaSegundos = 60;
 
 QString comFiltro(const QString& inicio, const QString& filtro)
 {
@@ -68,6 +75,100 @@ public:
             sql += QStringLiteral(" limit %1 offset %2").arg(kTamanhoPagina).arg(pagina);
         return sql;
     }
+
+    void configuraAbertura(QSqlDatabase& db, const std::function<QString(const QString&)>& parametro) const override
+    {
+        db.setHostName(parametro(QStringLiteral("HostName")));
+        bool portaValida = false;
+        const int porta = parametro(QStringLiteral("Port")).trimmed().toInt(&portaValida);
+        db.setPort(portaValida ? porta : -1);
+        bool esperaValida = false;
+        const int espera = parametro(QStringLiteral("ConnectTimeout")).trimmed().toInt(&esperaValida);
+        QStringList opcoes;
+        opcoes << QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(esperaValida && espera > 0 ? espera : kEsperaConexaoPadrao);
+        // A server that vanishes without closing its connections (a machine switched off, a
+        // cable pulled) must not hold a pass forever: a statement waits at most this long.
+        opcoes << QStringLiteral("MYSQL_OPT_READ_TIMEOUT=%1").arg(kEsperaRespostaSegundos)
+               << QStringLiteral("MYSQL_OPT_WRITE_TIMEOUT=%1").arg(kEsperaRespostaSegundos);
+        db.setConnectOptions(opcoes.join(u';'));
+    }
+
+    QString sessaoSql() const override { return QStringLiteral("SELECT CONNECTION_ID()"); }
+    // A session of the same user may always be ended by it; one already gone answers "Unknown
+    // thread id" (the statement fails).
+    QString encerraSessaoSql(qint64 sessao) const override { return QStringLiteral("KILL CONNECTION %1").arg(sessao); }
+    bool sessaoEncerrada(const QSqlQuery& /*consulta*/) const override { return true; }
+
+    // The server numbers no transactions, but tells whether the session has one open.
+    QString emTransacaoSql() const override { return QStringLiteral("SELECT @@in_transaction"); }
+
+    QString esperaCurtaSql(bool curta) const override
+    {
+        return curta ? QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1")
+                     : QStringLiteral("SET SESSION innodb_lock_wait_timeout = DEFAULT");
+    }
+
+    Natureza natureza(const QSqlError& erro) const override
+    {
+        switch (erro.nativeErrorCode().toInt()) {
+        case 1205:  // lock wait timeout (the server undoes the statement only)
+        case 1213:  // deadlock (the server undoes the whole transaction)
+        case 1317:  // query interrupted
+        case 1969:  // statement time exceeded
+        case 3024:
+        // A duplicate key: every insert of the program follows a lookup that found no such row
+        // (or takes a key the server generates), so the row came from another session after the
+        // file's snapshot was taken. The record is not at fault: the file is tried again and
+        // then sees it.
+        case 1022:
+        case 1062:
+        case 1586:
+            return Natureza::Concorrencia;
+        case 1053:  // server shutdown
+        case 1927:  // connection killed
+        case 2006:  // server has gone away
+        case 2013:  // lost connection during query
+        case 2014:  // commands out of sync
+        case 2055:  // lost connection (system error)
+        case 4031:  // disconnected by the server for inactivity
+            return Natureza::Conexao;
+        default:
+            break;
+        }
+        return TDialeto::natureza(erro);
+    }
+
+    Reserva reserva() const override { return Reserva::TravaNomeada; }
+
+    QString relogioSql() const override { return QStringLiteral("SELECT NOW() AS DataHota"); }
+
+    // The catalogue holds every database of the server: only the connection's own counts.
+    QString contaTabelaSql(const QString& tabela) const override
+    {
+        return QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
+                              "AND UPPER(TABLE_NAME) = '%1'")
+            .arg(tabela);
+    }
+    QString precisaoColunaSql(const QString& tabela, const QString& coluna) const override
+    {
+        return QStringLiteral("SELECT NUMERIC_PRECISION FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = "
+                              "DATABASE() AND UPPER(TABLE_NAME) = '%1' AND UPPER(COLUMN_NAME) = '%2'")
+            .arg(tabela, coluna);
+    }
+    QString alteraTipoColunaSql(const QString& tabela, const QString& coluna, const QString& tipo) const override
+    {
+        return QStringLiteral("ALTER TABLE %1 MODIFY %2 %3").arg(tabela, coluna, tipo);
+    }
+    QString contaIndiceSql(const QString& tabela, const QString& coluna) const override
+    {
+        return QStringLiteral("SELECT COUNT(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE() "
+                              "AND UPPER(TABLE_NAME) = '%1' AND UPPER(COLUMN_NAME) = '%2' AND SEQ_IN_INDEX = 1")
+            .arg(tabela, coluna);
+    }
+
+    QString tipoInteiro() const override { return QStringLiteral("INT"); }
+    QString tipoDecimal() const override { return QStringLiteral("DECIMAL(18,6)"); }
+    QString chaveGerada() const override { return QStringLiteral(" AUTO_INCREMENT"); }
 };
 
 class DialetoFirebird : public TDialeto {
@@ -143,6 +244,111 @@ public:
                                    : QStringLiteral("SELECT * FROM ") + tabela;
         return comFiltro(inicio, f.isEmpty() ? f : reescritaComum(f));
     }
+
+    void configuraAbertura(QSqlDatabase& db, const std::function<QString(const QString&)>& parametro) const override
+    {
+        // The server, when there is one, is part of "Database" (servidor:caminho).
+        QStringList opcoes{QStringLiteral("ISC_DPB_LC_CTYPE=UTF8")};
+        const QString papel = parametro(QStringLiteral("RoleName")).trimmed();
+        if (!papel.isEmpty() && !papel.contains(u';'))
+            opcoes << QStringLiteral("ISC_DPB_SQL_ROLE_NAME=") + papel;
+        db.setConnectOptions(opcoes.join(u';'));
+    }
+    bool servidorNoDatabase() const override { return true; }
+
+    QString sessaoSql() const override { return QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"); }
+    // Deleting an attachment that is already gone deletes no row, and succeeds.
+    QString encerraSessaoSql(qint64 sessao) const override
+    {
+        return QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = %1").arg(sessao);
+    }
+    bool sessaoEncerrada(const QSqlQuery& consulta) const override { return consulta.numRowsAffected() > 0; }
+    // A select always names a table.
+    QString pingSql() const override { return QStringLiteral("SELECT 1 FROM RDB$DATABASE"); }
+
+    QString numeroTransacaoSql() const override { return QStringLiteral("SELECT CURRENT_TRANSACTION FROM RDB$DATABASE"); }
+
+    // A statement is bound to the transaction that prepared it; outside one it runs in an
+    // autocommit transaction that ends only with the statement.
+    bool preparadoPorTransacao() const override { return true; }
+    bool preparaTodoTexto() const override { return true; }
+
+    // Qt's driver begins every transaction with the client's default (wait for the row), and the
+    // client's cancel does not reach a statement waiting for a lock: nothing to set.
+
+    Natureza natureza(const QSqlError& erro) const override
+    {
+        // The driver gives the SQLCODE as the native code, too coarse alone (-901 holds both lock
+        // conflicts and refused values): the client's own words tell the rest.
+        const QString texto = erro.databaseText().toLower() + u' ' + erro.driverText().toLower();
+        static const char* const conexao[] = {"connection lost",   "connection shutdown",   "error reading data",
+                                              "error writing data", "network",               "unable to complete network",
+                                              "connection rejected", "database is shutdown", "attachment",
+                                              "operation was cancelled", "shutdown"};
+        for (const char* sinal : conexao) {
+            if (texto.contains(QLatin1String(sinal)))
+                return Natureza::Conexao;
+        }
+        // A duplicate key is another session's row, as under MySQL.
+        static const char* const concorrencia[] = {"deadlock",       "update conflict", "lock conflict",
+                                                   "lock time-out",  "concurrent",      "violation of primary or unique key",
+                                                   "attempt to store duplicate value"};
+        for (const char* sinal : concorrencia) {
+            if (texto.contains(QLatin1String(sinal)))
+                return Natureza::Concorrencia;
+        }
+        const int sqlcode = erro.nativeErrorCode().toInt();
+        if (sqlcode == -902)
+            return Natureza::Conexao;
+        if (sqlcode == -913)
+            return Natureza::Concorrencia;
+        return TDialeto::natureza(erro);
+    }
+
+    // No named locks.
+    Reserva reserva() const override { return Reserva::LinhaSemEspera; }
+
+    QString relogioSql() const override { return QStringLiteral("SELECT current_timestamp FROM RDB$DATABASE"); }
+    QString deNenhumaTabela() const override { return QStringLiteral(" FROM RDB$DATABASE"); }
+
+    QString contaTabelaSql(const QString& tabela) const override
+    {
+        return QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = '%1'").arg(tabela);
+    }
+    QString precisaoColunaSql(const QString& tabela, const QString& coluna) const override
+    {
+        return QStringLiteral("SELECT F.RDB$FIELD_PRECISION FROM RDB$RELATION_FIELDS R JOIN RDB$FIELDS F ON "
+                              "F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE WHERE R.RDB$RELATION_NAME = '%1' AND "
+                              "R.RDB$FIELD_NAME = '%2'")
+            .arg(tabela, coluna);
+    }
+    QString alteraTipoColunaSql(const QString& tabela, const QString& coluna, const QString& tipo) const override
+    {
+        return QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3").arg(tabela, coluna, tipo);
+    }
+    QString contaIndiceSql(const QString& tabela, const QString& coluna) const override
+    {
+        return QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES I JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = "
+                              "I.RDB$INDEX_NAME WHERE I.RDB$RELATION_NAME = '%1' AND S.RDB$FIELD_NAME = '%2' AND "
+                              "S.RDB$FIELD_POSITION = 0")
+            .arg(tabela, coluna);
+    }
+
+    // One VALUES row per insert: the rows go as a UNION ALL of selects whose values carry the
+    // columns' own types (an untyped parameter of a union has none).
+    QString insereLinhasSql(const QString& tabela, const QStringList& colunas, const QStringList& tipos,
+                            std::size_t linhas) const override
+    {
+        QStringList valores;
+        for (const QString& tipo : tipos)
+            valores << QStringLiteral("CAST(? AS ") + tipo + u')';
+        const QString linha = QStringLiteral(" select ") + valores.join(QStringLiteral(", ")) + deNenhumaTabela();
+        QString sql = QStringLiteral("insert into ") + tabela + QStringLiteral(" (") + colunas.join(QStringLiteral(", ")) +
+                      u')';
+        for (std::size_t i = 0; i < linhas; ++i)
+            sql += (i > 0 ? QStringLiteral(" union all") : QString()) + linha;
+        return sql;
+    }
 };
 
 class DialetoPostgres : public TDialeto {
@@ -205,27 +411,98 @@ QString TDialeto::consulta2(const QString& tabela, const QString& filtro, int /*
     return comFiltro(QStringLiteral("SELECT * FROM ") + tabela, filtro.isEmpty() ? filtro : reescritaComum(filtro));
 }
 
+bool TDialeto::sessaoEncerrada(const QSqlQuery& consulta) const
+{
+    return consulta.numRowsAffected() > 0;
+}
+
+TDialeto::Natureza TDialeto::natureza(const QSqlError& erro) const
+{
+    return erro.type() == QSqlError::ConnectionError ? Natureza::Conexao : Natureza::Dados;
+}
+
+QString TDialeto::contaTabelaSql(const QString& tabela) const
+{
+    return QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE UPPER(TABLE_NAME) = '%1'").arg(tabela);
+}
+
+QString TDialeto::precisaoColunaSql(const QString& tabela, const QString& coluna) const
+{
+    return QStringLiteral("SELECT NUMERIC_PRECISION FROM information_schema.COLUMNS WHERE UPPER(TABLE_NAME) = '%1' AND "
+                          "UPPER(COLUMN_NAME) = '%2'")
+        .arg(tabela, coluna);
+}
+
+QString TDialeto::alteraTipoColunaSql(const QString& tabela, const QString& coluna, const QString& tipo) const
+{
+    return QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 SET DATA TYPE %3").arg(tabela, coluna, tipo);
+}
+
+QString TDialeto::contaIndiceSql(const QString& /*tabela*/, const QString& /*coluna*/) const
+{
+    // Standard SQL has no catalogue of indexes.
+    return {};
+}
+
+QString TDialeto::insereLinhasSql(const QString& tabela, const QStringList& colunas, const QStringList& /*tipos*/,
+                                  std::size_t linhas) const
+{
+    QStringList marcas;
+    for (qsizetype i = 0; i < colunas.size(); ++i)
+        marcas << QStringLiteral("?");
+    const QString linha = u'(' + marcas.join(QStringLiteral(", ")) + u')';
+    QString sql = QStringLiteral("insert into ") + tabela + QStringLiteral(" (") + colunas.join(QStringLiteral(", ")) +
+                  QStringLiteral(") values ");
+    for (std::size_t i = 0; i < linhas; ++i)
+        sql += (i > 0 ? QStringLiteral(", ") : QString()) + linha;
+    return sql;
+}
+
+namespace {
+
+QString bancoAtual;
+
+/// The dialects a driver of this program opens, in the order the setup dialog offers them.
+const std::array<const TDialeto*, 2>& dialetosComDriver()
+{
+    static const DialetoMySql mysql;
+    static const DialetoFirebird firebird;
+    static const std::array<const TDialeto*, 2> lista{&mysql, &firebird};
+    return lista;
+}
+
+}  // namespace
+
+void TDialeto::defineAtual(const QString& banco)
+{
+    bancoAtual = banco;
+}
+
 const TDialeto& TDialeto::atual()
 {
-    // Only a connection actually opened names the dialect; with none (or a name no driver of
-    // this program opens) every statement would be built wrong or not at all.
-    const QString banco = TDBExpress::getBanco();
-    if (banco != u"MySQL" && banco != u"Firebird")
-        throw Erro(banco.isEmpty() ? QStringLiteral("Nenhum banco conectado: a instrução foi recusada")
-                                   : QStringLiteral("Banco de dados \"%1\" desconhecido: a instrução foi recusada").arg(banco));
-    return doBanco(banco);
+    return comDriver(bancoAtual);
+}
+
+const TDialeto& TDialeto::comDriver(const QString& banco)
+{
+    // Only a connection actually configured names the dialect; with none (or a name no driver
+    // of this program opens) every statement would be built wrong or not at all.
+    for (const TDialeto* dialeto : dialetosComDriver()) {
+        if (banco == dialeto->nome())
+            return *dialeto;
+    }
+    throw Erro(banco.isEmpty() ? QStringLiteral("Nenhum banco conectado: a instrução foi recusada")
+                               : QStringLiteral("Banco de dados \"%1\" desconhecido: a instrução foi recusada").arg(banco));
 }
 
 const TDialeto& TDialeto::doBanco(const QString& nome)
 {
-    static const DialetoMySql mysql;
-    static const DialetoFirebird firebird;
+    for (const TDialeto* dialeto : dialetosComDriver()) {
+        if (nome == dialeto->nome())
+            return *dialeto;
+    }
     static const DialetoPostgres postgres;
     static const DialetoMsSql mssql;
-    if (nome == mysql.nome())
-        return mysql;
-    if (nome == firebird.nome())
-        return firebird;
     if (nome == postgres.nome())
         return postgres;
     if (nome == mssql.nome())
@@ -236,4 +513,25 @@ const TDialeto& TDialeto::doBanco(const QString& nome)
     if (!dialeto)
         dialeto = std::make_unique<TDialeto>(nome);
     return *dialeto;
+}
+
+const QStringList& TDialeto::sgbds()
+{
+    static const QStringList lista = [] {
+        QStringList nomes;
+        for (const TDialeto* dialeto : dialetosComDriver())
+            nomes << dialeto->nome().toUpper();
+        return nomes;
+    }();
+    return lista;
+}
+
+QString TDialeto::doSgbd(const QString& sgbd)
+{
+    // "Conexao.ini" names the kinds as the driver table does, in capitals.
+    for (const TDialeto* dialeto : dialetosComDriver()) {
+        if (sgbd == dialeto->nome().toUpper())
+            return dialeto->nome();
+    }
+    return {};
 }

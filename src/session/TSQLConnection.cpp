@@ -14,75 +14,6 @@
 
 namespace {
 QAtomicInt contadorConexoes;
-
-constexpr int kEsperaConexaoPadrao = 5;
-constexpr int kEsperaRespostaSegundos = 60;
-
-/// What a failed statement says about the connection and its transaction.
-enum class Natureza {
-    Dados,        ///< the statement was refused for what it holds (a key, a value, a column)
-    Concorrencia, ///< another session got in the way: deadlock, lock wait, update conflict
-    Conexao,      ///< the connection itself failed: lost, closed by the server, cancelled
-};
-
-Natureza naturezaMySql(const QSqlError& erro)
-{
-    switch (erro.nativeErrorCode().toInt()) {
-    case 1205:  // lock wait timeout (the server undoes the statement only)
-    case 1213:  // deadlock (the server undoes the whole transaction)
-    case 1317:  // query interrupted
-    case 1969:  // statement time exceeded
-    case 3024:
-    // A duplicate key: every insert of the program follows a lookup that found no such row (or
-    // takes a key the server generates), so the row came from another session after the file's
-    // snapshot was taken. The record is not at fault: the file is tried again and then sees it.
-    case 1022:
-    case 1062:
-    case 1586:
-        return Natureza::Concorrencia;
-    case 1053:  // server shutdown
-    case 1927:  // connection killed
-    case 2006:  // server has gone away
-    case 2013:  // lost connection during query
-    case 2014:  // commands out of sync
-    case 2055:  // lost connection (system error)
-    case 4031:  // disconnected by the server for inactivity
-        return Natureza::Conexao;
-    default:
-        break;
-    }
-    return erro.type() == QSqlError::ConnectionError ? Natureza::Conexao : Natureza::Dados;
-}
-
-Natureza naturezaFirebird(const QSqlError& erro)
-{
-    // The driver gives the SQLCODE as the native code, too coarse alone (-901 holds both lock
-    // conflicts and refused values): the client's own words tell the rest.
-    const QString texto = erro.databaseText().toLower() + u' ' + erro.driverText().toLower();
-    static const char* const conexao[] = {"connection lost",   "connection shutdown",   "error reading data",
-                                          "error writing data", "network",               "unable to complete network",
-                                          "connection rejected", "database is shutdown", "attachment",
-                                          "operation was cancelled", "shutdown"};
-    for (const char* sinal : conexao) {
-        if (texto.contains(QLatin1String(sinal)))
-            return Natureza::Conexao;
-    }
-    // A duplicate key is another session's row, as under MySQL.
-    static const char* const concorrencia[] = {"deadlock",       "update conflict", "lock conflict",
-                                               "lock time-out",  "concurrent",      "violation of primary or unique key",
-                                               "attempt to store duplicate value"};
-    for (const char* sinal : concorrencia) {
-        if (texto.contains(QLatin1String(sinal)))
-            return Natureza::Concorrencia;
-    }
-    const int sqlcode = erro.nativeErrorCode().toInt();
-    if (sqlcode == -902)
-        return Natureza::Conexao;
-    if (sqlcode == -913)
-        return Natureza::Concorrencia;
-    return erro.type() == QSqlError::ConnectionError ? Natureza::Conexao : Natureza::Dados;
-}
-
 }  // namespace
 
 TSQLConnection::TSQLConnection(const QString& nome)
@@ -123,27 +54,7 @@ void TSQLConnection::aplicaParametros(QSqlDatabase& db) const
     db.setDatabaseName(parametro(QStringLiteral("Database")));
     db.setUserName(parametro(QStringLiteral("User_Name")));
     db.setPassword(parametro(QStringLiteral("Password")));
-    QStringList opcoes;
-    if (m_driver.qtDriver == u"QMYSQL") {
-        db.setHostName(parametro(QStringLiteral("HostName")));
-        bool portaValida = false;
-        const int porta = parametro(QStringLiteral("Port")).trimmed().toInt(&portaValida);
-        db.setPort(portaValida ? porta : -1);
-        bool esperaValida = false;
-        const int espera = parametro(QStringLiteral("ConnectTimeout")).trimmed().toInt(&esperaValida);
-        opcoes << QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1")
-                      .arg(esperaValida && espera > 0 ? espera : kEsperaConexaoPadrao);
-        // A server that vanishes without closing its connections (a machine switched off, a
-        // cable pulled) must not hold a pass forever: a statement waits at most this long.
-        opcoes << QStringLiteral("MYSQL_OPT_READ_TIMEOUT=%1").arg(kEsperaRespostaSegundos)
-               << QStringLiteral("MYSQL_OPT_WRITE_TIMEOUT=%1").arg(kEsperaRespostaSegundos);
-    } else {
-        opcoes << QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
-        const QString papel = parametro(QStringLiteral("RoleName")).trimmed();
-        if (!papel.isEmpty() && !papel.contains(u';'))
-            opcoes << QStringLiteral("ISC_DPB_SQL_ROLE_NAME=") + papel;
-    }
-    db.setConnectOptions(opcoes.join(u';'));
+    meuDialeto().configuraAbertura(db, [this](const QString& nome) { return parametro(nome); });
 }
 
 QString TSQLConnection::semSenha(QString texto) const
@@ -187,10 +98,11 @@ void TSQLConnection::Open()
 
 qint64 TSQLConnection::leSessao()
 {
+    const QString sql = meuDialeto().sessaoSql();
+    if (sql.isEmpty())
+        return 0;
     QSqlQuery consulta(banco());
     consulta.setForwardOnly(true);
-    const QString sql = m_driver.qtDriver == u"QMYSQL" ? QStringLiteral("SELECT CONNECTION_ID()")
-                                                       : QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE");
     VigiaChamada vigia(banco().driver());
     if (!consulta.exec(sql) || !consulta.next())
         return 0;  // only the clean-up after a broken transaction depends on it
@@ -207,22 +119,13 @@ void TSQLConnection::encerraSessaoSuspeita()
 {
     const qint64 sessao = m_sessaoSuspeita;
     m_sessaoSuspeita = 0;
+    const QString sql = meuDialeto().encerraSessaoSql(sessao);
+    if (sql.isEmpty())
+        return;
     QSqlQuery consulta(banco());
     consulta.setForwardOnly(true);
     VigiaChamada vigia(banco().driver());
-    bool encerrada = false;
-    if (m_driver.qtDriver == u"QMYSQL") {
-        // A session of the same user may always be ended by it; one already gone answers
-        // "Unknown thread id".
-        encerrada = consulta.exec(QStringLiteral("KILL CONNECTION %1").arg(sessao));
-    } else {
-        encerrada = consulta.prepare(QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?"));
-        if (encerrada) {
-            consulta.addBindValue(sessao);
-            encerrada = consulta.exec() && consulta.numRowsAffected() > 0;
-        }
-    }
-    if (encerrada)
+    if (consulta.exec(sql) && meuDialeto().sessaoEncerrada(consulta))
         escreveLogPrograma(QStringLiteral("Sessão %1 do servidor, deixada com uma transação aberta por uma conexão "
                                           "perdida, foi encerrada")
                                .arg(sessao));
@@ -278,8 +181,8 @@ void TSQLConnection::StartTransaction()
     Open();
     if (m_emTransacao)
         throw Erro(QStringLiteral("Já existe uma transação aberta nesta conexão"));
-    // Under Firebird a statement prepared before the transaction would run outside it.
-    if (m_driver.qtDriver == u"QIBASE")
+    // A statement prepared before the transaction would run outside it.
+    if (meuDialeto().preparadoPorTransacao())
         esvaziaCache();
     if (m_sessao == 0)
         m_sessao = leSessao();
@@ -295,7 +198,7 @@ void TSQLConnection::Commit()
 {
     if (!m_emTransacao)
         throw Erro(QStringLiteral("Não há transação aberta para confirmar"));
-    if (m_driver.qtDriver == u"QIBASE")
+    if (meuDialeto().preparadoPorTransacao())
         esvaziaCache();
     m_emTransacao = false;
     QSqlDatabase db = banco();
@@ -314,7 +217,7 @@ void TSQLConnection::Rollback()
 {
     if (!m_emTransacao)
         return;
-    if (m_driver.qtDriver == u"QIBASE")
+    if (meuDialeto().preparadoPorTransacao())
         esvaziaCache();
     m_emTransacao = false;
     QSqlDatabase db = banco();
@@ -335,13 +238,12 @@ void TSQLConnection::Rollback()
 
 void TSQLConnection::defineEsperaCurta(bool curta)
 {
-    // Firebird: Qt's driver begins every transaction with the client's default (wait for the
-    // row), and the client's cancel does not reach a statement waiting for a lock: nothing to set.
-    if (curta == m_esperaCurta || ehFirebird() || !Connected())
+    if (curta == m_esperaCurta || !Connected())
+        return;
+    const QString sql = meuDialeto().esperaCurtaSql(curta);
+    if (sql.isEmpty())
         return;
     QSqlQuery consulta(banco());
-    const QString sql = curta ? QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1")
-                              : QStringLiteral("SET SESSION innodb_lock_wait_timeout = DEFAULT");
     if (!consulta.exec(sql))
         throw Erro(consulta.lastError().text() + QStringLiteral(" [") + sql + u']');
     m_esperaCurta = curta;
@@ -352,14 +254,12 @@ bool TSQLConnection::respondendo()
     QSqlQuery consulta(banco());
     consulta.setForwardOnly(true);
     VigiaChamada vigia(banco().driver());
-    return consulta.exec(m_driver.qtDriver == u"QMYSQL" ? QStringLiteral("SELECT 1")
-                                                        : QStringLiteral("SELECT 1 FROM RDB$DATABASE")) &&
-           consulta.next();
+    return consulta.exec(meuDialeto().pingSql()) && consulta.next();
 }
 
 std::shared_ptr<QSqlQuery> TSQLConnection::preparado(const QString& sql)
 {
-    const bool guarda = m_emTransacao || m_driver.qtDriver != u"QIBASE";
+    const bool guarda = m_emTransacao || !meuDialeto().preparadoPorTransacao();
     if (guarda) {
         const auto achado = m_indiceCache.find(sql);
         if (achado != m_indiceCache.end()) {
@@ -393,16 +293,17 @@ std::shared_ptr<QSqlQuery> TSQLConnection::preparado(const QString& sql)
 
 bool TSQLConnection::ehFirebird() const
 {
-    return m_driver.qtDriver == u"QIBASE";
+    return m_driver.databaseName == u"Firebird";
 }
 
 const TDialeto& TSQLConnection::dialeto() const
 {
-    const QString& banco = m_driver.databaseName;
-    if (banco != u"MySQL" && banco != u"Firebird")
-        throw Erro(banco.isEmpty() ? QStringLiteral("Nenhum banco conectado: a instrução foi recusada")
-                                   : QStringLiteral("Banco de dados \"%1\" desconhecido: a instrução foi recusada").arg(banco));
-    return TDialeto::doBanco(banco);
+    return TDialeto::comDriver(m_driver.databaseName);
+}
+
+const TDialeto& TSQLConnection::meuDialeto() const
+{
+    return TDialeto::doBanco(m_driver.databaseName);
 }
 
 void TSQLConnection::alerta(const QString& texto) const
@@ -417,7 +318,7 @@ QVariant TSQLConnection::valorDeControle(const QString& sql)
 {
     QSqlQuery avulsa(banco());
     QSqlQuery* consulta = &avulsa;
-    if (ehFirebird() && m_emTransacao) {
+    if (meuDialeto().preparadoPorTransacao() && m_emTransacao) {
         std::unique_ptr<QSqlQuery>& guardada = m_controle[sql];
         if (!guardada) {
             guardada = std::make_unique<QSqlQuery>(banco());
@@ -447,18 +348,24 @@ QVariant TSQLConnection::valorDeControle(const QString& sql)
 
 qint64 TSQLConnection::numeroDaTransacao()
 {
-    return valorDeControle(QStringLiteral("SELECT CURRENT_TRANSACTION FROM RDB$DATABASE")).toLongLong();
+    const QString sql = meuDialeto().numeroTransacaoSql();
+    if (sql.isEmpty())
+        throw Erro(QStringLiteral("O banco %1 não numera as transações").arg(m_driver.databaseName));
+    return valorDeControle(sql).toLongLong();
 }
 
 bool TSQLConnection::emTransacaoNoServidor()
 {
-    return valorDeControle(QStringLiteral("SELECT @@in_transaction")).toInt() == 1;
+    const QString sql = meuDialeto().emTransacaoSql();
+    if (sql.isEmpty())
+        throw Erro(QStringLiteral("O banco %1 não diz se a sessão tem uma transação aberta").arg(m_driver.databaseName));
+    return valorDeControle(sql).toInt() == 1;
 }
 
 qint64 TSQLConnection::iniciaTransacaoNumerada()
 {
     StartTransaction();
-    if (!ehFirebird())
+    if (meuDialeto().numeroTransacaoSql().isEmpty())
         return 0;
     try {
         return numeroDaTransacao();
@@ -471,7 +378,7 @@ qint64 TSQLConnection::iniciaTransacaoNumerada()
 bool TSQLConnection::mesmaTransacaoNoServidor(qint64 numero)
 {
     try {
-        if (ehFirebird())
+        if (!meuDialeto().numeroTransacaoSql().isEmpty())
             return numero != 0 && numeroDaTransacao() == numero;
         return emTransacaoNoServidor();
     } catch (const Erro&) {
@@ -521,7 +428,8 @@ void TSQLConnection::executa(QSqlQuery& consulta, const QString& sql, const QStr
 void TSQLConnection::falhou(const QSqlError& erro, const QString& sql)
 {
     const QString motivo = erro.text() + QStringLiteral(" [") + sql + u']';
-    Natureza natureza = ehFirebird() ? naturezaFirebird(erro) : naturezaMySql(erro);
+    using Natureza = TDialeto::Natureza;
+    Natureza natureza = meuDialeto().natureza(erro);
     if (m_perdida || !Connected())
         natureza = Natureza::Conexao;
     if (natureza == Natureza::Conexao)

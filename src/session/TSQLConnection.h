@@ -100,6 +100,8 @@ public:
     /// the watchdog); cleared when the connection opens again.
     bool perdida() const { return m_perdida; }
 
+    /// Whether the driver row configured is Firebird's. A convenience for callers that still
+    /// branch on the kind; what differs belongs in the dialect (`dialeto`).
     bool ehFirebird() const;
     /// What the statements run here differ in: the dialect of the database name of the driver
     /// row configured ("MySQL", "Firebird"). Raises `Erro` when no row is configured or its name
@@ -110,11 +112,14 @@ public:
     /// store): by default the program log; the data module hands them to the alert channel.
     void defineAlertas(std::function<void(const QString&)> alertas) { m_alertas = std::move(alertas); }
     void alerta(const QString& texto) const;
-    /// Firebird: the number of the transaction open on the connection. Raises `Erro`.
+    /// The number of the transaction open on the connection, where the server numbers them
+    /// (Firebird). Raises `Erro`.
     qint64 numeroDaTransacao();
-    /// MySQL: whether the server has a transaction open for this session. Raises `Erro`.
+    /// Whether the server has a transaction open for this session, where it tells (MySQL).
+    /// Raises `Erro`.
     bool emTransacaoNoServidor();
-    /// `StartTransaction`, and under Firebird the number of the transaction begun (0 on MySQL), to
+    /// `StartTransaction`, and where the server numbers transactions (Firebird) the number of
+    /// the transaction begun (0 otherwise), to
     /// tell later whether it is still the one open (`mesmaTransacaoNoServidor`). Raises `Erro`
     /// (with nothing left open).
     qint64 iniciaTransacaoNumerada();
@@ -131,15 +136,17 @@ public:
     /// connection that no longer answers may have lost the commit's answer, not the commit).
     bool respondendo();
 
-    /// MySQL: a statement waits at most about a second for a row another session holds
-    /// (`curta`), or the server's usual time (50 s by default). A lock-wait timeout is a
-    /// concurrency failure. Raises `Erro`. Nothing is changed under Firebird.
+    /// A statement waits at most about a second for a row another session holds (`curta`), or
+    /// the server's usual time (MySQL: 50 s by default). A lock-wait timeout is a concurrency
+    /// failure. Raises `Erro`. Nothing is changed where the dialect has nothing to set (Firebird).
     void defineEsperaCurta(bool curta);
 
     /// How many statements were prepared on this connection (to check that work is re-used).
     int preparacoes() const { return m_preparacoes; }
 
 private:
+    /// The dialect of the row configured, the baseline for a row of no dialect (never raises).
+    const TDialeto& meuDialeto() const;
     void esvaziaCache();
     /// The server's number for this connection's session (MySQL thread, Firebird attachment).
     qint64 leSessao();

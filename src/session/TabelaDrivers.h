@@ -4,7 +4,7 @@
 
 /// One row of the driver table: what a database name configures on a connection.
 struct TDriverInfo {
-    QString databaseName;    ///< the key given to `TDBExpress::Conectar`, compared exactly
+    QString databaseName;    ///< the key a connection is configured by ("MySQL", "Firebird"), compared exactly
     QString fileStem;        ///< parameter file: stem + "_DBExpress_conn.txt"
     QString driverName;
     QString connectionName;

@@ -1,5 +1,6 @@
 #include "session/TransacaoArquivo.h"
 
+#include "session/Dialeto.h"
 #include "session/TSQLConnection.h"
 #include "session/TransacaoLote.h"
 #include "session/VigiaChamadas.h"
@@ -17,9 +18,9 @@ const QString kVoltaAoSavepoint = QStringLiteral("ROLLBACK TO SAVEPOINT QB_ARQUI
 
 void executaControle(TSQLConnection& conexao, const QString& sql)
 {
-    // Firebird prepares every text it runs: prepared once per batch. MySQL runs a text in one
-    // round trip, where a prepared statement takes two.
-    if (conexao.ehFirebird()) {
+    // A server that prepares every text it runs (Firebird) gets it prepared once per batch;
+    // MySQL runs a text in one round trip, where a prepared statement takes two.
+    if (conexao.dialeto().preparaTodoTexto()) {
         const auto consulta = conexao.preparado(sql);
         conexao.executa(*consulta, sql);
         return;

@@ -1,6 +1,6 @@
 #include "shell/ServidorStatus.h"
 
-#include "connection/ConfiguracaoConexao.h"
+#include "connection/ConexaoIni.h"
 #include "platform/LogPrograma.h"
 
 #include <QHttpServerRequest>
@@ -20,8 +20,8 @@ QString enderecoEPorta(const QHostAddress& endereco, quint16 porta)
 
 }  // namespace
 
-ServidorStatus::ServidorStatus(const EstadoIntegrador& estado, QObject* parent)
-    : QAbstractHttpServer(parent), m_relatorio(estado)
+ServidorStatus::ServidorStatus(const EstadoIntegrador& estado, std::function<QString()> banco, QObject* parent)
+    : QAbstractHttpServer(parent), m_relatorio(estado, std::move(banco))
 {
 }
 
@@ -67,9 +67,10 @@ void ServidorStatus::missingHandler(const QHttpServerRequest& pedido, QTcpSocket
     makeResponder(pedido, socket).write(QHttpServerResponder::StatusCode::NotFound);
 }
 
-std::unique_ptr<ServidorStatus> ServidorStatus::seConfigurado(const EstadoIntegrador& estado)
+std::unique_ptr<ServidorStatus> ServidorStatus::seConfigurado(const EstadoIntegrador& estado,
+                                                              std::function<QString()> banco)
 {
-    const ConfiguracaoConexao::Status config = ConfiguracaoConexao::status();
+    const ConexaoIni::Status config = ConexaoIni::status();
     if (!config.problema.isEmpty()) {
         escreveLogPrograma(QStringLiteral("Status HTTP desligado: %1").arg(config.problema));
         return nullptr;
@@ -81,7 +82,7 @@ std::unique_ptr<ServidorStatus> ServidorStatus::seConfigurado(const EstadoIntegr
         escreveLogPrograma(QStringLiteral("Status HTTP desligado: STATUS/Endereco = \"%1\" não é um endereço IP").arg(config.endereco));
         return nullptr;
     }
-    auto servidor = std::make_unique<ServidorStatus>(estado);
+    auto servidor = std::make_unique<ServidorStatus>(estado, std::move(banco));
     QString motivo;
     if (!servidor->escuta(endereco, config.porta, &motivo)) {
         escreveLogPrograma(QStringLiteral("Status HTTP não ligado em %1: %2; o programa segue sem ele")

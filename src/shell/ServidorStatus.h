@@ -5,6 +5,7 @@
 #include <QAbstractHttpServer>
 #include <QHostAddress>
 
+#include <functional>
 #include <memory>
 
 class EstadoIntegrador;
@@ -15,7 +16,8 @@ class EstadoIntegrador;
 class ServidorStatus : public QAbstractHttpServer {
     Q_OBJECT
 public:
-    explicit ServidorStatus(const EstadoIntegrador& estado, QObject* parent = nullptr);
+    /// `banco` gives the database kind of the main connection (`RelatorioEstado`).
+    ServidorStatus(const EstadoIntegrador& estado, std::function<QString()> banco, QObject* parent = nullptr);
 
     /// Listens on `endereco`:`porta` only (port 0: one the system picks). False with the reason
     /// when the address cannot be taken (a port in use, an address not of this machine).
@@ -25,7 +27,7 @@ public:
 
     /// Reads [STATUS] of "Conexao.ini" and listens when it is set, saying so in the program log;
     /// null when it is not set or cannot listen (logged too): the program goes on without it.
-    static std::unique_ptr<ServidorStatus> seConfigurado(const EstadoIntegrador& estado);
+    static std::unique_ptr<ServidorStatus> seConfigurado(const EstadoIntegrador& estado, std::function<QString()> banco);
 
 protected:
     bool handleRequest(const QHttpServerRequest& pedido, QTcpSocket* socket) override;

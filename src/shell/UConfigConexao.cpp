@@ -1,6 +1,7 @@
 #include "shell/UConfigConexao.h"
 
-#include "connection/ConfigConexao.h"
+#include "connection/RegrasConfigConexao.h"
+#include "session/Dialeto.h"
 #include "session/TSQLConnection.h"
 #include "platform/Erro.h"
 #include "platform/LogPrograma.h"
@@ -87,7 +88,7 @@ void TFConfigConexao::montaTela()
     cbxBancoBalcao = new QComboBox(grpBalcao);
     cbxBancoBalcao->setGeometry(8, 28, 96, 24);
     cbxBancoBalcao->setEditable(false);
-    cbxBancoBalcao->addItems(ConfigConexao::bancos());
+    cbxBancoBalcao->addItems(RegrasConfigConexao::bancos());
     cbxBancoBalcao->setCurrentIndex(0);
 
     rdgTpConexaoBalcao = new QGroupBox(QStringLiteral("Tipo de Conexão"), grpBalcao);
@@ -168,10 +169,10 @@ void TFConfigConexao::FormCreate()
 {
     pgcConexao->setCurrentIndex(0);
     try {
-        const QString sgbd = ConfigConexao::sgbdConfigurado();
+        const QString sgbd = RegrasConfigConexao::sgbdConfigurado();
         mostraImagemDoBanco(sgbd);
-        const ConfigConexao::ServidorEBanco valores = ConfigConexao::leParametros(sgbd);
-        cbxBancoBalcao->setCurrentIndex(static_cast<int>(ConfigConexao::bancos().indexOf(sgbd)));
+        const RegrasConfigConexao::ServidorEBanco valores = RegrasConfigConexao::leParametros(sgbd);
+        cbxBancoBalcao->setCurrentIndex(static_cast<int>(RegrasConfigConexao::bancos().indexOf(sgbd)));
         edtServidorBalcao->setText(valores.servidor);
         edtCaminhoBalcao->setText(valores.caminho);
         // A Firebird database behind a server is tested and kept through that server: "Local"
@@ -188,15 +189,20 @@ void TFConfigConexao::FormCreate()
 
 void TFConfigConexao::mostraImagemDoBanco(const QString& sgbd)
 {
-    if (sgbd == u"FIREBIRD")
+    // Each kind's own picture, by the driver table's name of the kind.
+    const QString banco = TDialeto::doSgbd(sgbd);
+    if (banco == u"Firebird")
         imgFireBirdBalcao->raise();
-    else if (sgbd == u"MYSQL")
+    else if (banco == u"MySQL")
         imgMySQLBalcao->raise();
 }
 
 QString TFConfigConexao::servidorEscolhido() const
 {
-    if (cbxBancoBalcao->currentText() == u"FIREBIRD" && tipoConexao() == 0 &&
+    // Where the server is part of the database line (Firebird), "Local" with "localhost" means
+    // the database file of this machine, opened by the embedded engine: no server at all.
+    const QString banco = TDialeto::doSgbd(cbxBancoBalcao->currentText());
+    if (!banco.isEmpty() && TDialeto::doBanco(banco).servidorNoDatabase() && tipoConexao() == 0 &&
         edtServidorBalcao->text().compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0)
         return {};
     return edtServidorBalcao->text();
@@ -226,7 +232,8 @@ void TFConfigConexao::botaoTestarBalcaoClick()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        ConfigConexao::testa(*m_conexao, cbxBancoBalcao->currentText(), servidorEscolhido(), edtCaminhoBalcao->text());
+        RegrasConfigConexao::testa(*m_conexao, cbxBancoBalcao->currentText(), servidorEscolhido(),
+                                   edtCaminhoBalcao->text());
     } catch (const Erro& erro) {
         QApplication::restoreOverrideCursor();
         relataErro(erro.mensagem());
@@ -239,26 +246,26 @@ void TFConfigConexao::botaoTestarBalcaoClick()
 
 void TFConfigConexao::botaoConfirmaClick()
 {
-    switch (ConfigConexao::confere(edtServidorBalcao->text(), edtCaminhoBalcao->text())) {
-    case ConfigConexao::Falta::Servidor:
+    switch (RegrasConfigConexao::confere(edtServidorBalcao->text(), edtCaminhoBalcao->text())) {
+    case RegrasConfigConexao::Falta::Servidor:
         informa(QMessageBox::Warning, QStringLiteral("Informe o Nome ou IP do Servidor!"));
         edtServidorBalcao->setFocus();
         return;
-    case ConfigConexao::Falta::Caminho:
+    case RegrasConfigConexao::Falta::Caminho:
         informa(QMessageBox::Warning, QStringLiteral("Informe o caminho do banco de dados!"));
         edtCaminhoBalcao->setFocus();
         return;
-    case ConfigConexao::Falta::Nada:
+    case RegrasConfigConexao::Falta::Nada:
         break;
     }
     try {
-        ConfigConexao::grava(cbxBancoBalcao->currentText(), servidorEscolhido(), edtCaminhoBalcao->text());
+        RegrasConfigConexao::grava(cbxBancoBalcao->currentText(), servidorEscolhido(), edtCaminhoBalcao->text());
     } catch (const Erro& erro) {
         relataErro(erro.mensagem());
         return;
     }
     escreveLogPrograma(QStringLiteral("Parâmetros de conexão gravados em ") +
-                       QDir::toNativeSeparators(ConfigConexao::arquivoParametros(cbxBancoBalcao->currentText())));
+                       QDir::toNativeSeparators(RegrasConfigConexao::arquivoParametros(cbxBancoBalcao->currentText())));
     accept();
 }
 

@@ -20,9 +20,9 @@ class TSQLConnection;
 
 /// The connection setup dialog that start-up offers when the store database cannot be reached:
 /// the server and database of the configured kind, a test, and the rewrite of the kind's
-/// parameter file. Its rules live in `ConfigConexao`; this window only shows them. It is shown
-/// beside the running cycle, never holding it: its test opens a connection of its own, so the
-/// store connection of a pass is never closed or reconfigured under it.
+/// parameter file. Its rules live in `RegrasConfigConexao`; this window only shows them. It is
+/// shown beside the running cycle, never holding it: its test opens a connection of its own, so
+/// the store connection of a pass is never closed or reconfigured under it.
 class TFConfigConexao : public QDialog {
     Q_OBJECT
 public:

@@ -1,11 +1,12 @@
 // Entry point of the store integrator: one instance per user, the data module, the window and
 // tray when a display exists (the program log otherwise), and the import cycle.
-#include "connection/ConfigConexao.h"
+#include "connection/RegrasConfigConexao.h"
 #include "connection/UDataModule.h"
 #include "importing/CicloImportacao.h"
 #include "importing/EstadoIntegrador.h"
 #include "importing/ObservadorLogPrograma.h"
 #include "platform/Autostart.h"
+#include "platform/CanalAlertas.h"
 #include "platform/LogPrograma.h"
 #include "platform/PastaExecutavel.h"
 #include "shell/Aplicacao.h"
@@ -43,7 +44,7 @@ int inicia(QCoreApplication& aplicacao, bool comTela)
                                : QStringLiteral("Início, sem tela: o que a janela mostraria vai para este log; "
                                                 "pasta do programa: %1")
                                      .arg(PastaDoExecutavel()));
-    ConfigConexao::avisaArquivosExpostos();
+    RegrasConfigConexao::avisaArquivosExpostos();
 
     TFDataModule dataModule;
     try {
@@ -60,9 +61,12 @@ int inicia(QCoreApplication& aplicacao, bool comTela)
     // What the program is doing, for the window and the tray; without a display the program
     // log tells it.
     EstadoIntegrador estado(&dataModule);
+    // The texts that would have interrupted an import with a box: kept for the window and tray.
+    QObject::connect(&CanalAlertas::instancia(), &CanalAlertas::alerta, &estado, &EstadoIntegrador::alerta);
     estado.partida(!dataModule.SemConexaoNaPartida, dataModule.ultimaFalhaConexao());
     // Health and metrics over HTTP, when "Conexao.ini" asks for them.
-    const auto servidorStatus = ServidorStatus::seConfigurado(estado);
+    const auto servidorStatus =
+        ServidorStatus::seConfigurado(estado, [&dataModule] { return dataModule.bancoConectado(); });
     ObservadorLogPrograma observadorLog;
     std::unique_ptr<TFQuibral> janela;
     if (comTela)
@@ -73,7 +77,7 @@ int inicia(QCoreApplication& aplicacao, bool comTela)
     // A start without the database never waits for a person: the dialog is offered beside the
     // running cycle, which closes it as soon as a tick connects.
     std::unique_ptr<OfertaConfiguracao> oferta;
-    if (comTela && dataModule.SemConexaoNaPartida && ConfigConexao::bancos().contains(SgbdBalcao)) {
+    if (comTela && dataModule.SemConexaoNaPartida && RegrasConfigConexao::bancos().contains(SgbdBalcao)) {
         oferta = std::make_unique<OfertaConfiguracao>(ciclo, estado);
         oferta->abre();
     }

@@ -1,6 +1,7 @@
 // Settings, the driver table and the connection holder, where no database is needed.
 #include "connection/ConexaoBD.h"
-#include "connection/ConfiguracaoConexao.h"
+#include "connection/ConexaoIni.h"
+#include "session/Dialeto.h"
 #include "session/TSQLConnection.h"
 #include "session/TabelaDrivers.h"
 #include "connection/UDataModule.h"
@@ -12,35 +13,47 @@
 
 namespace {
 
-TEST(ConfiguracaoConexaoTest, MissingIniGivesEmptyKindAndCompanyOne)
+TEST(ConexaoIniTest, MissingIniGivesEmptyKindAndCompanyOne)
 {
     PastaDePrograma pasta;
-    EXPECT_EQ(ConfiguracaoConexao::bdBalcao(), QString());
-    EXPECT_EQ(ConfiguracaoConexao::codEmpresa(), QStringLiteral("1"));
+    EXPECT_EQ(ConexaoIni::bdBalcao(), QString());
+    EXPECT_EQ(ConexaoIni::codEmpresa(), QStringLiteral("1"));
 
     TFDataModule dm;
     GravadorLog log;
     dm.DataModuleCreate();
-    EXPECT_EQ(TDBExpress::getBanco(), QString());
+    EXPECT_EQ(dm.bancoConectado(), QString());
     EXPECT_EQ(dm.IdEmpresa, QStringLiteral("1"));
     EXPECT_TRUE(dm.SemConexaoNaPartida);
     EXPECT_EQ(log.linhas.size(), 1);  // no connection attempted, and the reason is logged
     EXPECT_FALSE(dm.ConectaBalcao());
 }
 
-TEST(ConfiguracaoConexaoTest, IniIsReadAfreshAndWithoutRegardToCase)
+TEST(ConexaoIniTest, TheKindOfTheIniNamesItsRowOfTheDriverTable)
+{
+    EXPECT_EQ(TDialeto::sgbds(), (QStringList{QStringLiteral("MYSQL"), QStringLiteral("FIREBIRD")}));
+    for (const QString& sgbd : TDialeto::sgbds()) {
+        ASSERT_NE(procuraDriver(TDialeto::doSgbd(sgbd)), nullptr) << sgbd.toStdString();
+        EXPECT_EQ(TDialeto::doSgbd(sgbd).toUpper(), sgbd);
+    }
+    EXPECT_EQ(TDialeto::doSgbd(QStringLiteral("MySQL")), QString());  // the file's form is upper case
+    EXPECT_EQ(TDialeto::doSgbd(QStringLiteral("ORACLE")), QString());
+    EXPECT_EQ(TDialeto::doSgbd(QString()), QString());
+}
+
+TEST(ConexaoIniTest, IniIsReadAfreshAndWithoutRegardToCase)
 {
     PastaDePrograma pasta;
     pasta.escreve(QStringLiteral("Conexao.ini"),
                   {QStringLiteral("; instalado pela loja"), QStringLiteral("[sgbd]"),
                    QStringLiteral("  bdbalcao =  FireBird  "), QStringLiteral("BD=x"), QStringLiteral("[Empresa_Unica]"),
                    QStringLiteral("CodEmpresa=\"12\"")});
-    EXPECT_EQ(ConfiguracaoConexao::bdBalcao(), QStringLiteral("FIREBIRD"));
-    EXPECT_EQ(ConfiguracaoConexao::bd(), QStringLiteral("x"));
-    EXPECT_EQ(ConfiguracaoConexao::codEmpresa(), QStringLiteral("12"));
+    EXPECT_EQ(ConexaoIni::bdBalcao(), QStringLiteral("FIREBIRD"));
+    EXPECT_EQ(ConexaoIni::bd(), QStringLiteral("x"));
+    EXPECT_EQ(ConexaoIni::codEmpresa(), QStringLiteral("12"));
     pasta.escreveConexaoIni(QStringLiteral("mysql"));
-    EXPECT_EQ(ConfiguracaoConexao::bdBalcao(), QStringLiteral("MYSQL"));
-    EXPECT_EQ(ConfiguracaoConexao::codEmpresa(), QStringLiteral("1"));
+    EXPECT_EQ(ConexaoIni::bdBalcao(), QStringLiteral("MYSQL"));
+    EXPECT_EQ(ConexaoIni::codEmpresa(), QStringLiteral("1"));
 }
 
 TEST(TabelaDriversTest, NamesAreComparedExactly)
@@ -60,14 +73,14 @@ TEST(TDBExpressTest, ConectarFailsForANameOutsideTheTableOrWithoutDriver)
 {
     PastaDePrograma pasta;
     TFDataModule dm;
-    EXPECT_EQ(TDBExpress::getBanco(), QString());
+    EXPECT_EQ(dm.bancoConectado(), QString());
     EXPECT_THROW(TDBExpress::Conectar(QStringLiteral("MYSQL"), QStringLiteral("MYSQL")), Erro);
     // a row of the table with no working driver here: its parameter file exists, opening fails
     pasta.escreve(QStringLiteral("Oracle_DBExpress_conn.txt"), {QStringLiteral("Database=x")});
     EXPECT_THROW(TDBExpress::Conectar(QStringLiteral("Oracle"), QStringLiteral("Oracle")), Erro);
     // a missing parameter file
     EXPECT_THROW(TDBExpress::Conectar(QStringLiteral("MySQL"), QStringLiteral("MySQL")), Erro);
-    EXPECT_EQ(TDBExpress::getBanco(), QString());
+    EXPECT_EQ(dm.bancoConectado(), QString());
     EXPECT_EQ(TDBExpress::getBanco2(), QString());
 }
 

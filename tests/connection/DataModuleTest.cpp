@@ -53,9 +53,9 @@ protected:
 
 TEST_P(DataModuleTest, StartUpConnectsAndTickRefreshesTheStoreContext)
 {
-    EXPECT_EQ(TDBExpress::getBanco(), QString());
+    EXPECT_EQ(dm->bancoConectado(), QString());
     dm->DataModuleCreate();
-    EXPECT_EQ(TDBExpress::getBanco(), banco->nomeBanco());
+    EXPECT_EQ(dm->bancoConectado(), banco->nomeBanco());
     EXPECT_EQ(dm->IdEmpresa, QStringLiteral("1"));
     EXPECT_TRUE(dm->Conexao.Connected());
     EXPECT_EQ(TDBExpress::getConexao(), &dm->Conexao);
@@ -67,14 +67,14 @@ TEST_P(DataModuleTest, StartUpConnectsAndTickRefreshesTheStoreContext)
     EXPECT_EQ(dm->NumeroCaixa, 3);
     EXPECT_EQ(dm->gsAppPath, pasta.caminho());
     EXPECT_TRUE(dm->Conexao.Connected());
-    EXPECT_EQ(TDBExpress::getBanco(), banco->nomeBanco());
+    EXPECT_EQ(dm->bancoConectado(), banco->nomeBanco());
 }
 
 TEST_P(DataModuleTest, LowerCaseServerKindAndCompanyAreUpperCased)
 {
     pasta.escreveConexaoIni(banco->sgbd().toLower(), QStringLiteral("a7"));
     dm->DataModuleCreate();
-    EXPECT_EQ(TDBExpress::getBanco(), banco->nomeBanco());
+    EXPECT_EQ(dm->bancoConectado(), banco->nomeBanco());
     EXPECT_EQ(dm->IdEmpresa, QStringLiteral("A7"));
     EXPECT_TRUE(dm->ConectaBalcao());
 }
@@ -165,11 +165,11 @@ TEST_P(DataModuleTest, AFailedStartUpNeverStopsTheProgramAndTheTicksKeepTrying)
     dm->DataModuleCreate();
     EXPECT_TRUE(dm->SemConexaoNaPartida);
     EXPECT_TRUE(dm->ultimaFalhaConexao().contains(QStringLiteral("qbt_nao_existe"))) << dm->ultimaFalhaConexao().toStdString();
-    EXPECT_EQ(TDBExpress::getBanco(), QString());
+    EXPECT_EQ(dm->bancoConectado(), QString());
     pasta.escreve(banco->arquivoParametros(), banco->parametros());
     EXPECT_TRUE(dm->ConectaBalcao());
     // the tick that connects sets the dialect of what it opened: statements are built for it
-    EXPECT_EQ(TDBExpress::getBanco(), banco->nomeBanco());
+    EXPECT_EQ(dm->bancoConectado(), banco->nomeBanco());
 }
 
 TEST_P(DataModuleTest, IntegerLookup)
@@ -237,7 +237,7 @@ TEST_P(SenhaTest, WrongPasswordFailsWithoutShowingThePassword)
         EXPECT_FALSE(erro.mensagem().contains(errada)) << erro.mensagem().toStdString();
     }
     // a failed Conectar leaves the database name as it was
-    EXPECT_EQ(TDBExpress::getBanco(), banco->nomeBanco());
+    EXPECT_EQ(dm->bancoConectado(), banco->nomeBanco());
 }
 
 INSTANTIATE_TEST_SUITE_P(Servidores, SenhaTest,

@@ -32,7 +32,7 @@ TEST(TrocaDeBancoTest, NextTickUsesTheNewKindAndItsDialect)
     EXPECT_EQ(dm.RemoteAppPath, QStringLiteral("/FIREBIRD/"));
     EXPECT_EQ(dm.NumeroCaixa, 2);
     EXPECT_EQ(dm.Conexao.DriverName(), QStringLiteral("Firebird"));
-    EXPECT_EQ(TDBExpress::getBanco(), QStringLiteral("Firebird"));
+    EXPECT_EQ(dm.bancoConectado(), QStringLiteral("Firebird"));
     // A write built for the new kind (RETURNING under Firebird) lands in the new database.
     TGrupoVO grupo;
     grupo.setDescricao(QStringLiteral("Trocado"));
@@ -42,7 +42,7 @@ TEST(TrocaDeBancoTest, NextTickUsesTheNewKindAndItsDialect)
     pasta.escreveConexaoIni(QStringLiteral("MySQL"));
     ASSERT_TRUE(dm.ConectaBalcao());
     EXPECT_EQ(dm.RemoteAppPath, QStringLiteral("/MYSQL/"));
-    EXPECT_EQ(TDBExpress::getBanco(), QStringLiteral("MySQL"));
+    EXPECT_EQ(dm.bancoConectado(), QStringLiteral("MySQL"));
     EXPECT_GT(TOrvikORM::Inserir(dm.Conexao, grupo), 0);
     EXPECT_EQ(mysql.valor(QStringLiteral("SELECT COUNT(*) FROM GRUPO")).toInt(), 1);
 }

@@ -3,7 +3,6 @@
 #include "importing/EstadoIntegrador.h"
 
 #include "connection/UDataModule.h"
-#include "platform/CanalAlertas.h"
 #include "support/GravadorLog.h"
 #include "support/Impressao.h"
 
@@ -84,7 +83,7 @@ TEST_F(EstadoIntegradorTest, PassesFailingFilesAlertsAndPauses)
     // An alert raised while a file is imported names that file and keeps its whole text.
     const QString texto = QStringLiteral("Ocorreu um erro na gravação. Favor informar a mensagem abaixo : \n\nMensagem : "
                                          "Duplicate entry '5' for key 'PRIMARY' [insert into PEDIDO (ID) values (5)]");
-    CanalAlertas::envia(texto);
+    estado.alerta(texto);
     ASSERT_EQ(estado.alertas().size(), 1);
     EXPECT_EQ(estado.alertas()[0].arquivo, QStringLiteral("P1.Ped"));
     EXPECT_EQ(estado.alertas()[0].completo, texto);
@@ -109,7 +108,7 @@ TEST_F(EstadoIntegradorTest, PassesFailingFilesAlertsAndPauses)
                                                     "1 arquivo falhando; última passagem 10:00:02"));
 
     // Outside a file an alert names none.
-    CanalAlertas::envia(QStringLiteral("Configure corretamente o diretorio"));
+    estado.alerta(QStringLiteral("Configure corretamente o diretorio"));
     EXPECT_EQ(estado.alertas()[0].arquivo, QString());
     EXPECT_EQ(estado.totalAlertas(), 2);
 

@@ -61,7 +61,7 @@ protected:
 
 TEST_F(ServidorStatusTest, BindsTheConfiguredAddressOnlyAndServesOnlyGetOfTwoPaths)
 {
-    ServidorStatus servidor(estado);
+    ServidorStatus servidor(estado, [] { return QStringLiteral("MySQL"); });
     QString motivo;
     ASSERT_TRUE(servidor.escuta(QHostAddress(QStringLiteral("127.0.0.1")), 0, &motivo)) << motivo.toStdString();
     const quint16 porta = servidor.porta();
@@ -93,7 +93,7 @@ TEST_F(ServidorStatusTest, SettingsTurnItOnOrSayWhyNot)
 {
     // No [STATUS]: off, and nothing to say.
     pasta.escreve(QStringLiteral("Conexao.ini"), {QStringLiteral("[SGBD]"), QStringLiteral("BDBalcao=MYSQL")});
-    EXPECT_EQ(ServidorStatus::seConfigurado(estado), nullptr);
+    EXPECT_EQ(ServidorStatus::seConfigurado(estado, {}), nullptr);
     EXPECT_TRUE(log.linhas.isEmpty()) << log.tudo().toStdString();
 
     struct Caso {
@@ -111,7 +111,7 @@ TEST_F(ServidorStatusTest, SettingsTurnItOnOrSayWhyNot)
     for (const Caso& caso : casos) {
         log.linhas.clear();
         pasta.escreve(QStringLiteral("Conexao.ini"), QStringList{QStringLiteral("[STATUS]")} + caso.status);
-        EXPECT_EQ(ServidorStatus::seConfigurado(estado), nullptr) << caso.status.join(u' ').toStdString();
+        EXPECT_EQ(ServidorStatus::seConfigurado(estado, {}), nullptr) << caso.status.join(u' ').toStdString();
         EXPECT_TRUE(log.tudo().contains(caso.linha)) << log.tudo().toStdString();
     }
 
@@ -121,7 +121,7 @@ TEST_F(ServidorStatusTest, SettingsTurnItOnOrSayWhyNot)
     log.linhas.clear();
     pasta.escreve(QStringLiteral("Conexao.ini"),
                   {QStringLiteral("[STATUS]"), QStringLiteral("Porta=%1").arg(ocupante.serverPort())});
-    EXPECT_EQ(ServidorStatus::seConfigurado(estado), nullptr);
+    EXPECT_EQ(ServidorStatus::seConfigurado(estado, {}), nullptr);
     EXPECT_TRUE(log.tudo().contains(QStringLiteral("Status HTTP não ligado em 127.0.0.1:%1: ").arg(ocupante.serverPort())))
         << log.tudo().toStdString();
     EXPECT_TRUE(log.tudo().contains(QStringLiteral("o programa segue sem ele"))) << log.tudo().toStdString();
@@ -130,7 +130,7 @@ TEST_F(ServidorStatusTest, SettingsTurnItOnOrSayWhyNot)
     const quint16 livre = ocupante.serverPort();
     ocupante.close();
     log.linhas.clear();
-    const auto servidor = ServidorStatus::seConfigurado(estado);
+    const auto servidor = ServidorStatus::seConfigurado(estado, {});
     ASSERT_NE(servidor, nullptr) << log.tudo().toStdString();
     EXPECT_EQ(servidor->porta(), livre);
     EXPECT_EQ(servidor->servers().first()->serverAddress(), QHostAddress(QStringLiteral("127.0.0.1")));

@@ -183,6 +183,8 @@ TEST_F(JanelaTest, ThePassStatusLabelIsVisibleOnlyDuringAPass)
 TEST_F(JanelaTest, AlertsGoToTheRecentListNewestFirstWithTheirFullTextAsTooltip)
 {
     TFQuibral janela(dm, estado);
+    // As the program wires them: the alert channel into the state model.
+    QObject::connect(&CanalAlertas::instancia(), &CanalAlertas::alerta, &estado, &EstadoIntegrador::alerta);
     for (int i = 1; i <= 25; ++i)
         CanalAlertas::envia(QStringLiteral("Aviso número %1\nsegunda linha").arg(i));
     ASSERT_EQ(janela.listaAlertas->count(), EstadoIntegrador::kAlertas);

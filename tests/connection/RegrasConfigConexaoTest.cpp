@@ -1,6 +1,6 @@
 // The rules of the connection setup dialog: what it reads from a parameter file, how a test and a
 // confirmation rewrite its lines, how the file is written back, and the test against real databases.
-#include "connection/ConfigConexao.h"
+#include "connection/RegrasConfigConexao.h"
 #include "session/TSQLConnection.h"
 #include "platform/Erro.h"
 #include "support/BancoDeTeste.h"
@@ -46,7 +46,7 @@ mode_t modo(const QString& caminho)
     return info.st_mode & 07777;
 }
 
-TEST(ConfigConexaoTest, SeparaServerAndDatabaseFromTheParameterLines)
+TEST(RegrasConfigConexaoTest, SeparaServerAndDatabaseFromTheParameterLines)
 {
     const struct {
         const char* caso;
@@ -91,52 +91,52 @@ TEST(ConfigConexaoTest, SeparaServerAndDatabaseFromTheParameterLines)
          QStringLiteral("x:y:z")},
     };
     for (const auto& caso : casos) {
-        const ConfigConexao::ServidorEBanco valores = ConfigConexao::separa(caso.linhas, caso.sgbd);
+        const RegrasConfigConexao::ServidorEBanco valores = RegrasConfigConexao::separa(caso.linhas, caso.sgbd);
         EXPECT_EQ(valores.servidor, caso.servidor) << caso.caso;
         EXPECT_EQ(valores.caminho, caso.caminho) << caso.caso;
     }
 }
 
-TEST(ConfigConexaoTest, TestReplacesLinesHoldingTheKeyAnywhereConfirmReplacesOnlyAtTheStart)
+TEST(RegrasConfigConexaoTest, TestReplacesLinesHoldingTheKeyAnywhereConfirmReplacesOnlyAtTheStart)
 {
     const QStringList mysql{QStringLiteral("DriverName=MySQL"), QStringLiteral("#HostName=antigo"),
                             QStringLiteral("HostName=srv"),     QStringLiteral("Database=loja"),
                             QStringLiteral("User_Name=u"),      QStringLiteral("Password=p")};
-    EXPECT_EQ(ConfigConexao::linhasDoTeste(mysql, kMySQL, QStringLiteral("novo"), QStringLiteral("base")),
+    EXPECT_EQ(RegrasConfigConexao::linhasDoTeste(mysql, kMySQL, QStringLiteral("novo"), QStringLiteral("base")),
               (QStringList{QStringLiteral("DriverName=MySQL"), QStringLiteral("HostName=novo"),
                            QStringLiteral("HostName=novo"), QStringLiteral("Database=base"),
                            QStringLiteral("User_Name=u"), QStringLiteral("Password=p")}));
-    EXPECT_EQ(ConfigConexao::linhasConfirmadas(mysql, kMySQL, QStringLiteral("novo"), QStringLiteral("base")),
+    EXPECT_EQ(RegrasConfigConexao::linhasConfirmadas(mysql, kMySQL, QStringLiteral("novo"), QStringLiteral("base")),
               (QStringList{QStringLiteral("DriverName=MySQL"), QStringLiteral("#HostName=antigo"),
                            QStringLiteral("HostName=novo"), QStringLiteral("Database=base"),
                            QStringLiteral("User_Name=u"), QStringLiteral("Password=p")}));
 
     const QStringList firebird{QStringLiteral("Database=C:\\a.fdb"), QStringLiteral(";Database=velho"),
                                QStringLiteral("HostName=fica")};
-    EXPECT_EQ(ConfigConexao::linhasDoTeste(firebird, kFirebird, QStringLiteral("srv"), QStringLiteral("C:\\b.fdb")),
+    EXPECT_EQ(RegrasConfigConexao::linhasDoTeste(firebird, kFirebird, QStringLiteral("srv"), QStringLiteral("C:\\b.fdb")),
               (QStringList{QStringLiteral("Database=srv:C:\\b.fdb"), QStringLiteral("Database=srv:C:\\b.fdb"),
                            QStringLiteral("HostName=fica")}));
-    EXPECT_EQ(ConfigConexao::linhasConfirmadas(firebird, kFirebird, QStringLiteral("srv"),
+    EXPECT_EQ(RegrasConfigConexao::linhasConfirmadas(firebird, kFirebird, QStringLiteral("srv"),
                                                QStringLiteral("C:\\b.fdb")),
               (QStringList{QStringLiteral("Database=srv:C:\\b.fdb"), QStringLiteral(";Database=velho"),
                            QStringLiteral("HostName=fica")}));
 }
 
-TEST(ConfigConexaoTest, AMissingKeyLineIsNeverAdded)
+TEST(RegrasConfigConexaoTest, AMissingKeyLineIsNeverAdded)
 {
     const QStringList semHost{QStringLiteral("DriverName=MySQL"), QStringLiteral("Database=loja")};
     for (const QStringList& resultado :
-         {ConfigConexao::linhasDoTeste(semHost, kMySQL, QStringLiteral("srv"), QStringLiteral("outra")),
-          ConfigConexao::linhasConfirmadas(semHost, kMySQL, QStringLiteral("srv"), QStringLiteral("outra"))}) {
+         {RegrasConfigConexao::linhasDoTeste(semHost, kMySQL, QStringLiteral("srv"), QStringLiteral("outra")),
+          RegrasConfigConexao::linhasConfirmadas(semHost, kMySQL, QStringLiteral("srv"), QStringLiteral("outra"))}) {
         EXPECT_EQ(resultado, (QStringList{QStringLiteral("DriverName=MySQL"), QStringLiteral("Database=outra")}));
     }
     const QStringList vazio{QStringLiteral("User_Name=SYSDBA")};
-    EXPECT_EQ(ConfigConexao::linhasConfirmadas(vazio, kFirebird, QStringLiteral("srv"), QStringLiteral("x")), vazio);
+    EXPECT_EQ(RegrasConfigConexao::linhasConfirmadas(vazio, kFirebird, QStringLiteral("srv"), QStringLiteral("x")), vazio);
 }
 
-TEST(ConfigConexaoTest, ConfirmationChecksTheBoxesTrimmedServerFirst)
+TEST(RegrasConfigConexaoTest, ConfirmationChecksTheBoxesTrimmedServerFirst)
 {
-    using Falta = ConfigConexao::Falta;
+    using Falta = RegrasConfigConexao::Falta;
     const struct {
         QString servidor;
         QString caminho;
@@ -150,27 +150,27 @@ TEST(ConfigConexaoTest, ConfirmationChecksTheBoxesTrimmedServerFirst)
         {QStringLiteral(" srv "), QStringLiteral(" loja "), Falta::Nada},
     };
     for (const auto& caso : casos)
-        EXPECT_EQ(ConfigConexao::confere(caso.servidor, caso.caminho), caso.falta)
+        EXPECT_EQ(RegrasConfigConexao::confere(caso.servidor, caso.caminho), caso.falta)
             << caso.servidor.toStdString() << "|" << caso.caminho.toStdString();
 }
 
-TEST(ConfigConexaoTest, ReadsTheKindFromConexaoIniAndItsParameterFile)
+TEST(RegrasConfigConexaoTest, ReadsTheKindFromConexaoIniAndItsParameterFile)
 {
     PastaDePrograma pasta;
     pasta.escreveConexaoIni(QStringLiteral("firebird"));
     pasta.escreve(kArquivoFirebird, {QStringLiteral("Database=srv:C:\\lojas\\centro.fdb")});
-    EXPECT_EQ(ConfigConexao::sgbdConfigurado(), kFirebird);
-    EXPECT_EQ(ConfigConexao::arquivoParametros(kFirebird), pasta.caminho() + kArquivoFirebird);
-    EXPECT_EQ(ConfigConexao::arquivoParametros(kMySQL), pasta.caminho() + kArquivoMySQL);
-    EXPECT_EQ(ConfigConexao::arquivoParametros(QStringLiteral("ORACLE")), QString());
-    const ConfigConexao::ServidorEBanco valores = ConfigConexao::leParametros(kFirebird);
+    EXPECT_EQ(RegrasConfigConexao::sgbdConfigurado(), kFirebird);
+    EXPECT_EQ(RegrasConfigConexao::arquivoParametros(kFirebird), pasta.caminho() + kArquivoFirebird);
+    EXPECT_EQ(RegrasConfigConexao::arquivoParametros(kMySQL), pasta.caminho() + kArquivoMySQL);
+    EXPECT_EQ(RegrasConfigConexao::arquivoParametros(QStringLiteral("ORACLE")), QString());
+    const RegrasConfigConexao::ServidorEBanco valores = RegrasConfigConexao::leParametros(kFirebird);
     EXPECT_EQ(valores.servidor, QStringLiteral("srv"));
     EXPECT_EQ(valores.caminho, QStringLiteral("C:\\lojas\\centro.fdb"));
-    EXPECT_THROW(ConfigConexao::leParametros(kMySQL), Erro);
-    EXPECT_THROW(ConfigConexao::leParametros(QStringLiteral("ORACLE")), Erro);
+    EXPECT_THROW(RegrasConfigConexao::leParametros(kMySQL), Erro);
+    EXPECT_THROW(RegrasConfigConexao::leParametros(QStringLiteral("ORACLE")), Erro);
 }
 
-TEST(ConfigConexaoTest, ConfirmWritesTheFileBackInItsOwnEncodingAndLineEnds)
+TEST(RegrasConfigConexaoTest, ConfirmWritesTheFileBackInItsOwnEncodingAndLineEnds)
 {
     const struct {
         const char* caso;
@@ -204,56 +204,56 @@ TEST(ConfigConexaoTest, ConfirmWritesTheFileBackInItsOwnEncodingAndLineEnds)
     };
     for (const auto& caso : casos) {
         PastaDePrograma pasta;
-        const QString arquivo = ConfigConexao::arquivoParametros(caso.sgbd);
+        const QString arquivo = RegrasConfigConexao::arquivoParametros(caso.sgbd);
         gravaBytes(arquivo, caso.antes);
-        ConfigConexao::grava(caso.sgbd, caso.servidor, caso.caminho);
+        RegrasConfigConexao::grava(caso.sgbd, caso.servidor, caso.caminho);
         EXPECT_EQ(leBytes(arquivo), caso.depois) << caso.caso;
     }
 }
 
-TEST(ConfigConexaoTest, UTF16FileRoundTripsReplacedLines)
+TEST(RegrasConfigConexaoTest, UTF16FileRoundTripsReplacedLines)
 {
     PastaDePrograma pasta;
-    const QString arquivo = ConfigConexao::arquivoParametros(kMySQL);
+    const QString arquivo = RegrasConfigConexao::arquivoParametros(kMySQL);
     const QString texto = QStringLiteral("HostName=a\r\nDatabase=b\r\n");
     for (const auto& [marca, conversor] : {std::pair{QByteArray("\xFF\xFE"), QStringConverter::Utf16LE},
                                            std::pair{QByteArray("\xFE\xFF"), QStringConverter::Utf16BE}}) {
         gravaBytes(arquivo, marca + QByteArray(QStringEncoder(conversor).encode(texto)));
-        ConfigConexao::grava(kMySQL, QStringLiteral("srv-ç"), QStringLiteral("loja"));
+        RegrasConfigConexao::grava(kMySQL, QStringLiteral("srv-ç"), QStringLiteral("loja"));
         EXPECT_EQ(leBytes(arquivo),
                   marca + QByteArray(QStringEncoder(conversor).encode(QStringLiteral("HostName=srv-ç\r\nDatabase=loja\r\n"))));
     }
 }
 
-TEST(ConfigConexaoTest, ConfirmKeepsThePermissionsOfTheFile)
+TEST(RegrasConfigConexaoTest, ConfirmKeepsThePermissionsOfTheFile)
 {
     for (const mode_t permissoes : {mode_t(0600), mode_t(0640), mode_t(0644), mode_t(0660)}) {
         PastaDePrograma pasta;
-        const QString arquivo = ConfigConexao::arquivoParametros(kMySQL);
+        const QString arquivo = RegrasConfigConexao::arquivoParametros(kMySQL);
         gravaBytes(arquivo, "HostName=a\r\nDatabase=b\r\nPassword=segredo\r\n");
         ASSERT_EQ(::chmod(QFile::encodeName(arquivo).constData(), permissoes), 0);
-        ConfigConexao::grava(kMySQL, QStringLiteral("srv"), QStringLiteral("loja"));
+        RegrasConfigConexao::grava(kMySQL, QStringLiteral("srv"), QStringLiteral("loja"));
         EXPECT_EQ(modo(arquivo), permissoes) << std::oct << permissoes;
         EXPECT_EQ(leBytes(arquivo), QByteArray("HostName=srv\r\nDatabase=loja\r\nPassword=segredo\r\n"));
     }
 }
 
-TEST(ConfigConexaoTest, ConfirmWritesTheFileOfTheChosenKindOnly)
+TEST(RegrasConfigConexaoTest, ConfirmWritesTheFileOfTheChosenKindOnly)
 {
     // The kind switched in the list after creation: the boxes' MySQL values go to the Firebird file.
     PastaDePrograma pasta;
     gravaBytes(pasta.caminho() + kArquivoMySQL, "HostName=srv\r\nDatabase=loja\r\n");
     gravaBytes(pasta.caminho() + kArquivoFirebird, "Database=C:\\x.fdb\r\n");
-    ConfigConexao::grava(kFirebird, QStringLiteral("srv"), QStringLiteral("loja"));
+    RegrasConfigConexao::grava(kFirebird, QStringLiteral("srv"), QStringLiteral("loja"));
     EXPECT_EQ(leBytes(pasta.caminho() + kArquivoFirebird), QByteArray("Database=srv:loja\r\n"));
     EXPECT_EQ(leBytes(pasta.caminho() + kArquivoMySQL), QByteArray("HostName=srv\r\nDatabase=loja\r\n"));
 }
 
-TEST(ConfigConexaoTest, ConfirmWithoutAParameterFileFailsAndCreatesNothing)
+TEST(RegrasConfigConexaoTest, ConfirmWithoutAParameterFileFailsAndCreatesNothing)
 {
     PastaDePrograma pasta;
     try {
-        ConfigConexao::grava(kMySQL, QStringLiteral("srv"), QStringLiteral("loja"));
+        RegrasConfigConexao::grava(kMySQL, QStringLiteral("srv"), QStringLiteral("loja"));
         ADD_FAILURE() << "a missing file was written";
     } catch (const Erro& erro) {
         EXPECT_TRUE(erro.mensagem().contains(kArquivoMySQL)) << erro.mensagem().toStdString();
@@ -261,7 +261,7 @@ TEST(ConfigConexaoTest, ConfirmWithoutAParameterFileFailsAndCreatesNothing)
     EXPECT_FALSE(QFileInfo::exists(pasta.caminho() + kArquivoMySQL));
 }
 
-TEST(ConfigConexaoTest, ParameterFilesReadableByOthersAreReported)
+TEST(RegrasConfigConexaoTest, ParameterFilesReadableByOthersAreReported)
 {
     PastaDePrograma pasta;
     const struct {
@@ -283,13 +283,13 @@ TEST(ConfigConexaoTest, ParameterFilesReadableByOthersAreReported)
         if (caso.exposto)
             esperados << pasta.caminho() + caso.nome;
     }
-    QStringList expostos = ConfigConexao::arquivosExpostos();
+    QStringList expostos = RegrasConfigConexao::arquivosExpostos();
     expostos.sort();
     esperados.sort();
     EXPECT_EQ(expostos, esperados);
 
     GravadorLog log;
-    ConfigConexao::avisaArquivosExpostos();
+    RegrasConfigConexao::avisaArquivosExpostos();
     ASSERT_EQ(log.linhas.size(), esperados.size());
     EXPECT_FALSE(log.tudo().contains(QStringLiteral("segredo")));
     EXPECT_TRUE(log.tudo().contains(kArquivoFirebird));
@@ -343,7 +343,7 @@ TEST_P(TesteConexaoTest, ACorrectDatabaseOpensTheConnectionWithoutTouchingTheFil
 {
     const QByteArray antes = leBytes(arquivo());
     TSQLConnection conexao(QStringLiteral("Conexao"));
-    ConfigConexao::testa(conexao, sgbd(), servidor, caminho);
+    RegrasConfigConexao::testa(conexao, sgbd(), servidor, caminho);
     EXPECT_TRUE(conexao.Connected());
     EXPECT_EQ(conexao.DriverName(), banco->nomeBanco());
     EXPECT_EQ(conexao.parametro(QStringLiteral("Database")),
@@ -359,7 +359,7 @@ TEST_P(TesteConexaoTest, AWrongDatabaseFailsWithTheShortTextAndTheDriversReason)
                                                            : caminho + QStringLiteral(".nao_existe.fdb");
     GravadorLog log;
     try {
-        ConfigConexao::testa(conexao, sgbd(), servidor, errado);
+        RegrasConfigConexao::testa(conexao, sgbd(), servidor, errado);
         ADD_FAILURE() << "a wrong database connected";
     } catch (const Erro& erro) {
         // The operator's text first; under it, what the driver said (the wrong database named).
@@ -386,7 +386,7 @@ TEST_P(TesteConexaoTest, AKeyBehindACommentMarkIsReplacedForTheTest)
     }
     pasta.escreve(banco->arquivoParametros(), comComentario);
     TSQLConnection conexao(QStringLiteral("Conexao"));
-    ConfigConexao::testa(conexao, sgbd(), servidor, caminho);
+    RegrasConfigConexao::testa(conexao, sgbd(), servidor, caminho);
     EXPECT_TRUE(conexao.Connected());
 }
 

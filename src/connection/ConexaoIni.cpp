@@ -1,33 +1,33 @@
-#include "connection/ConfiguracaoConexao.h"
+#include "connection/ConexaoIni.h"
 
 #include "platform/ArquivoIni.h"
 #include "platform/PastaExecutavel.h"
 
-QString ConfiguracaoConexao::caminhoArquivo()
+QString ConexaoIni::caminhoArquivo()
 {
     return PastaDoExecutavel() + QStringLiteral("Conexao.ini");
 }
 
-QString ConfiguracaoConexao::bdBalcao()
+QString ConexaoIni::bdBalcao()
 {
     return ArquivoIni::ler(caminhoArquivo())
         .valor(QStringLiteral("SGBD"), QStringLiteral("BDBalcao"), QString())
         .toUpper();
 }
 
-QString ConfiguracaoConexao::bd()
+QString ConexaoIni::bd()
 {
     return ArquivoIni::ler(caminhoArquivo()).valor(QStringLiteral("SGBD"), QStringLiteral("BD"), QString());
 }
 
-QString ConfiguracaoConexao::codEmpresa()
+QString ConexaoIni::codEmpresa()
 {
     return ArquivoIni::ler(caminhoArquivo())
         .valor(QStringLiteral("EMPRESA_UNICA"), QStringLiteral("CODEMPRESA"), QStringLiteral("1"))
         .toUpper();
 }
 
-ConfiguracaoConexao::Status ConfiguracaoConexao::status()
+ConexaoIni::Status ConexaoIni::status()
 {
     const ArquivoIni ini = ArquivoIni::ler(caminhoArquivo());
     Status status;

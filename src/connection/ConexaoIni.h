@@ -2,10 +2,10 @@
 
 #include <QString>
 
-/// "Conexao.ini" in the executable folder: the kind of database server and the served company,
-/// and the optional monitoring listener. Read afresh at every call, so a change takes effect at
+/// The settings file "Conexao.ini" in the executable folder: the kind of database server and the
+/// served company, and the optional monitoring listener. Read afresh at every call, so a change takes effect at
 /// the next connection tick (the listener is set up once, at start).
-class ConfiguracaoConexao {
+class ConexaoIni {
 public:
     /// [STATUS]: the HTTP listener of health and metrics, off unless `Porta` is set.
     struct Status {

@@ -8,10 +8,10 @@ class TSQLConnection;
 /// The rules of the connection setup dialog (`TFConfigConexao`), which only shows them: what it
 /// reads at creation, how a test configures the store connection and how a confirmation
 /// rewrites the parameter file of the chosen server kind. Server kinds are those of
-/// "Conexao.ini": "MYSQL" and "FIREBIRD".
-class ConfigConexao {
+/// "Conexao.ini" (`TDialeto::sgbds`): "MYSQL" and "FIREBIRD".
+class RegrasConfigConexao {
 public:
-    ConfigConexao() = delete;
+    RegrasConfigConexao() = delete;
 
     /// Server and database as the dialog's boxes show them.
     struct ServidorEBanco {

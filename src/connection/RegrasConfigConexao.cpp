@@ -1,6 +1,7 @@
-#include "connection/ConfigConexao.h"
+#include "connection/RegrasConfigConexao.h"
 
-#include "connection/ConfiguracaoConexao.h"
+#include "connection/ConexaoIni.h"
+#include "session/Dialeto.h"
 #include "session/TSQLConnection.h"
 #include "session/TabelaDrivers.h"
 #include "platform/ArquivoTexto.h"
@@ -21,14 +22,11 @@ namespace {
 const QString kHostName = QStringLiteral("HostName=");
 const QString kDatabase = QStringLiteral("Database=");
 
-/// The driver table's database name of a kind; empty for a kind the dialog does not offer.
-QString nomeBanco(const QString& sgbd)
+/// The dialect of a kind the dialog offers; nullptr for any other.
+const TDialeto* dialetoDoSgbd(const QString& sgbd)
 {
-    if (sgbd == u"MYSQL")
-        return QStringLiteral("MySQL");
-    if (sgbd == u"FIREBIRD")
-        return QStringLiteral("Firebird");
-    return {};
+    const QString banco = TDialeto::doSgbd(sgbd);
+    return banco.isEmpty() ? nullptr : &TDialeto::doBanco(banco);
 }
 
 /// Everything after the first '=' (the whole text when there is none).
@@ -108,16 +106,18 @@ QStringList substitui(QStringList linhas, const QString& sgbd, const QString& se
     auto temChave = [contem](const QString& linha, const QString& chave) {
         return contem ? linha.contains(chave) : linha.startsWith(chave);
     };
+    const TDialeto* dialeto = dialetoDoSgbd(sgbd);
+    if (!dialeto)
+        return linhas;
     for (QString& linha : linhas) {
-        if (sgbd == u"MYSQL") {
-            if (temChave(linha, kHostName))
-                linha = kHostName + servidor;
-            else if (temChave(linha, kDatabase))
-                linha = kDatabase + caminho;
-        } else if (sgbd == u"FIREBIRD") {
+        if (dialeto->servidorNoDatabase()) {
             // No server: the database file of this machine, opened by the embedded engine.
             if (temChave(linha, kDatabase))
                 linha = servidor.isEmpty() ? kDatabase + caminho : kDatabase + servidor + u':' + caminho;
+        } else if (temChave(linha, kHostName)) {
+            linha = kHostName + servidor;
+        } else if (temChave(linha, kDatabase)) {
+            linha = kDatabase + caminho;
         }
     }
     return linhas;
@@ -125,22 +125,21 @@ QStringList substitui(QStringList linhas, const QString& sgbd, const QString& se
 
 }  // namespace
 
-const QStringList& ConfigConexao::bancos()
+const QStringList& RegrasConfigConexao::bancos()
 {
-    static const QStringList lista{QStringLiteral("MYSQL"), QStringLiteral("FIREBIRD")};
-    return lista;
+    return TDialeto::sgbds();
 }
 
-QString ConfigConexao::sgbdConfigurado()
+QString RegrasConfigConexao::sgbdConfigurado()
 {
-    const QString sgbd = ConfiguracaoConexao::bdBalcao();
-    ConfiguracaoConexao::bd();  // read as the back office reads it; nothing depends on it
+    const QString sgbd = ConexaoIni::bdBalcao();
+    ConexaoIni::bd();  // read as the back office reads it; nothing depends on it
     return sgbd;
 }
 
-QString ConfigConexao::arquivoParametros(const QString& sgbd)
+QString RegrasConfigConexao::arquivoParametros(const QString& sgbd)
 {
-    const QString banco = nomeBanco(sgbd);
+    const QString banco = TDialeto::doSgbd(sgbd);
     if (banco.isEmpty())
         return {};
     return PastaDoExecutavel() + procuraDriver(banco)->fileStem + QStringLiteral("_DBExpress_conn.txt");
@@ -167,18 +166,21 @@ int separadoresDeServidor(const QString& valor)
 
 }  // namespace
 
-ConfigConexao::ServidorEBanco ConfigConexao::separa(const QStringList& linhas, const QString& sgbd)
+RegrasConfigConexao::ServidorEBanco RegrasConfigConexao::separa(const QStringList& linhas, const QString& sgbd)
 {
+    const TDialeto* dialeto = dialetoDoSgbd(sgbd);
+    ServidorEBanco valores;
+    if (!dialeto)
+        return valores;
     QString database;
     QString hostName;
     for (const QString& linha : linhas) {
         if (linha.startsWith(kDatabase))
             database = linha;
-        if (sgbd == u"MYSQL" && linha.startsWith(kHostName))
+        if (!dialeto->servidorNoDatabase() && linha.startsWith(kHostName))
             hostName = linha;
     }
-    ServidorEBanco valores;
-    if (sgbd == u"FIREBIRD") {
+    if (dialeto->servidorNoDatabase()) {
         if (separadoresDeServidor(depoisDoIgual(database)) == 0) {
             valores.servidor = QStringLiteral("localhost");
             valores.caminho = depoisDoIgual(database);
@@ -189,14 +191,14 @@ ConfigConexao::ServidorEBanco ConfigConexao::separa(const QStringList& linhas, c
             valores.servidor = database.mid(igual + 1, doisPontos - igual - 1);
             valores.caminho = database.mid(doisPontos + 1);
         }
-    } else if (sgbd == u"MYSQL") {
+    } else {
         valores.servidor = depoisDoIgual(hostName);
         valores.caminho = depoisDoIgual(database);
     }
     return valores;
 }
 
-ConfigConexao::ServidorEBanco ConfigConexao::leParametros(const QString& sgbd)
+RegrasConfigConexao::ServidorEBanco RegrasConfigConexao::leParametros(const QString& sgbd)
 {
     const QString arquivo = arquivoParametros(sgbd);
     if (arquivo.isEmpty())
@@ -204,23 +206,23 @@ ConfigConexao::ServidorEBanco ConfigConexao::leParametros(const QString& sgbd)
     return separa(leLinhasDeTexto(arquivo), sgbd);
 }
 
-QStringList ConfigConexao::linhasDoTeste(QStringList linhas, const QString& sgbd, const QString& servidor,
+QStringList RegrasConfigConexao::linhasDoTeste(QStringList linhas, const QString& sgbd, const QString& servidor,
                                          const QString& caminho)
 {
     return substitui(std::move(linhas), sgbd, servidor, caminho, true);
 }
 
-QStringList ConfigConexao::linhasConfirmadas(QStringList linhas, const QString& sgbd, const QString& servidor,
+QStringList RegrasConfigConexao::linhasConfirmadas(QStringList linhas, const QString& sgbd, const QString& servidor,
                                              const QString& caminho)
 {
     return substitui(std::move(linhas), sgbd, servidor, caminho, false);
 }
 
-void ConfigConexao::testa(TSQLConnection& conexao, const QString& sgbd, const QString& servidor,
+void RegrasConfigConexao::testa(TSQLConnection& conexao, const QString& sgbd, const QString& servidor,
                           const QString& caminho)
 {
     conexao.Close();
-    const QString banco = nomeBanco(sgbd);
+    const QString banco = TDialeto::doSgbd(sgbd);
     if (banco.isEmpty())
         throw Erro(QStringLiteral("O banco \"%1\" não tem arquivo de parâmetros de conexão").arg(sgbd));
     conexao.configuraDriver(*procuraDriver(banco));
@@ -235,7 +237,7 @@ void ConfigConexao::testa(TSQLConnection& conexao, const QString& sgbd, const QS
     }
 }
 
-ConfigConexao::Falta ConfigConexao::confere(const QString& servidor, const QString& caminho)
+RegrasConfigConexao::Falta RegrasConfigConexao::confere(const QString& servidor, const QString& caminho)
 {
     if (servidor.trimmed().isEmpty())
         return Falta::Servidor;
@@ -244,7 +246,7 @@ ConfigConexao::Falta ConfigConexao::confere(const QString& servidor, const QStri
     return Falta::Nada;
 }
 
-void ConfigConexao::grava(const QString& sgbd, const QString& servidor, const QString& caminho)
+void RegrasConfigConexao::grava(const QString& sgbd, const QString& servidor, const QString& caminho)
 {
     const QString caminhoArquivo = arquivoParametros(sgbd);
     if (caminhoArquivo.isEmpty())
@@ -282,7 +284,7 @@ void ConfigConexao::grava(const QString& sgbd, const QString& servidor, const QS
         throw falha(arquivo.errorString());
 }
 
-QStringList ConfigConexao::arquivosExpostos()
+QStringList RegrasConfigConexao::arquivosExpostos()
 {
     QStringList expostos;
     int quantidade = 0;
@@ -299,7 +301,7 @@ QStringList ConfigConexao::arquivosExpostos()
     return expostos;
 }
 
-void ConfigConexao::avisaArquivosExpostos()
+void RegrasConfigConexao::avisaArquivosExpostos()
 {
     for (const QString& arquivo : arquivosExpostos()) {
         escreveLogPrograma(QStringLiteral("Atenção: o arquivo %1 guarda a senha do banco e pode ser lido por outros "
