@@ -198,7 +198,7 @@ void criaIndicesDaLoja(QSqlDatabase& db)
     }
 }
 
-void preencheLoja(QSqlDatabase& db, Dialeto dialeto, const QString& raiz, const Tamanhos& t)
+void preencheLoja(QSqlDatabase& db, const TDialeto& dialeto, const QString& raiz, const Tamanhos& t)
 {
     if (!db.transaction())
         falha(QStringLiteral("cannot start the fill: ") + db.lastError().text());
@@ -250,7 +250,7 @@ void preencheLoja(QSqlDatabase& db, Dialeto dialeto, const QString& raiz, const 
     criaIndicesDaLoja(db);
     QSqlQuery q(db);
     // People were given keys of their own: the keys the imports generate start above them.
-    const QString reinicio = dialeto == Dialeto::Firebird
+    const QString reinicio = dialeto.nome() == u"Firebird"
                                  ? QStringLiteral("ALTER TABLE PESSOA ALTER COLUMN ID RESTART WITH 1000000")
                                  : QStringLiteral("ALTER TABLE PESSOA AUTO_INCREMENT = 1000000");
     if (!q.exec(reinicio))

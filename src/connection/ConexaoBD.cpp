@@ -41,7 +41,6 @@ void TDBExpress::Conectar(const QString& BD, const QString& BD2)
     configura(dm.Conexao, BD);
     dm.Conexao.Open();
     BancoAtual = BD;
-    TDialeto::defineAtual(BD);
 
     if (dm.BancoAlternativo != u"SIM")
         return;
@@ -55,7 +54,6 @@ void TDBExpress::defineConexaoAberta(TSQLConnection& conexao, const QString& BD)
 {
     conexaoPrincipal = &conexao;
     BancoAtual = BD;
-    TDialeto::defineAtual(BD);
 }
 
 void TDBExpress::Desconectar()
@@ -90,5 +88,4 @@ void TDBExpress::esquece()
     conexaoSecundaria = nullptr;
     BancoAtual.clear();
     BancoSecundario.clear();
-    TDialeto::defineAtual(QString());
 }

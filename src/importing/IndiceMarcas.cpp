@@ -1,5 +1,6 @@
 #include "importing/IndiceMarcas.h"
 
+#include "session/Dialeto.h"
 #include "session/TSQLConnection.h"
 #include "session/VigiaChamadas.h"
 #include "persistence/ComandoSql.h"
@@ -13,15 +14,8 @@ namespace marcas {
 void garanteIndice(TSQLConnection& conexao)
 {
     try {
-        const bool firebird = conexao.ehFirebird();
-        const auto consulta = ExecutaSql(
-            conexao, firebird ? QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES I JOIN RDB$INDEX_SEGMENTS S ON "
-                                               "S.RDB$INDEX_NAME = I.RDB$INDEX_NAME WHERE I.RDB$RELATION_NAME = "
-                                               "'INTEGRACAO_PDV' AND S.RDB$FIELD_NAME = 'IDENTIFICA' AND "
-                                               "S.RDB$FIELD_POSITION = 0")
-                              : QStringLiteral("SELECT COUNT(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = "
-                                               "DATABASE() AND UPPER(TABLE_NAME) = 'INTEGRACAO_PDV' AND "
-                                               "UPPER(COLUMN_NAME) = 'IDENTIFICA' AND SEQ_IN_INDEX = 1"));
+        const auto consulta =
+            ExecutaSql(conexao, conexao.dialeto().contaIndiceSql(QStringLiteral("INTEGRACAO_PDV"), QStringLiteral("IDENTIFICA")));
         const bool existe = proximaLinha(*consulta) && consulta->value(0).toInt() > 0;
         consulta->finish();
         if (existe)

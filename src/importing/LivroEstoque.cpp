@@ -1,6 +1,7 @@
 #include "importing/LivroEstoque.h"
 
 #include "importing/ContextoArquivo.h"
+#include "session/Dialeto.h"
 #include "session/TSQLConnection.h"
 #include "session/TransacaoArquivo.h"
 #include "session/VigiaChamadas.h"
@@ -42,26 +43,18 @@ QVariantList valoresDa(const LinhaLivro& l)
     return {l.origem, l.uid, l.tabela, l.empresa, l.produto, l.local, l.cor, l.tamanho, l.quantidade, l.data};
 }
 
-/// "insert ... values (...), (...)" under MySQL; under Firebird, which inserts one VALUES row per
-/// statement, the rows as a UNION ALL of selects whose values carry the columns' own types.
-QString textoDoGrupo(std::size_t linhas, bool firebird)
+/// The insert of `linhas` ledger rows in one statement, in the dialect's form.
+QString textoDoGrupo(std::size_t linhas, const TDialeto& dialeto)
 {
-    QString sql = QStringLiteral("insert into INTEGRACAO_ESTOQUE (") + kColunas + QStringLiteral(")");
-    if (!firebird) {
-        sql += QStringLiteral(" values ");
-        for (std::size_t i = 0; i < linhas; ++i)
-            sql += (i > 0 ? QStringLiteral(", ") : QString()) + QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        return sql;
-    }
+    QStringList colunas;
     QStringList tipos;
     for (const ColunaDdl& coluna : tabelaDoValueObject(TIntegracaoEstoqueVO::descritor()).colunas) {
-        if (!coluna.chave)
-            tipos << QStringLiteral("CAST(? AS ") + tipoDaColunaSql(coluna, Dialeto::Firebird) + u')';
+        if (coluna.chave)
+            continue;
+        colunas << coluna.nome;
+        tipos << tipoDaColunaSql(coluna, dialeto);
     }
-    const QString linha = QStringLiteral(" select ") + tipos.join(QStringLiteral(", ")) + QStringLiteral(" from RDB$DATABASE");
-    for (std::size_t i = 0; i < linhas; ++i)
-        sql += (i > 0 ? QStringLiteral(" union all") : QString()) + linha;
-    return sql;
+    return dialeto.insereLinhasSql(QStringLiteral("INTEGRACAO_ESTOQUE"), colunas, tipos, linhas);
 }
 
 /// Sends the rows the file holds back, in groups.
@@ -71,14 +64,14 @@ void enviaPendentes(ContextoArquivo& arquivo)
     linhas.swap(arquivo.livroPendente);
     if (linhas.empty())
         return;
-    const bool firebird = arquivo.conexao().ehFirebird();
+    const TDialeto& dialeto = arquivo.conexao().dialeto();
     std::size_t feitas = 0;
     for (const std::size_t tamanho : kGrupos) {
         while (linhas.size() - feitas >= tamanho) {
             QVariantList valores;
             for (std::size_t i = feitas; i < feitas + tamanho; ++i)
                 valores << valoresDa(linhas[i]);
-            ExecutaSqlPosicional(arquivo.conexao(), textoDoGrupo(tamanho, firebird), valores)->finish();
+            ExecutaSqlPosicional(arquivo.conexao(), textoDoGrupo(tamanho, dialeto), valores)->finish();
             feitas += tamanho;
         }
     }
@@ -92,7 +85,7 @@ void insere(ContextoArquivo& arquivo, const Origem& fonte, const QString& tabela
     TTransacaoArquivo* transacao = arquivo.transacao();
     if (!transacao) {
         // Outside a file's transaction nothing would send rows held back: each goes at once.
-        ExecutaSqlPosicional(arquivo.conexao(), textoDoGrupo(1, arquivo.conexao().ehFirebird()), valoresDa(linha))->finish();
+        ExecutaSqlPosicional(arquivo.conexao(), textoDoGrupo(1, arquivo.conexao().dialeto()), valoresDa(linha))->finish();
         return;
     }
     // Inside a file the rows are sent together, before its commit (a failure then fails the file
@@ -194,22 +187,15 @@ constexpr int kPrecisaoQuantidade = 18;
 /// A ledger created by an earlier version, with a narrower QUANTIDADE, is widened.
 void alargaQuantidade(TSQLConnection& conexao)
 {
-    const bool firebird = conexao.ehFirebird();
-    const auto consulta = ExecutaSql(
-        conexao, firebird ? QStringLiteral("SELECT F.RDB$FIELD_PRECISION FROM RDB$RELATION_FIELDS R JOIN RDB$FIELDS F ON "
-                                           "F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE WHERE R.RDB$RELATION_NAME = "
-                                           "'INTEGRACAO_ESTOQUE' AND R.RDB$FIELD_NAME = 'QUANTIDADE'")
-                          : QStringLiteral("SELECT NUMERIC_PRECISION FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = "
-                                           "DATABASE() AND UPPER(TABLE_NAME) = 'INTEGRACAO_ESTOQUE' AND "
-                                           "UPPER(COLUMN_NAME) = 'QUANTIDADE'"));
+    const TDialeto& dialeto = conexao.dialeto();
+    const auto consulta =
+        ExecutaSql(conexao, dialeto.precisaoColunaSql(QStringLiteral("INTEGRACAO_ESTOQUE"), QStringLiteral("QUANTIDADE")));
     const int precisao = proximaLinha(*consulta) ? consulta->value(0).toInt() : 0;
     consulta->finish();
     if (precisao == 0 || precisao >= kPrecisaoQuantidade)
         return;
-    const QString tipo = tipoDaColunaSql({QStringLiteral("QUANTIDADE"), TipoColuna::Decimal, 0, false, false},
-                                         firebird ? Dialeto::Firebird : Dialeto::MySQL);
-    const QString sql = firebird ? QStringLiteral("ALTER TABLE INTEGRACAO_ESTOQUE ALTER COLUMN QUANTIDADE TYPE ") + tipo
-                                 : QStringLiteral("ALTER TABLE INTEGRACAO_ESTOQUE MODIFY QUANTIDADE ") + tipo;
+    const QString tipo = tipoDaColunaSql({QStringLiteral("QUANTIDADE"), TipoColuna::Decimal, 0, false, false}, dialeto);
+    const QString sql = dialeto.alteraTipoColunaSql(QStringLiteral("INTEGRACAO_ESTOQUE"), QStringLiteral("QUANTIDADE"), tipo);
     QSqlQuery alteracao(conexao.banco());
     conexao.executa(alteracao, sql, &sql);
     escreveLogPrograma(QStringLiteral("Coluna QUANTIDADE de INTEGRACAO_ESTOQUE alargada para %1: guarda qualquer quantidade "
@@ -221,11 +207,8 @@ void alargaQuantidade(TSQLConnection& conexao)
 
 void garanteTabela(TSQLConnection& conexao)
 {
-    const bool firebird = conexao.ehFirebird();
-    const auto consulta = ExecutaSql(
-        conexao, firebird ? QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'INTEGRACAO_ESTOQUE'")
-                          : QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
-                                           "AND UPPER(TABLE_NAME) = 'INTEGRACAO_ESTOQUE'"));
+    const TDialeto& dialeto = conexao.dialeto();
+    const auto consulta = ExecutaSql(conexao, dialeto.contaTabelaSql(QStringLiteral("INTEGRACAO_ESTOQUE")));
     const bool existe = proximaLinha(*consulta) && consulta->value(0).toInt() > 0;
     consulta->finish();
     if (existe) {
@@ -239,7 +222,6 @@ void garanteTabela(TSQLConnection& conexao)
         }
         return;
     }
-    const Dialeto dialeto = firebird ? Dialeto::Firebird : Dialeto::MySQL;
     QSqlQuery criacao(conexao.banco());
     const QString tabela = criaTabelaSql(tabelaDoValueObject(TIntegracaoEstoqueVO::descritor()), dialeto);
     conexao.executa(criacao, tabela, &tabela);

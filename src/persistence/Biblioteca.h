@@ -72,7 +72,7 @@ QDateTime DataHoraServidor(TSQLConnection& conexao);
 QString TrocaCaractere(QChar procura, QChar troca, const QString& texto);
 
 /// True when `texto` is a date in the store's short date format dd/MM/yyyy, read with the
-/// class library's leniency (see `LeDataCurta` in persistence/DataCurta.h for the exact
+/// class library's leniency (see `LeDataCurta` in platform/DataCurta.h for the exact
 /// rules): "1/2/2023", " 01/02/23 ", "1/2" (this year) and "25/12/2023/" are dates;
 /// "31/02/2023", "25/12/2023 10:00", "25-12-2023" and "" are not.
 bool DataValida(const QString& texto);

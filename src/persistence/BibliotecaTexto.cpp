@@ -1,7 +1,7 @@
 // The text routines of the shared unit: field splitter, character replacement and dates.
 #include "persistence/Biblioteca.h"
 
-#include "persistence/DataCurta.h"
+#include "platform/DataCurta.h"
 
 #include <QTime>
 

@@ -15,40 +15,24 @@
 
 namespace {
 
-/// The statement that reads the server's clock and the field that carries it.
-struct ConsultaRelogio {
-    QString sql;
-    QString campo;
-};
-
-std::optional<ConsultaRelogio> consultaDoBanco(const QString& banco)
-{
-    if (banco == u"Firebird")
-        return ConsultaRelogio{QStringLiteral("SELECT current_timestamp FROM RDB$DATABASE"),
-                               QStringLiteral("current_timestamp")};
-    if (banco == u"MySQL")
-        return ConsultaRelogio{QStringLiteral("SELECT NOW() AS DataHota"), QStringLiteral("DataHota")};
-    return std::nullopt;
-}
-
 /// The server's date and time; nullopt when the query brings no row back.
-std::optional<QDateTime> leRelogio(TSQLConnection& conexao, const ConsultaRelogio& consulta)
+std::optional<QDateTime> leRelogio(TSQLConnection& conexao, const QString& sql)
 {
     conexao.Open();
     // Read for every payment of an order: the statement is prepared once and re-used like the
     // import's others (and is seen by the statement trace like them).
-    const auto query = ExecutaSql(conexao, consulta.sql);
+    const auto query = ExecutaSql(conexao, sql);
     if (!proximaLinha(*query)) {
         query->finish();
         return std::nullopt;
     }
-    // The statement has the one column named `campo`; asking the result for its columns by name
-    // would make the Firebird driver read the catalogue each time.
+    // The statement has one column; asking the result for its columns by name would make the
+    // Firebird driver read the catalogue each time.
     const QVariant valor = query->value(0);
     query->finish();
     const QDateTime dataHora = valor.toDateTime();
     if (!dataHora.isValid())
-        throw Erro(QStringLiteral("o campo %1 não trouxe data e hora (\"%2\")").arg(consulta.campo, valor.toString()));
+        throw Erro(QStringLiteral("a hora do servidor não trouxe data e hora (\"%1\")").arg(valor.toString()));
     return dataHora;
 }
 
@@ -68,16 +52,16 @@ void anotaFalha(const QString& motivo)
 
 QDateTime THoraSistemaController::GetDataServidor(TSQLConnection& conexao)
 {
-    std::optional<ConsultaRelogio> consulta;
+    QString sql;
     try {
-        consulta = consultaDoBanco(conexao.dialeto().nome());
+        sql = conexao.dialeto().relogioSql();
     } catch (const Erro&) {
         // No database of a known kind configured: the local clock, as for an unknown kind.
     }
-    if (!consulta)
+    if (sql.isEmpty())
         return QDateTime::currentDateTime();
     try {
-        const std::optional<QDateTime> dataHora = leRelogio(conexao, *consulta);
+        const std::optional<QDateTime> dataHora = leRelogio(conexao, sql);
         ultimoMotivo.clear();
         return dataHora ? *dataHora : QDateTime::currentDateTime();
     } catch (const Erro& erro) {

@@ -1,6 +1,6 @@
 #include "session/Dialeto.h"
 
-#include "persistence/Biblioteca.h"
+#include "platform/DataCurta.h"
 #include "platform/Erro.h"
 
 #include <QSqlDatabase>
@@ -8,6 +8,8 @@
 #include <QSqlQuery>
 
 #include <array>
+#include <QDate>
+
 #include <map>
 #include <memory>
 
@@ -193,7 +195,7 @@ public:
     {
         // A date typed the store's way (25/12/2023) is handed to Firebird as 25.12.2023,
         // which it reads day first whatever the server's settings.
-        if (texto.size() > 7 && texto[2] == u'/' && DataValida(texto)) {
+        if (texto.size() > 7 && texto[2] == u'/' && LeDataCurta(texto, QDate::currentDate().year()).has_value()) {
             QString convertido = texto;
             convertido.replace(u'/', u'.');
             return convertido;
@@ -460,8 +462,6 @@ QString TDialeto::insereLinhasSql(const QString& tabela, const QStringList& colu
 
 namespace {
 
-QString bancoAtual;
-
 /// The dialects a driver of this program opens, in the order the setup dialog offers them.
 const std::array<const TDialeto*, 2>& dialetosComDriver()
 {
@@ -472,16 +472,6 @@ const std::array<const TDialeto*, 2>& dialetosComDriver()
 }
 
 }  // namespace
-
-void TDialeto::defineAtual(const QString& banco)
-{
-    bancoAtual = banco;
-}
-
-const TDialeto& TDialeto::atual()
-{
-    return comDriver(bancoAtual);
-}
 
 const TDialeto& TDialeto::comDriver(const QString& banco)
 {

@@ -22,11 +22,6 @@ public:
     explicit TDialeto(const QString& nome) : m_nome(nome) {}
     virtual ~TDialeto() = default;
 
-    /// The dialect of the main connection the data module opened last (`defineAtual`). Raises
-    /// `Erro` when none is open or its name is one no driver of this program opens.
-    static const TDialeto& atual();
-    /// Set by the data module whenever its main connection opens (empty: none).
-    static void defineAtual(const QString& banco);
     /// The dialect of a database name that a driver of this program opens ("MySQL",
     /// "Firebird"). Raises `Erro` for an empty name or any other.
     static const TDialeto& comDriver(const QString& banco);

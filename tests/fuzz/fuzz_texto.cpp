@@ -3,7 +3,7 @@
 #include "ApoioFuzz.h"
 
 #include "persistence/Biblioteca.h"
-#include "persistence/DataCurta.h"
+#include "platform/DataCurta.h"
 
 #include <QDate>
 

@@ -3,7 +3,7 @@
 #include "connection/UDataModule.h"
 #include "persistence/Atributos.h"
 #include "persistence/Biblioteca.h"
-#include "persistence/DataCurta.h"
+#include "platform/DataCurta.h"
 #include "support/Impressao.h"
 
 #include <gtest/gtest.h>

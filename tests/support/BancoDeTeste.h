@@ -1,6 +1,7 @@
 #pragma once
 
 #include "schema/Ddl.h"
+#include "session/Dialeto.h"
 #include "support/Impressao.h"
 
 #include <QSqlDatabase>
@@ -36,7 +37,7 @@ public:
     BancoDeTeste& operator=(const BancoDeTeste&) = delete;
 
     FormaBanco forma() const { return m_forma; }
-    Dialeto dialeto() const;
+    const TDialeto& dialeto() const;
     /// Database name of the driver table: "MySQL" or "Firebird".
     QString nomeBanco() const;
     /// The server kind of "Conexao.ini": "MYSQL" or "FIREBIRD".

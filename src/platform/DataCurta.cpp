@@ -1,4 +1,4 @@
-#include "persistence/DataCurta.h"
+#include "platform/DataCurta.h"
 
 namespace {
 
