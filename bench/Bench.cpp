@@ -10,7 +10,7 @@
 //
 // What it measures:
 //   - import throughput: a generated store and exchange tree, picked up and imported kind by kind
-//     exactly as a pass does (TCicloImportacao::ImportaPDV), in records/s and files/s;
+//     exactly as a pass does (CicloImportacao::ImportaPDV), in records/s and files/s;
 //   - the floor: the statements that import sent (the mapper's trace), replayed on one connection
 //     through the same driver on an identical store, prepared once, in the same transactions,
 //     with no import logic; and the ratio import / floor;
@@ -28,7 +28,7 @@
 #include "importing/IndiceMarcas.h"
 #include "importing/LivroEstoque.h"
 #include "importing/LeituraArquivo.h"
-#include "session/TransacaoArquivo.h"
+#include "session/TransacaoDoArquivo.h"
 #include "importing/ObservadorLogPrograma.h"
 #include "persistence/OrvikORM.h"
 #include "platform/LogPrograma.h"
@@ -252,9 +252,9 @@ Importacao importa(Loja& loja, const QString& modelo, Rastro* rastro,
 {
     copiaPasta(modelo, loja.pastaTroca());
     ObservadorBench observador(rastro);
-    TCicloImportacao ciclo(*loja.dm, observador);
+    CicloImportacao ciclo(*loja.dm, observador);
     Importacao r;
-    for (const TCicloImportacao::TipoArquivo& tipo : TCicloImportacao::tiposDaPassagem()) {
+    for (const CicloImportacao::TipoArquivo& tipo : CicloImportacao::tiposDaPassagem()) {
         Medida m;
         m.de = rastro ? rastro->comandos().size() : 0;
         QElapsedTimer relogio;
@@ -485,7 +485,7 @@ ResultadoForma medeForma(FormaBanco forma, const Tamanhos& t, const Tamanhos& re
         {
             Conexao c(piso.banco, QStringLiteral("bench-piso"), opcoesDoPrograma);
             Reproducao reproducao(c.db(), forma != FormaBanco::MySQL, rastro);
-            for (const TCicloImportacao::TipoArquivo& tipo : TCicloImportacao::tiposDaPassagem()) {
+            for (const CicloImportacao::TipoArquivo& tipo : CicloImportacao::tiposDaPassagem()) {
                 const Medida& m = r.importacao.porTipo.at(tipo.tipo);
                 QElapsedTimer relogio;
                 relogio.start();
@@ -583,7 +583,7 @@ ResultadoMemoria medeMemoria(FormaBanco forma, int linhas)
 
 // ---- Idle passes -------------------------------------------------------------------------------
 
-ResultadoOcioso medePassagens(TCicloImportacao& ciclo, const QString& arvore, int passagens)
+ResultadoOcioso medePassagens(CicloImportacao& ciclo, const QString& arvore, int passagens)
 {
     for (int i = 0; i < 3; ++i)
         ciclo.ExecutarImportacao();  // warm-up: first listing, first allocations
@@ -608,7 +608,7 @@ std::vector<ResultadoOcioso> medeOcioso(FormaBanco forma, int arquivos, int pass
     Loja loja(forma, t, true);
     QDir().mkpath(loja.pastaTroca());
     ObservadorLogPrograma observador;
-    TCicloImportacao ciclo(*loja.dm, observador);
+    CicloImportacao ciclo(*loja.dm, observador);
     std::vector<ResultadoOcioso> r;
     r.push_back(medePassagens(ciclo, QStringLiteral("no files"), passagensVazias));
     escreveArquivosOciosos(loja.pastaTroca(), arquivos);
@@ -666,7 +666,7 @@ QString relatorioImportacao(const Tamanhos& t, const ConteudoArvore& conteudo, c
     o << "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
     for (const ResultadoForma& f : formas) {
         std::size_t grupo = 0;
-        for (const TCicloImportacao::TipoArquivo& tipo : TCicloImportacao::tiposDaPassagem()) {
+        for (const CicloImportacao::TipoArquivo& tipo : CicloImportacao::tiposDaPassagem()) {
             ++grupo;
             const auto c = conteudo.tipos.find(tipo.tipo);
             if (c == conteudo.tipos.end())
@@ -743,7 +743,7 @@ QString relatorio(const Tamanhos& t, const Tamanhos& reduzido, const ConteudoArv
           << " MiB | " << numero(m.segundos, 1) << " |\n";
 
     o << "\n### Idle pass\n\n";
-    o << "CPU time (user + system, this process) of one `TCicloImportacao::ExecutarImportacao` over the exchange tree.\n\n";
+    o << "CPU time (user + system, this process) of one `CicloImportacao::ExecutarImportacao` over the exchange tree.\n\n";
     o << "| exchange tree | passes | CPU per pass, mean | CPU per pass, best |\n";
     o << "|---|---:|---:|---:|\n";
     for (const ResultadoOcioso& r : ocioso)
@@ -901,7 +901,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     // The tree is copied whole just before each import: no file of it is still being written.
-    TCicloImportacao::defineIdadeMinimaMs(0);
+    CicloImportacao::defineIdadeMinimaMs(0);
     // The program's own log stays out of the measurements and out of the way; a failure shows it.
     redirecionaLogPrograma([](const QString& linha) {
         if (logPrograma().size() < 1000)

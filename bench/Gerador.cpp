@@ -198,7 +198,7 @@ void criaIndicesDaLoja(QSqlDatabase& db)
     }
 }
 
-void preencheLoja(QSqlDatabase& db, const TDialeto& dialeto, const QString& raiz, const Tamanhos& t)
+void preencheLoja(QSqlDatabase& db, const Dialeto& dialeto, const QString& raiz, const Tamanhos& t)
 {
     if (!db.transaction())
         falha(QStringLiteral("cannot start the fill: ") + db.lastError().text());

@@ -32,7 +32,7 @@ void criaIndicesDaLoja(QSqlDatabase& db);
 
 /// Fills a store database created with the store schema (see `BancoDeTeste`), through `db`, in
 /// one transaction. `raiz` becomes VERSAO_BANCO.REMOTEAPP.
-void preencheLoja(QSqlDatabase& db, const TDialeto& dialeto, const QString& raiz, const Tamanhos& t);
+void preencheLoja(QSqlDatabase& db, const Dialeto& dialeto, const QString& raiz, const Tamanhos& t);
 
 /// What a tree of interchange files holds: files and records (non-blank lines) per kind.
 struct ConteudoArvore {

@@ -146,7 +146,7 @@ void criaLoja(const QString& arquivo, QString raiz)
 
     Banco banco(arquivo);
     for (const TabelaDdl& tabela : esquemaDaLoja())
-        banco.executa(criaTabelaSql(tabela, TDialeto::doBanco(QStringLiteral("Firebird"))));
+        banco.executa(criaTabelaSql(tabela, Dialeto::doBanco(QStringLiteral("Firebird"))));
     // Rows below carry keys of their own; the imports' generated keys start above them.
     banco.executa(QStringLiteral("ALTER TABLE PESSOA ALTER COLUMN ID RESTART WITH 1000"));
     banco.executa(QStringLiteral("ALTER TABLE PRODUTO_EMPRESA ALTER COLUMN ID RESTART WITH 1000"));

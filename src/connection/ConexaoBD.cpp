@@ -24,7 +24,7 @@ TFDataModule& dataModule()
 
 void TDBExpress::configura(TSQLConnection& conexao, const QString& BD, const QString& sufixoArquivo)
 {
-    const TDriverInfo* linha = procuraDriver(BD);
+    const DriverInfo* linha = procuraDriver(BD);
     if (!linha)
         throw Erro(QStringLiteral("Banco de dados \"%1\" desconhecido: não há arquivo de parâmetros de conexão")
                        .arg(BD));

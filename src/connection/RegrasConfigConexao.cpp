@@ -23,10 +23,10 @@ const QString kHostName = QStringLiteral("HostName=");
 const QString kDatabase = QStringLiteral("Database=");
 
 /// The dialect of a kind the dialog offers; nullptr for any other.
-const TDialeto* dialetoDoSgbd(const QString& sgbd)
+const Dialeto* dialetoDoSgbd(const QString& sgbd)
 {
-    const QString banco = TDialeto::doSgbd(sgbd);
-    return banco.isEmpty() ? nullptr : &TDialeto::doBanco(banco);
+    const QString banco = Dialeto::doSgbd(sgbd);
+    return banco.isEmpty() ? nullptr : &Dialeto::doBanco(banco);
 }
 
 /// Everything after the first '=' (the whole text when there is none).
@@ -106,7 +106,7 @@ QStringList substitui(QStringList linhas, const QString& sgbd, const QString& se
     auto temChave = [contem](const QString& linha, const QString& chave) {
         return contem ? linha.contains(chave) : linha.startsWith(chave);
     };
-    const TDialeto* dialeto = dialetoDoSgbd(sgbd);
+    const Dialeto* dialeto = dialetoDoSgbd(sgbd);
     if (!dialeto)
         return linhas;
     for (QString& linha : linhas) {
@@ -127,7 +127,7 @@ QStringList substitui(QStringList linhas, const QString& sgbd, const QString& se
 
 const QStringList& RegrasConfigConexao::bancos()
 {
-    return TDialeto::sgbds();
+    return Dialeto::sgbds();
 }
 
 QString RegrasConfigConexao::sgbdConfigurado()
@@ -139,7 +139,7 @@ QString RegrasConfigConexao::sgbdConfigurado()
 
 QString RegrasConfigConexao::arquivoParametros(const QString& sgbd)
 {
-    const QString banco = TDialeto::doSgbd(sgbd);
+    const QString banco = Dialeto::doSgbd(sgbd);
     if (banco.isEmpty())
         return {};
     return PastaDoExecutavel() + procuraDriver(banco)->fileStem + QStringLiteral("_DBExpress_conn.txt");
@@ -168,7 +168,7 @@ int separadoresDeServidor(const QString& valor)
 
 RegrasConfigConexao::ServidorEBanco RegrasConfigConexao::separa(const QStringList& linhas, const QString& sgbd)
 {
-    const TDialeto* dialeto = dialetoDoSgbd(sgbd);
+    const Dialeto* dialeto = dialetoDoSgbd(sgbd);
     ServidorEBanco valores;
     if (!dialeto)
         return valores;
@@ -222,7 +222,7 @@ void RegrasConfigConexao::testa(TSQLConnection& conexao, const QString& sgbd, co
                           const QString& caminho)
 {
     conexao.Close();
-    const QString banco = TDialeto::doSgbd(sgbd);
+    const QString banco = Dialeto::doSgbd(sgbd);
     if (banco.isEmpty())
         throw Erro(QStringLiteral("O banco \"%1\" não tem arquivo de parâmetros de conexão").arg(sgbd));
     conexao.configuraDriver(*procuraDriver(banco));
@@ -288,7 +288,7 @@ QStringList RegrasConfigConexao::arquivosExpostos()
 {
     QStringList expostos;
     int quantidade = 0;
-    const TDriverInfo* linhas = tabelaDrivers(&quantidade);
+    const DriverInfo* linhas = tabelaDrivers(&quantidade);
     for (int i = 0; i < quantidade; ++i) {
         for (const QString& sufixo : {QStringLiteral("_DBExpress_conn.txt"), QStringLiteral("_DBExpress2_conn.txt")}) {
             const QFileInfo info(PastaDoExecutavel() + linhas[i].fileStem + sufixo);

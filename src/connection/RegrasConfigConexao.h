@@ -8,7 +8,7 @@ class TSQLConnection;
 /// The rules of the connection setup dialog (`TFConfigConexao`), which only shows them: what it
 /// reads at creation, how a test configures the store connection and how a confirmation
 /// rewrites the parameter file of the chosen server kind. Server kinds are those of
-/// "Conexao.ini" (`TDialeto::sgbds`): "MYSQL" and "FIREBIRD".
+/// "Conexao.ini" (`Dialeto::sgbds`): "MYSQL" and "FIREBIRD".
 class RegrasConfigConexao {
 public:
     RegrasConfigConexao() = delete;

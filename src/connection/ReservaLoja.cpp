@@ -70,7 +70,7 @@ bool ehOcupada(const StatusFirebird& s)
 
 }  // namespace
 
-struct TReservaLoja::Firebird {
+struct ReservaLoja::Firebird {
     isc_db_handle banco = 0;
     isc_tr_handle transacao = 0;
     QString nomeBanco;  // the "Database" it was attached with
@@ -240,23 +240,23 @@ struct TReservaLoja::Firebird {
     }
 };
 
-TReservaLoja::TReservaLoja(TSQLConnection& conexao) : m_conexao(conexao) {}
+ReservaLoja::ReservaLoja(TSQLConnection& conexao) : m_conexao(conexao) {}
 
-TReservaLoja::~TReservaLoja()
+ReservaLoja::~ReservaLoja()
 {
     libera();
 }
 
-TReservaLoja::Resultado TReservaLoja::toma(int empresa)
+ReservaLoja::Resultado ReservaLoja::toma(int empresa)
 {
     if (!m_conexao.Connected())
         throw Erro(QStringLiteral("sem conexão com o banco"));
     switch (m_conexao.dialeto().reserva()) {
-    case TDialeto::Reserva::TravaNomeada:
+    case Dialeto::Reserva::TravaNomeada:
         return tomaMySql(empresa);
-    case TDialeto::Reserva::LinhaSemEspera:
+    case Dialeto::Reserva::LinhaSemEspera:
         return tomaFirebird(empresa);
-    case TDialeto::Reserva::Nenhuma:
+    case Dialeto::Reserva::Nenhuma:
         break;
     }
     throw Erro(QStringLiteral("o banco %1 não oferece como reservar a loja").arg(m_conexao.dialeto().nome()));
@@ -282,7 +282,7 @@ QSqlRecord linhaMySql(const QSqlDatabase& banco, const QString& sql, const QStri
 
 }  // namespace
 
-TReservaLoja::Resultado TReservaLoja::tomaMySql(int empresa)
+ReservaLoja::Resultado ReservaLoja::tomaMySql(int empresa)
 {
     const QString banco = linhaMySql(m_conexao.banco(), QStringLiteral("SELECT LOWER(DATABASE())")).value(0).toString();
     m_descricao = QStringLiteral("banco %1, empresa %2").arg(banco).arg(empresa);
@@ -320,7 +320,7 @@ TReservaLoja::Resultado TReservaLoja::tomaMySql(int empresa)
     return Resultado::Tomada;
 }
 
-TReservaLoja::Resultado TReservaLoja::tomaFirebird(int empresa)
+ReservaLoja::Resultado ReservaLoja::tomaFirebird(int empresa)
 {
     m_descricao = QStringLiteral("banco %1, empresa %2").arg(m_conexao.parametro(QStringLiteral("Database"))).arg(empresa);
     if (m_tomada)
@@ -368,7 +368,7 @@ TReservaLoja::Resultado TReservaLoja::tomaFirebird(int empresa)
     }
 }
 
-void TReservaLoja::libera()
+void ReservaLoja::libera()
 {
     if (!m_tomada)
         return;

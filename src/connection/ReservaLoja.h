@@ -17,14 +17,14 @@ class TSQLConnection;
 /// written by a NO WAIT transaction of a second attachment held open for the pass; another
 /// importer's write of the same row is refused at once. The engine frees it when the process or
 /// its attachment dies. The table is created on first use.
-class TReservaLoja {
+class ReservaLoja {
 public:
     enum class Resultado { Tomada, Ocupada };
 
-    explicit TReservaLoja(TSQLConnection& conexao);
-    ~TReservaLoja();
-    TReservaLoja(const TReservaLoja&) = delete;
-    TReservaLoja& operator=(const TReservaLoja&) = delete;
+    explicit ReservaLoja(TSQLConnection& conexao);
+    ~ReservaLoja();
+    ReservaLoja(const ReservaLoja&) = delete;
+    ReservaLoja& operator=(const ReservaLoja&) = delete;
 
     /// Claims the store for company `empresa` (already claimed by this program: taken again).
     /// `Ocupada` when another importer holds it. Raises `Erro` when the database cannot be

@@ -53,7 +53,7 @@ TFDataModule::~TFDataModule()
 
 void TFDataModule::conectaPeloSgbd()
 {
-    const QString banco = TDialeto::doSgbd(SgbdBalcao);
+    const QString banco = Dialeto::doSgbd(SgbdBalcao);
     if (!banco.isEmpty())
         TDBExpress::Conectar(banco, banco);
 }
@@ -62,7 +62,7 @@ void TFDataModule::DataModuleCreate()
 {
     SgbdBalcao = ConexaoIni::bdBalcao();
     IdEmpresa = ConexaoIni::codEmpresa();
-    if (TDialeto::doSgbd(SgbdBalcao).isEmpty()) {
+    if (Dialeto::doSgbd(SgbdBalcao).isEmpty()) {
         m_ultimaFalhaTick = QStringLiteral("Conexao.ini não indica o banco (SGBD/BDBalcao = \"%1\")").arg(SgbdBalcao);
         escreveLogPrograma(m_ultimaFalhaTick + QStringLiteral(": nenhuma conexão foi aberta"));
         SemConexaoNaPartida = true;
@@ -96,7 +96,7 @@ bool TFDataModule::ConectaBalcao()
     try {
         Conexao.Close();
         const QString sgbd = ConexaoIni::bdBalcao();
-        const QString banco = TDialeto::doSgbd(sgbd);
+        const QString banco = Dialeto::doSgbd(sgbd);
         if (banco.isEmpty())
             throw Erro(QStringLiteral("Conexao.ini não indica o banco (SGBD/BDBalcao = \"%1\")").arg(sgbd));
         TDBExpress::configura(Conexao, banco);

@@ -6,7 +6,7 @@
 #include "importing/LivroEstoque.h"
 #include "importing/ImportaController.h"
 #include "importing/LogImportacaoController.h"
-#include "session/LoteDaPassagem.h"
+#include "session/LoteDeArquivos.h"
 #include "platform/CaminhoWindows.h"
 #include "platform/Erro.h"
 #include "platform/LogPrograma.h"
@@ -208,7 +208,7 @@ bool copiaArquivoEstavel(const QString& remoto, const QString& local)
     return true;
 }
 
-TCicloImportacao::TCicloImportacao(TFDataModule& dataModule, ObservadorCiclo& observador, QObject* parent)
+CicloImportacao::CicloImportacao(TFDataModule& dataModule, ObservadorCiclo& observador, QObject* parent)
     : QObject(parent), m_dm(dataModule), m_observador(observador), m_copia(&copiaArquivoEstavel), m_reserva(dataModule.Conexao)
 {
     auto relogio = std::make_shared<QElapsedTimer>();
@@ -216,16 +216,16 @@ TCicloImportacao::TCicloImportacao(TFDataModule& dataModule, ObservadorCiclo& ob
     m_relogio = [relogio] { return relogio->elapsed(); };
     m_timeConexao.setInterval(kIntervaloMs);
     m_timeIntegracao.setInterval(kIntervaloMs);
-    connect(&m_timeConexao, &QTimer::timeout, this, &TCicloImportacao::timeConexaoTimer);
-    connect(&m_timeIntegracao, &QTimer::timeout, this, &TCicloImportacao::TimeIntegracaoTimer);
+    connect(&m_timeConexao, &QTimer::timeout, this, &CicloImportacao::timeConexaoTimer);
+    connect(&m_timeIntegracao, &QTimer::timeout, this, &CicloImportacao::TimeIntegracaoTimer);
 }
 
-void TCicloImportacao::inicia()
+void CicloImportacao::inicia()
 {
     m_timeConexao.start();
 }
 
-void TCicloImportacao::conectaAgora()
+void CicloImportacao::conectaAgora()
 {
     if (m_passando)
         return;
@@ -235,7 +235,7 @@ void TCicloImportacao::conectaAgora()
         m_timeConexao.start();
 }
 
-const std::vector<TCicloImportacao::TipoArquivo>& TCicloImportacao::tiposDaPassagem()
+const std::vector<CicloImportacao::TipoArquivo>& CicloImportacao::tiposDaPassagem()
 {
     static const std::vector<TipoArquivo> tipos = {
         {QStringLiteral("Cli"), QStringLiteral("Aguarde.. Importando Clientes e Fornecedores."), handlerDoTipo(QStringLiteral("Cli"))},
@@ -247,7 +247,7 @@ const std::vector<TCicloImportacao::TipoArquivo>& TCicloImportacao::tiposDaPassa
     return tipos;
 }
 
-QString TCicloImportacao::resolveNaPassagem(const QString& caminho) const
+QString CicloImportacao::resolveNaPassagem(const QString& caminho) const
 {
     if (!m_guardaCaminhos)
         return resolveCaminhoWindows(caminho);
@@ -257,23 +257,23 @@ QString TCicloImportacao::resolveNaPassagem(const QString& caminho) const
     return *achado;
 }
 
-QString TCicloImportacao::pastaDeTroca() const
+QString CicloImportacao::pastaDeTroca() const
 {
     return resolveNaPassagem(m_dm.RemoteAppPath + QStringLiteral("EMPRESA") + QString::number(m_dm.Empresa.Id()) +
                                  QStringLiteral("\\"));
 }
 
-QString TCicloImportacao::pastaDeTrabalho()
+QString CicloImportacao::pastaDeTrabalho()
 {
     return PastaDoExecutavel() + QStringLiteral("Script");
 }
 
-void TCicloImportacao::defineRelogio(std::function<qint64()> relogio)
+void CicloImportacao::defineRelogio(std::function<qint64()> relogio)
 {
     m_relogio = std::move(relogio);
 }
 
-bool TCicloImportacao::emPausa(const QString& chave, const QFileInfo& remoto)
+bool CicloImportacao::emPausa(const QString& chave, const QFileInfo& remoto)
 {
     const auto falha = m_falhas.find(chave);
     if (falha == m_falhas.end())
@@ -290,7 +290,7 @@ bool TCicloImportacao::emPausa(const QString& chave, const QFileInfo& remoto)
     return m_relogio() < falha->proximaMs;
 }
 
-bool TCicloImportacao::anotaFalha(const QString& chave, const QString& nome, qint64 tamanho, const QDateTime& modificado,
+bool CicloImportacao::anotaFalha(const QString& chave, const QString& nome, qint64 tamanho, const QDateTime& modificado,
                                   const QStringList& registros, bool passageira)
 {
     const qint64 agora = m_relogio();
@@ -328,7 +328,7 @@ bool TCicloImportacao::anotaFalha(const QString& chave, const QString& nome, qin
     return false;
 }
 
-void TCicloImportacao::anotaSemaforo()
+void CicloImportacao::anotaSemaforo()
 {
     if (m_dm.RemoteAppPath.isEmpty())
         return;
@@ -345,7 +345,7 @@ void TCicloImportacao::anotaSemaforo()
                                      .arg(QDir::toNativeSeparators(semaforo)));
 }
 
-bool TCicloImportacao::tomaPastaDeTroca()
+bool CicloImportacao::tomaPastaDeTroca()
 {
     if (m_dm.RemoteAppPath.isEmpty())
         return true;  // the pickup itself reports the missing exchange root
@@ -381,9 +381,9 @@ bool TCicloImportacao::tomaPastaDeTroca()
     return true;
 }
 
-bool TCicloImportacao::tomaLoja()
+bool CicloImportacao::tomaLoja()
 {
-    TReservaLoja::Resultado resultado;
+    ReservaLoja::Resultado resultado;
     try {
         resultado = m_reserva.toma(m_dm.Empresa.Id());
     } catch (const Erro& erro) {
@@ -396,7 +396,7 @@ bool TCicloImportacao::tomaLoja()
         return false;
     }
     m_falhaReserva.clear();
-    if (resultado == TReservaLoja::Resultado::Ocupada) {
+    if (resultado == ReservaLoja::Resultado::Ocupada) {
         if (!m_lojaOcupada) {
             m_lojaOcupada = true;
             m_observador.lojaOcupada(true);
@@ -422,7 +422,7 @@ bool TCicloImportacao::tomaLoja()
     return true;
 }
 
-void TCicloImportacao::limpaMarcasOrfas()
+void CicloImportacao::limpaMarcasOrfas()
 {
     // Marks are removed with their files; one can only be left behind by an earlier run (or an
     // earlier version) or by a removal that failed, so the table is looked at only then, not at
@@ -457,7 +457,7 @@ void TCicloImportacao::limpaMarcasOrfas()
     }
 }
 
-void TCicloImportacao::limpaPastaDeTrabalho()
+void CicloImportacao::limpaPastaDeTrabalho()
 {
     const QDate hoje = QDate::currentDate();
     if (m_ultimaLimpeza == hoje)
@@ -484,12 +484,12 @@ void TCicloImportacao::limpaPastaDeTrabalho()
                                .arg(kIdadeCopiaDias));
 }
 
-void TCicloImportacao::defineCopia(std::function<bool(const QString&, const QString&)> copia)
+void CicloImportacao::defineCopia(std::function<bool(const QString&, const QString&)> copia)
 {
     m_copia = copia ? std::move(copia) : std::function<bool(const QString&, const QString&)>(&copiaArquivoEstavel);
 }
 
-bool TCicloImportacao::garanteContextoDaEmpresa()
+bool CicloImportacao::garanteContextoDaEmpresa()
 {
     if (m_dm.EmpresaCarregada)
         return true;
@@ -499,7 +499,7 @@ bool TCicloImportacao::garanteContextoDaEmpresa()
     return m_dm.EmpresaCarregada;
 }
 
-void TCicloImportacao::timeConexaoTimer()
+void CicloImportacao::timeConexaoTimer()
 {
     if (m_passando)
         return;
@@ -528,7 +528,7 @@ void TCicloImportacao::timeConexaoTimer()
     m_observador.textoConexao(QStringLiteral("Localizando Movimentos e Cadastros..."));
 }
 
-void TCicloImportacao::TimeIntegracaoTimer()
+void CicloImportacao::TimeIntegracaoTimer()
 {
     if (m_passando)
         return;
@@ -548,13 +548,13 @@ void TCicloImportacao::TimeIntegracaoTimer()
         m_timeConexao.start();
 }
 
-void TCicloImportacao::avancaProgresso()
+void CicloImportacao::avancaProgresso()
 {
     ++m_posicao;
     m_observador.progresso(m_minimo, m_maximo, m_posicao);
 }
 
-bool TCicloImportacao::garanteEstruturas()
+bool CicloImportacao::garanteEstruturas()
 {
     if (m_estruturasProntas)
         return true;
@@ -578,12 +578,12 @@ bool TCicloImportacao::garanteEstruturas()
     return true;
 }
 
-bool TCicloImportacao::podePassar() const
+bool CicloImportacao::podePassar() const
 {
     return m_conectado && m_dm.EmpresaCarregada && m_estruturasProntas && m_dm.Conexao.Connected() && !m_dm.Conexao.perdida();
 }
 
-bool TCicloImportacao::ExecutarImportacao()
+bool CicloImportacao::ExecutarImportacao()
 {
     m_passando = true;
     m_guardaCaminhos = true;
@@ -637,10 +637,10 @@ bool TCicloImportacao::ExecutarImportacao()
     return true;
 }
 
-void TCicloImportacao::arquivosConfirmados(const std::vector<TLoteDaPassagem::Arquivo>& arquivos)
+void CicloImportacao::arquivosConfirmados(const std::vector<LoteDeArquivos::Arquivo>& arquivos)
 {
     QStringList apagados;
-    for (const TLoteDaPassagem::Arquivo& arquivo : arquivos) {
+    for (const LoteDeArquivos::Arquivo& arquivo : arquivos) {
         const QString tipo = arquivo.chave.section(u'/', 0, 0);
         if (!arquivo.nota.isEmpty())
             escreveLogPrograma(arquivo.nota);
@@ -665,7 +665,7 @@ void TCicloImportacao::arquivosConfirmados(const std::vector<TLoteDaPassagem::Ar
         m_marcasConferidas = false;
 }
 
-bool TCicloImportacao::apagaSeForOImportado(const TLoteDaPassagem::Arquivo& arquivo)
+bool CicloImportacao::apagaSeForOImportado(const LoteDeArquivos::Arquivo& arquivo)
 {
     const QFileInfo agora(arquivo.remoto);
     if (!agora.exists() && !agora.isSymLink())
@@ -690,7 +690,7 @@ bool TCicloImportacao::apagaSeForOImportado(const TLoteDaPassagem::Arquivo& arqu
     return true;
 }
 
-bool TCicloImportacao::assentado(const QString& chave, const QFileInfo& remoto)
+bool CicloImportacao::assentado(const QString& chave, const QFileInfo& remoto)
 {
     // A file written less than this long ago may still be growing: it waits for the next pass.
     // A time stamp from a clock ahead of this machine's (a share, a till) would hold the file
@@ -712,12 +712,12 @@ bool TCicloImportacao::assentado(const QString& chave, const QFileInfo& remoto)
     return true;
 }
 
-void TCicloImportacao::defineIdadeMinimaMs(qint64 idadeMs)
+void CicloImportacao::defineIdadeMinimaMs(qint64 idadeMs)
 {
     idadeMinimaAtualMs = std::max<qint64>(0, idadeMs);
 }
 
-bool TCicloImportacao::ImportaPDV(const QString& TipoArquivo)
+bool CicloImportacao::ImportaPDV(const QString& TipoArquivo)
 {
     const bool jaPassando = m_passando;
     m_passando = true;
@@ -736,7 +736,7 @@ bool TCicloImportacao::ImportaPDV(const QString& TipoArquivo)
     return continua;
 }
 
-std::optional<QStringList> TCicloImportacao::arquivosATomar(const QString& tipo)
+std::optional<QStringList> CicloImportacao::arquivosATomar(const QString& tipo)
 {
     QDir().mkpath(pastaDeTrabalho());
     const QString troca = pastaDeTroca();
@@ -756,19 +756,19 @@ std::optional<QStringList> TCicloImportacao::arquivosATomar(const QString& tipo)
     return nomes;
 }
 
-bool TCicloImportacao::semaforoPresente() const
+bool CicloImportacao::semaforoPresente() const
 {
     return QFileInfo::exists(resolveNaPassagem(m_dm.RemoteAppPath + QStringLiteral("Semaforo")));
 }
 
-bool TCicloImportacao::tomaArquivos(const QString& tipo, const QStringList& nomes, QString& copiaLocal)
+bool CicloImportacao::tomaArquivos(const QString& tipo, const QStringList& nomes, QString& copiaLocal)
 {
     bool continua = true;
     const QString troca = pastaDeTroca();
     const QString trabalho = pastaDeTrabalho();
     const bool temHandler = static_cast<bool>(handlerDoTipo(tipo));
     // Imported files leave the exchange folder once their batch is committed, never before.
-    TLoteDaPassagem lote(m_dm.Conexao, [this](const std::vector<TLoteDaPassagem::Arquivo>& arquivos) {
+    LoteDeArquivos lote(m_dm.Conexao, [this](const std::vector<LoteDeArquivos::Arquivo>& arquivos) {
         arquivosConfirmados(arquivos);
     });
     QElapsedTimer cessao;
@@ -779,7 +779,7 @@ bool TCicloImportacao::tomaArquivos(const QString& tipo, const QStringList& nome
         m_observador.progresso(m_minimo, m_maximo, m_posicao);
         // The listed name is used as it stands: never split, never resolved.
         copiaLocal = trabalho + u'/' + nome;
-        std::optional<TLoteDaPassagem::Arquivo> entrega;
+        std::optional<LoteDeArquivos::Arquivo> entrega;
         if (temHandler)
             entrega = copiaEntrega(tipo, nome, QDir(troca).filePath(nome), copiaLocal);
         if (entrega) {
@@ -808,7 +808,7 @@ bool TCicloImportacao::tomaArquivos(const QString& tipo, const QStringList& nome
     return continua;
 }
 
-std::optional<TLoteDaPassagem::Arquivo> TCicloImportacao::copiaEntrega(const QString& tipo, const QString& nome,
+std::optional<LoteDeArquivos::Arquivo> CicloImportacao::copiaEntrega(const QString& tipo, const QString& nome,
                                                                       const QString& remoto, const QString& copiaLocal)
 {
     const QString chave = tipo + u'/' + nome;
@@ -818,7 +818,7 @@ std::optional<TLoteDaPassagem::Arquivo> TCicloImportacao::copiaEntrega(const QSt
     if (semaforoPresente() || !antes.exists() || emPausa(chave, antes) || !assentado(chave, antes) ||
         !m_copia(remoto, copiaLocal) || !mesmoArquivo(antes, QFileInfo(remoto)))
         return std::nullopt;
-    TLoteDaPassagem::Arquivo entrega;
+    LoteDeArquivos::Arquivo entrega;
     entrega.tipo = tipo;
     entrega.nome = nome;
     entrega.chave = chave;
@@ -830,12 +830,12 @@ std::optional<TLoteDaPassagem::Arquivo> TCicloImportacao::copiaEntrega(const QSt
     return entrega;
 }
 
-ContextoEmpresa TCicloImportacao::contextoDaEmpresa() const
+ContextoEmpresa CicloImportacao::contextoDaEmpresa() const
 {
     return ContextoEmpresa::de(m_dm.Empresa.Id(), m_dm.Parametros.Diversos());
 }
 
-TCicloImportacao::Tentativa TCicloImportacao::tentaImportar(const TLoteDaPassagem::Arquivo& entrega)
+CicloImportacao::Tentativa CicloImportacao::tentaImportar(const LoteDeArquivos::Arquivo& entrega)
 {
     Tentativa tentativa;
     tentativa.arquivo = std::make_unique<ContextoArquivo>(m_dm.Conexao, contextoDaEmpresa(), entrega.copia, entrega.identidade);
@@ -861,7 +861,7 @@ TCicloImportacao::Tentativa TCicloImportacao::tentaImportar(const TLoteDaPassage
     return tentativa;
 }
 
-TCicloImportacao::ResultadoArquivo TCicloImportacao::importaArquivo(TLoteDaPassagem& lote, TLoteDaPassagem::Arquivo entrega)
+CicloImportacao::ResultadoArquivo CicloImportacao::importaArquivo(LoteDeArquivos& lote, LoteDeArquivos::Arquivo entrega)
 {
     lote.antesDoArquivo();
     // Everything the file costs the database, its import-log rows included, is one watched

@@ -14,7 +14,7 @@
 #include "importing/LeituraArquivo.h"
 #include "platform/LogPrograma.h"
 #include "platform/TravaPasta.h"
-#include "session/LoteDaPassagem.h"
+#include "session/LoteDeArquivos.h"
 
 #include <functional>
 #include <memory>
@@ -118,7 +118,7 @@ private:
 /// tick runs one import pass over the five kinds and disarms it. Ticks that fall while a pass
 /// runs (the pass lets pending events run) are ignored: a pass never nests and the connection
 /// is never re-opened under it.
-class TCicloImportacao : public QObject {
+class CicloImportacao : public QObject {
     Q_OBJECT
 public:
     /// A kind of interchange file: its extension, its status text and its handler.
@@ -128,7 +128,7 @@ public:
         HandlerArquivo handler;
     };
 
-    TCicloImportacao(TFDataModule& dataModule, ObservadorCiclo& observador, QObject* parent = nullptr);
+    CicloImportacao(TFDataModule& dataModule, ObservadorCiclo& observador, QObject* parent = nullptr);
 
     /// Starts the connection timer (the integration timer starts disabled).
     void inicia();
@@ -206,12 +206,12 @@ private:
     bool tomaArquivos(const QString& tipo, const QStringList& nomes, QString& copiaLocal);
     /// The delivery of one listed file, copied to `copiaLocal`: none when it is not to be taken
     /// in this pass (the semaphore, a pause after failures, too young, changing while copied).
-    std::optional<TLoteDaPassagem::Arquivo> copiaEntrega(const QString& tipo, const QString& nome, const QString& remoto,
+    std::optional<LoteDeArquivos::Arquivo> copiaEntrega(const QString& tipo, const QString& nome, const QString& remoto,
                                                         const QString& copiaLocal);
     enum class ResultadoArquivo { Importado, Falhou, FalhouPorConcorrencia };
     /// One delivery through its handler, in `lote`: an imported file waits in it, a failed one is
     /// noted. A failure beside other files is tried once more alone.
-    ResultadoArquivo importaArquivo(TLoteDaPassagem& lote, TLoteDaPassagem::Arquivo entrega);
+    ResultadoArquivo importaArquivo(LoteDeArquivos& lote, LoteDeArquivos::Arquivo entrega);
     /// One attempt at a file: the file's own object (its held import-log rows), the program-log
     /// lines it wrote (held), and what the handler said.
     struct Tentativa {
@@ -220,7 +220,7 @@ private:
         ResultadoImportacao resultado;
         bool concorrencia = false;  // failed because another session got in the way
     };
-    Tentativa tentaImportar(const TLoteDaPassagem::Arquivo& entrega);
+    Tentativa tentaImportar(const LoteDeArquivos::Arquivo& entrega);
     bool semaforoPresente() const;
     /// After a tick that connected: the program's own tables are there (the stock ledger) and the
     /// delivery marks are indexed, once per database reached; false (said once) when the ledger
@@ -233,10 +233,10 @@ private:
     bool tomaPastaDeTroca();
     /// The files of a committed batch: each deleted from the exchange folder when it still is
     /// what was imported, its failures forgotten; then the marks of the deleted ones removed.
-    void arquivosConfirmados(const std::vector<TLoteDaPassagem::Arquivo>& arquivos);
+    void arquivosConfirmados(const std::vector<LoteDeArquivos::Arquivo>& arquivos);
     /// Deletes a committed file unless it changed since its copy (size, time stamp, content);
     /// true when it is gone.
-    bool apagaSeForOImportado(const TLoteDaPassagem::Arquivo& arquivo);
+    bool apagaSeForOImportado(const LoteDeArquivos::Arquivo& arquivo);
     /// Claims the store in its database for the pass; false (said once) when another importer
     /// holds it, or when the claim cannot be asked.
     bool tomaLoja();
@@ -270,7 +270,7 @@ private:
     QString m_notaPendente;
     TravaPasta m_trava;
     QString m_avisoTrava;
-    TReservaLoja m_reserva;
+    ReservaLoja m_reserva;
     bool m_lojaOcupada = false;
     bool m_avisouLojaOcupada = false;  // the program log said so for the present episode
     qint64 m_ultimoAvisoLojaMs = -1;

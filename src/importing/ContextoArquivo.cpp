@@ -1,7 +1,7 @@
 #include "importing/ContextoArquivo.h"
 
 #include "session/TSQLConnection.h"
-#include "session/TransacaoArquivo.h"
+#include "session/TransacaoDoArquivo.h"
 #include "platform/LogPrograma.h"
 
 ContextoEmpresa ContextoEmpresa::de(int id, const QString& diversos)
@@ -19,7 +19,7 @@ ContextoArquivo::ContextoArquivo(TSQLConnection& conexao, ContextoEmpresa empres
 {
 }
 
-TTransacaoArquivo* ContextoArquivo::transacao() const
+TransacaoDoArquivo* ContextoArquivo::transacao() const
 {
     return m_conexao.transacaoArquivo();
 }

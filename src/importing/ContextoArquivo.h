@@ -11,7 +11,7 @@
 #include <vector>
 
 class TSQLConnection;
-class TTransacaoArquivo;
+class TransacaoDoArquivo;
 
 namespace livro {
 class Origem;
@@ -77,7 +77,7 @@ public:
     const QString& identidade() const { return m_identidade; }
 
     /// The file's transaction, while one runs on its connection; nullptr otherwise.
-    TTransacaoArquivo* transacao() const;
+    TransacaoDoArquivo* transacao() const;
 
     /// The line being consumed (the record after its tag) and the text a failure of it writes
     /// to the import log. The pickup starts the log text with the one the previous file left.

@@ -21,7 +21,7 @@ QString quando(const QDateTime& momento, const QDateTime& agora)
 QStringList tiposEmOrdem(const std::map<QString, EstadoIntegrador::Contagem>& porTipo)
 {
     QStringList tipos;
-    for (const TCicloImportacao::TipoArquivo& tipo : TCicloImportacao::tiposDaPassagem()) {
+    for (const CicloImportacao::TipoArquivo& tipo : CicloImportacao::tiposDaPassagem()) {
         if (porTipo.count(tipo.tipo))
             tipos << tipo.tipo;
     }

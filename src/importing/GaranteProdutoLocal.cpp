@@ -1,6 +1,6 @@
 #include "importing/GaranteProdutoLocal.h"
 
-#include "session/TransacaoArquivo.h"
+#include "session/TransacaoDoArquivo.h"
 #include "session/TSQLConnection.h"
 #include "session/VigiaChamadas.h"
 #include "persistence/Biblioteca.h"

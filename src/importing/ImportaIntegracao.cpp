@@ -11,7 +11,7 @@
 
 ResultadoImportacao TImportaController::ImportaDadosDoPDV(ContextoArquivo& arquivo)
 {
-    TOpcoesLeitura opcoes;
+    OpcoesLeitura opcoes;
     opcoes.cedeEventos = false;
     opcoes.capturaFalhas = false;
     opcoes.transacao = false;

@@ -1,7 +1,7 @@
 #include "importing/LeituraArquivo.h"
 
 #include "session/TSQLConnection.h"
-#include "session/TransacaoArquivo.h"
+#include "session/TransacaoDoArquivo.h"
 #include "importing/ImportaController.h"
 #include "persistence/Biblioteca.h"
 #include "platform/Erro.h"
@@ -88,8 +88,8 @@ private:
     QElapsedTimer m_relogio;
 };
 
-void leTudo(ContextoArquivo& estado, const std::vector<TTipoRegistro>& tipos, const std::function<void()>& gravaAoFinal,
-            const TOpcoesLeitura& opcoes, Cessao& cessao)
+void leTudo(ContextoArquivo& estado, const std::vector<TipoRegistro>& tipos, const std::function<void()>& gravaAoFinal,
+            const OpcoesLeitura& opcoes, Cessao& cessao)
 {
     const QString& caminho = estado.caminho();
     QFile arquivo(caminho);
@@ -97,7 +97,7 @@ void leTudo(ContextoArquivo& estado, const std::vector<TTipoRegistro>& tipos, co
         throw Erro(QStringLiteral("Não foi possível abrir %1: %2")
                        .arg(QDir::toNativeSeparators(caminho), arquivo.errorString()));
 
-    std::optional<TTransacaoArquivo> transacao;
+    std::optional<TransacaoDoArquivo> transacao;
     if (opcoes.transacao && TransacaoPorArquivo()) {
         if (!estado.conexao().Connected())
             throw Erro(QStringLiteral("Sem conexão com o banco: o arquivo fica para a próxima passagem"));
@@ -119,7 +119,7 @@ void leTudo(ContextoArquivo& estado, const std::vector<TTipoRegistro>& tipos, co
         estado.TextoLog = linha.left(kTamanhoTextoLog);
         estado.LinhaAtual = std::move(linha);
         const QString tag = ExtraiCampo(barra, estado.LinhaAtual);
-        for (const TTipoRegistro& tipo : tipos) {
+        for (const TipoRegistro& tipo : tipos) {
             if (tag == tipo.tag) {
                 temRegistroDoTipo = true;
                 temCabecalho = temCabecalho || tag == opcoes.tagCabecalho;
@@ -144,8 +144,8 @@ void leTudo(ContextoArquivo& estado, const std::vector<TTipoRegistro>& tipos, co
 
 }  // namespace
 
-ResultadoImportacao LeArquivoIntercambio(ContextoArquivo& arquivo, const std::vector<TTipoRegistro>& tipos,
-                                         const std::function<void()>& gravaAoFinal, const TOpcoesLeitura& opcoes)
+ResultadoImportacao LeArquivoIntercambio(ContextoArquivo& arquivo, const std::vector<TipoRegistro>& tipos,
+                                         const std::function<void()>& gravaAoFinal, const OpcoesLeitura& opcoes)
 {
     Cessao cessao(opcoes.cedeEventos);
     cessao.agora();
@@ -192,9 +192,9 @@ ResultadoImportacao importaAvulso(TSQLConnection& conexao, const ContextoEmpresa
     return resultado;
 }
 
-TOpcoesLeitura comCabecalho(const QString& tag)
+OpcoesLeitura comCabecalho(const QString& tag)
 {
-    TOpcoesLeitura opcoes;
+    OpcoesLeitura opcoes;
     opcoes.tagCabecalho = tag;
     return opcoes;
 }

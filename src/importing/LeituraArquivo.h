@@ -8,12 +8,12 @@
 #include <vector>
 
 /// A record kind of an interchange file: its tag and what is done with the rest of its line.
-struct TTipoRegistro {
+struct TipoRegistro {
     QString tag;
     std::function<void(QString& tupla)> preenche;
 };
 
-struct TOpcoesLeitura {
+struct OpcoesLeitura {
     /// Yield to the event loop as the file is read (not for the "txt" kind).
     bool cedeEventos = true;
     /// Catch every failure: log the log text and give false. Without it a failure leaves.
@@ -33,12 +33,12 @@ struct TOpcoesLeitura {
 /// blank lines, counts the others in the file's `RegistrosLidos`, sets its log text to the first 250 characters of each other line, takes the tag
 /// off with `ExtraiCampo` and hands the rest to the kind whose tag matches exactly. After the
 /// last line `gravaAoFinal` does the kind's writes. Everything runs in the file's transaction
-/// (`TTransacaoArquivo`) on the file's connection, with the file's delivery mark, committed only
+/// (`TransacaoDoArquivo`) on the file's connection, with the file's delivery mark, committed only
 /// when all of it went through and the transaction is still the one begun. Imported when the file
 /// was committed; on a failure, the reason, one import-log row held in the file with the log text
 /// of that moment, and nothing of the file left in the database.
-ResultadoImportacao LeArquivoIntercambio(ContextoArquivo& arquivo, const std::vector<TTipoRegistro>& tipos,
-                                         const std::function<void()>& gravaAoFinal, const TOpcoesLeitura& opcoes = {});
+ResultadoImportacao LeArquivoIntercambio(ContextoArquivo& arquivo, const std::vector<TipoRegistro>& tipos,
+                                         const std::function<void()>& gravaAoFinal, const OpcoesLeitura& opcoes = {});
 
 using HandlerArquivo = std::function<ResultadoImportacao(ContextoArquivo&)>;
 
@@ -48,5 +48,5 @@ ResultadoImportacao importaAvulso(TSQLConnection& conexao, const ContextoEmpresa
                                   const HandlerArquivo& handler, const QString& identidade = {});
 
 /// The options of a movement file headed by the record `tag`.
-TOpcoesLeitura comCabecalho(const QString& tag);
+OpcoesLeitura comCabecalho(const QString& tag);
 

@@ -3,7 +3,7 @@
 #include "importing/ContextoArquivo.h"
 #include "session/Dialeto.h"
 #include "session/TSQLConnection.h"
-#include "session/TransacaoArquivo.h"
+#include "session/TransacaoDoArquivo.h"
 #include "session/VigiaChamadas.h"
 #include "importing/ImportaController.h"
 #include "persistence/ComandoSql.h"
@@ -44,7 +44,7 @@ QVariantList valoresDa(const LinhaLivro& l)
 }
 
 /// The insert of `linhas` ledger rows in one statement, in the dialect's form.
-QString textoDoGrupo(std::size_t linhas, const TDialeto& dialeto)
+QString textoDoGrupo(std::size_t linhas, const Dialeto& dialeto)
 {
     QStringList colunas;
     QStringList tipos;
@@ -64,7 +64,7 @@ void enviaPendentes(ContextoArquivo& arquivo)
     linhas.swap(arquivo.livroPendente);
     if (linhas.empty())
         return;
-    const TDialeto& dialeto = arquivo.conexao().dialeto();
+    const Dialeto& dialeto = arquivo.conexao().dialeto();
     std::size_t feitas = 0;
     for (const std::size_t tamanho : kGrupos) {
         while (linhas.size() - feitas >= tamanho) {
@@ -82,7 +82,7 @@ void insere(ContextoArquivo& arquivo, const Origem& fonte, const QString& tabela
 {
     LinhaLivro linha{QString(fonte.tipo()), fonte.uid(), tabela, empresa, produto, local, cor, tamanho, quantidade,
                      QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))};
-    TTransacaoArquivo* transacao = arquivo.transacao();
+    TransacaoDoArquivo* transacao = arquivo.transacao();
     if (!transacao) {
         // Outside a file's transaction nothing would send rows held back: each goes at once.
         ExecutaSqlPosicional(arquivo.conexao(), textoDoGrupo(1, arquivo.conexao().dialeto()), valoresDa(linha))->finish();
@@ -187,7 +187,7 @@ constexpr int kPrecisaoQuantidade = 18;
 /// A ledger created by an earlier version, with a narrower QUANTIDADE, is widened.
 void alargaQuantidade(TSQLConnection& conexao)
 {
-    const TDialeto& dialeto = conexao.dialeto();
+    const Dialeto& dialeto = conexao.dialeto();
     const auto consulta =
         ExecutaSql(conexao, dialeto.precisaoColunaSql(QStringLiteral("INTEGRACAO_ESTOQUE"), QStringLiteral("QUANTIDADE")));
     const int precisao = proximaLinha(*consulta) ? consulta->value(0).toInt() : 0;
@@ -207,7 +207,7 @@ void alargaQuantidade(TSQLConnection& conexao)
 
 void garanteTabela(TSQLConnection& conexao)
 {
-    const TDialeto& dialeto = conexao.dialeto();
+    const Dialeto& dialeto = conexao.dialeto();
     const auto consulta = ExecutaSql(conexao, dialeto.contaTabelaSql(QStringLiteral("INTEGRACAO_ESTOQUE")));
     const bool existe = proximaLinha(*consulta) && consulta->value(0).toInt() > 0;
     consulta->finish();

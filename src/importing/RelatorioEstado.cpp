@@ -158,7 +158,7 @@ QByteArray RelatorioEstado::metricas() const
     // Every kind of a pass has its series from the start, so that rates and alerts see a 0
     // rather than nothing; any other kind met shows too.
     std::set<QString> tipos;
-    for (const auto& tipo : TCicloImportacao::tiposDaPassagem())
+    for (const auto& tipo : CicloImportacao::tiposDaPassagem())
         tipos.insert(tipo.tipo);
     for (const auto& [tipo, totais] : e.totais())
         tipos.insert(tipo);

@@ -190,7 +190,7 @@ private:
         const QString banco = conexao.parametro(QStringLiteral("Database"));
         const QString usuario = conexao.parametro(QStringLiteral("User_Name"));
         // The kind checked by `configuracao`: a dialect of the driver table.
-        const TDialeto& dialeto = TDialeto::doBanco(TDialeto::doSgbd(ConexaoIni::bdBalcao()));
+        const Dialeto& dialeto = Dialeto::doBanco(Dialeto::doSgbd(ConexaoIni::bdBalcao()));
         if (!dialeto.servidorNoDatabase()) {
             const QString porta = conexao.parametro(QStringLiteral("Port"));
             return QStringLiteral("%1, servidor %2%3, banco %4, usuário %5")
@@ -275,7 +275,7 @@ private:
             QString nome;
         };
         std::vector<Esperando> todos;
-        for (const TCicloImportacao::TipoArquivo& tipo : TCicloImportacao::tiposDaPassagem()) {
+        for (const CicloImportacao::TipoArquivo& tipo : CicloImportacao::tiposDaPassagem()) {
             const QStringList nomes = arquivosDaPassagem(m_pasta, tipo.tipo);
             m_resultado.esperando.insert(tipo.tipo, static_cast<int>(nomes.size()));
             contagem << QStringLiteral("%1 %2").arg(tipo.tipo).arg(nomes.size());
@@ -321,7 +321,7 @@ private:
 
     void pastaDeTrabalho()
     {
-        const QString trabalho = TCicloImportacao::pastaDeTrabalho();
+        const QString trabalho = CicloImportacao::pastaDeTrabalho();
         const QFileInfo info(trabalho);
         // The pickup makes it when missing: then its parent must take it.
         const bool gravavel = info.exists() ? info.isDir() && info.isWritable()
@@ -337,7 +337,7 @@ private:
     VerificacaoInstalacao::Resultado m_resultado;
     TFDataModule m_dm;
     ObservadorVerificacao m_observador;
-    TCicloImportacao m_ciclo{m_dm, m_observador};
+    CicloImportacao m_ciclo{m_dm, m_observador};
     QString m_pasta;
 };
 

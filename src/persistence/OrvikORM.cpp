@@ -2,7 +2,7 @@
 #include "persistence/ValorVinculado.h"
 
 #include "session/TSQLConnection.h"
-#include "session/TransacaoArquivo.h"
+#include "session/TransacaoDoArquivo.h"
 #include "session/VigiaChamadas.h"
 #include "persistence/ComandoSql.h"
 #include "session/Dialeto.h"
@@ -56,7 +56,7 @@ struct ValorColuna {
 
 /// The value bound for a property, by the dialect: numbers as numbers under Firebird, every
 /// other value as its text.
-QVariant valorParaGravar(const TDialeto& dialeto, const TPropriedade& p, const TVO& objeto, const QString& texto)
+QVariant valorParaGravar(const Dialeto& dialeto, const TPropriedade& p, const TVO& objeto, const QString& texto)
 {
     if (dialeto.bindNumeros()) {
         if (p.Tipo == TTipoValor::Inteiro || p.Tipo == TTipoValor::Inteiro64)
@@ -70,7 +70,7 @@ QVariant valorParaGravar(const TDialeto& dialeto, const TPropriedade& p, const T
 
 /// The columns of an insert or update: non-transient columns in declaration order; an empty
 /// value text or "0000-00-00" is null; an "ID..." column whose value text is "0" is left out.
-std::vector<ValorColuna> colunasDoObjeto(const TDialeto& dialeto, const TVO& objeto)
+std::vector<ValorColuna> colunasDoObjeto(const Dialeto& dialeto, const TVO& objeto)
 {
     std::vector<ValorColuna> colunas;
     colunas.reserve(objeto.Descritor().Propriedades.size() + 1);  // + 1: the key of InserirComId
@@ -101,7 +101,7 @@ std::vector<ValorColuna> colunasDoObjeto(const TDialeto& dialeto, const TVO& obj
     return colunas;
 }
 
-QVariant valorDaChave(const TDialeto& dialeto, const TPropriedade& chave, const TVO& objeto)
+QVariant valorDaChave(const Dialeto& dialeto, const TPropriedade& chave, const TVO& objeto)
 {
     return valorParaGravar(dialeto, chave, objeto, TextoDaPropriedade(chave, objeto));
 }
@@ -188,17 +188,17 @@ int inteiroDe(TSQLConnection& c, const QString& sql)
     return valor;
 }
 
-int insereELeChave(TSQLConnection& c, TDialeto::Chave comoChave, const QString& sql, const QVariantList& valores, const QString& tabela,
+int insereELeChave(TSQLConnection& c, Dialeto::Chave comoChave, const QString& sql, const QVariantList& valores, const QString& tabela,
                     bool leChave);
 
 /// Insert with the columns given and the new key learnt the dialect's way. An insert whose key
 /// the database must generate and that yields none fails (inside a file, the whole file).
 /// `leChave` false: the caller gives the key itself and needs none back (nothing is asked for it
 /// where asking costs a statement).
-int insere(TSQLConnection& c, const TDialeto& dialeto, TDialeto::Chave comoChave, const QString& tabela,
+int insere(TSQLConnection& c, const Dialeto& dialeto, Dialeto::Chave comoChave, const QString& tabela,
            const std::vector<ValorColuna>& colunas, bool leChave = true)
 {
-    if (comoChave == TDialeto::Chave::Nenhuma)
+    if (comoChave == Dialeto::Chave::Nenhuma)
         throw Erro(QStringLiteral("Gravação em %1 recusada: o banco \"%2\" não sabe devolver a chave gravada")
                        .arg(tabela, dialeto.nome()));
     QVariantList valores;
@@ -221,7 +221,7 @@ int insere(TSQLConnection& c, const TDialeto& dialeto, TDialeto::Chave comoChave
                 texto += i > 0 ? QStringView(u", ?") : QStringView(u"?");
             texto += u')';
         }
-        if (comoChave == TDialeto::Chave::Returning)
+        if (comoChave == Dialeto::Chave::Returning)
             texto += QStringLiteral(" RETURNING ID");
         return texto;
     });
@@ -239,11 +239,11 @@ int insere(TSQLConnection& c, const TDialeto& dialeto, TDialeto::Chave comoChave
     throw Erro(motivo);
 }
 
-int insereELeChave(TSQLConnection& c, TDialeto::Chave comoChave, const QString& sql, const QVariantList& valores, const QString& tabela,
+int insereELeChave(TSQLConnection& c, Dialeto::Chave comoChave, const QString& sql, const QVariantList& valores, const QString& tabela,
                     bool leChave)
 {
     switch (comoChave) {
-    case TDialeto::Chave::Returning: {
+    case Dialeto::Chave::Returning: {
         try {
             const auto consulta = executa(c, sql, valores);
             if (!proximaLinha(*consulta))
@@ -257,7 +257,7 @@ int insereELeChave(TSQLConnection& c, TDialeto::Chave comoChave, const QString& 
             throw;
         }
     }
-    case TDialeto::Chave::LastInsertId: {
+    case Dialeto::Chave::LastInsertId: {
         // The client library holds the key the insert generated (what "select LAST_INSERT_ID()"
         // would report after it): no statement is sent for it.
         const auto consulta = executa(c, sql, valores);
@@ -267,10 +267,10 @@ int insereELeChave(TSQLConnection& c, TDialeto::Chave comoChave, const QString& 
         const qlonglong chave = gerada.toLongLong(&ok);
         return ok && chave > 0 && chave <= INT_MAX ? static_cast<int>(chave) : 0;
     }
-    case TDialeto::Chave::MaxId:
+    case Dialeto::Chave::MaxId:
         executa(c, sql, valores)->finish();
         return inteiroDe(c, QStringLiteral("select Max(id) as id from ") + tabela);
-    case TDialeto::Chave::Nenhuma:
+    case Dialeto::Chave::Nenhuma:
         break;
     }
     return 0;
@@ -391,21 +391,21 @@ QVariant TDBXReader::Value(const QString& nome) const
 
 int TOrvikORM::Inserir(TSQLConnection& conexao, const TVO& pObjeto)
 {
-    const TDialeto& dialeto = conexao.dialeto();
+    const Dialeto& dialeto = conexao.dialeto();
     return insere(conexao, dialeto, dialeto.chaveInserir(), tabelaDe(pObjeto.Descritor()).Name,
                   colunasDoObjeto(dialeto, pObjeto));
 }
 
 int TOrvikORM::InserirComId(TSQLConnection& conexao, const TVO& pObjeto, int Id)
 {
-    const TDialeto& dialeto = conexao.dialeto();
+    const Dialeto& dialeto = conexao.dialeto();
     // The key first, then the object's columns (room for the key is kept at their front).
     std::vector<ValorColuna> colunas = colunasDoObjeto(dialeto, pObjeto);
     colunas.insert(colunas.begin(),
                    {QStringLiteral("ID"), dialeto.bindNumeros() ? QVariant(Id) : QVariant(QString::number(Id))});
     insere(conexao, dialeto, dialeto.chaveInserir(), tabelaDe(pObjeto.Descritor()).Name, colunas, false);
     // The key stored is the one given, whatever the database reports as last generated.
-    return dialeto.chaveInserir() == TDialeto::Chave::Nenhuma ? 0 : Id;
+    return dialeto.chaveInserir() == Dialeto::Chave::Nenhuma ? 0 : Id;
 }
 
 bool TOrvikORM::Alterar(TSQLConnection& conexao, const TVO& pObjeto)
@@ -422,7 +422,7 @@ bool TOrvikORM::Alterar(TSQLConnection& conexao, const TVO& pObjeto)
             escreveLogPrograma(QStringLiteral("Reconexão antes da alteração falhou: ") + erro.mensagem());
         }
     }
-    const TDialeto& dialeto = conexao.dialeto();
+    const Dialeto& dialeto = conexao.dialeto();
     return atualiza(conexao, descritor, colunasDoObjeto(dialeto, pObjeto), valorDaChave(dialeto, chave, pObjeto));
 }
 
@@ -430,7 +430,7 @@ bool TOrvikORM::Excluir(TSQLConnection& conexao, const TVO& pObjeto)
 {
     const TDescritor& descritor = pObjeto.Descritor();
     const TPropriedade& chave = chaveDe(descritor);
-    const TDialeto& dialeto = conexao.dialeto();
+    const Dialeto& dialeto = conexao.dialeto();
     const QString sql = QStringLiteral("DELETE FROM ") + tabelaDe(descritor).Name + QStringLiteral(" WHERE ") +
                         chave.id()->NameField + QStringLiteral(" = ?");
     executa(conexao, sql, {valorDaChave(dialeto, chave, pObjeto)})->finish();
@@ -445,7 +445,7 @@ bool TOrvikORM::UpdateSimples(TSQLConnection& conexao, const QString& pStringUpd
 
 int TOrvikORM::Inserir2(TSQLConnection& conexao, const TVO& pObjeto)
 {
-    const TDialeto& dialeto = conexao.dialeto();
+    const Dialeto& dialeto = conexao.dialeto();
     std::vector<ValorColuna> colunas;
     for (const TPropriedade& p : pObjeto.Descritor().Propriedades) {
         const QVariant valor = p.Le(pObjeto);

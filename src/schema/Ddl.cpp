@@ -2,7 +2,7 @@
 
 #include "session/Dialeto.h"
 
-QString tipoDaColunaSql(const ColunaDdl& coluna, const TDialeto& dialeto)
+QString tipoDaColunaSql(const ColunaDdl& coluna, const Dialeto& dialeto)
 {
     switch (coluna.tipo) {
     case TipoColuna::Inteiro:
@@ -51,7 +51,7 @@ ColunaDdl data(const char* nome)
 
 }  // namespace
 
-QString criaTabelaSql(const TabelaDdl& tabela, const TDialeto& dialeto)
+QString criaTabelaSql(const TabelaDdl& tabela, const Dialeto& dialeto)
 {
     QStringList definicoes;
     QStringList chaves;

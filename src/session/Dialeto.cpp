@@ -35,9 +35,9 @@ int casasDecimais(const QString& texto)
     return ponto < 0 ? 0 : static_cast<int>(texto.size() - ponto - 1);
 }
 
-class DialetoMySql : public TDialeto {
+class DialetoMySql : public Dialeto {
 public:
-    DialetoMySql() : TDialeto(QStringLiteral("MySQL")) {}
+    DialetoMySql() : Dialeto(QStringLiteral("MySQL")) {}
 
     QString decimalComoLiteral(const QString& marcador, const QString& texto, QVariant& valor) const override
     {
@@ -60,7 +60,7 @@ public:
 
     QString consultaObjeto(const QString& tabela, const QString& filtro, int pagina) const override
     {
-        return TDialeto::consultaObjeto(tabela, filtro, pagina) +
+        return Dialeto::consultaObjeto(tabela, filtro, pagina) +
                QStringLiteral(" limit %1,%2").arg(pagina).arg(kTamanhoPagina);
     }
 
@@ -72,7 +72,7 @@ public:
 
     QString consulta2(const QString& tabela, const QString& filtro, int pagina) const override
     {
-        QString sql = TDialeto::consulta2(tabela, filtro, pagina);
+        QString sql = Dialeto::consulta2(tabela, filtro, pagina);
         if (pagina >= 0)
             sql += QStringLiteral(" limit %1 offset %2").arg(kTamanhoPagina).arg(pagina);
         return sql;
@@ -137,7 +137,7 @@ public:
         default:
             break;
         }
-        return TDialeto::natureza(erro);
+        return Dialeto::natureza(erro);
     }
 
     Reserva reserva() const override { return Reserva::TravaNomeada; }
@@ -173,9 +173,9 @@ public:
     QString chaveGerada() const override { return QStringLiteral(" AUTO_INCREMENT"); }
 };
 
-class DialetoFirebird : public TDialeto {
+class DialetoFirebird : public Dialeto {
 public:
-    DialetoFirebird() : TDialeto(QStringLiteral("Firebird")) {}
+    DialetoFirebird() : Dialeto(QStringLiteral("Firebird")) {}
 
     bool bindNumeros() const override { return true; }
 
@@ -304,7 +304,7 @@ public:
             return Natureza::Conexao;
         if (sqlcode == -913)
             return Natureza::Concorrencia;
-        return TDialeto::natureza(erro);
+        return Dialeto::natureza(erro);
     }
 
     // No named locks.
@@ -353,9 +353,9 @@ public:
     }
 };
 
-class DialetoPostgres : public TDialeto {
+class DialetoPostgres : public Dialeto {
 public:
-    DialetoPostgres() : TDialeto(QStringLiteral("Postgres")) {}
+    DialetoPostgres() : Dialeto(QStringLiteral("Postgres")) {}
 
     Chave chaveInserir2() const override { return Chave::MaxId; }
 
@@ -371,15 +371,15 @@ public:
     }
 };
 
-class DialetoMsSql : public TDialeto {
+class DialetoMsSql : public Dialeto {
 public:
-    DialetoMsSql() : TDialeto(QStringLiteral("MSSQL")) {}
+    DialetoMsSql() : Dialeto(QStringLiteral("MSSQL")) {}
     Chave chaveInserir2() const override { return Chave::MaxId; }
 };
 
 }  // namespace
 
-QString TDialeto::reescritaComum(QString filtro)
+QString Dialeto::reescritaComum(QString filtro)
 {
     filtro.replace(u'*', u'%');
     filtro.replace(u'|', u'/');
@@ -387,66 +387,66 @@ QString TDialeto::reescritaComum(QString filtro)
     return filtro;
 }
 
-QString TDialeto::decimalComoLiteral(const QString& marcador, const QString& texto, QVariant& valor) const
+QString Dialeto::decimalComoLiteral(const QString& marcador, const QString& texto, QVariant& valor) const
 {
     valor = texto;
     return marcador;
 }
 
-QString TDialeto::insertSemColunas(const QString& tabela) const
+QString Dialeto::insertSemColunas(const QString& tabela) const
 {
     return QStringLiteral("INSERT INTO ") + tabela + QStringLiteral(" DEFAULT VALUES");
 }
 
-QString TDialeto::consultaObjeto(const QString& tabela, const QString& filtro, int /*pagina*/) const
+QString Dialeto::consultaObjeto(const QString& tabela, const QString& filtro, int /*pagina*/) const
 {
     return comFiltro(QStringLiteral("SELECT * FROM ") + tabela, filtro);
 }
 
-QString TDialeto::consultaTexto(const QString& consulta, const QString& /*filtro*/, int /*pagina*/) const
+QString Dialeto::consultaTexto(const QString& consulta, const QString& /*filtro*/, int /*pagina*/) const
 {
     return consulta;
 }
 
-QString TDialeto::consulta2(const QString& tabela, const QString& filtro, int /*pagina*/) const
+QString Dialeto::consulta2(const QString& tabela, const QString& filtro, int /*pagina*/) const
 {
     return comFiltro(QStringLiteral("SELECT * FROM ") + tabela, filtro.isEmpty() ? filtro : reescritaComum(filtro));
 }
 
-bool TDialeto::sessaoEncerrada(const QSqlQuery& consulta) const
+bool Dialeto::sessaoEncerrada(const QSqlQuery& consulta) const
 {
     return consulta.numRowsAffected() > 0;
 }
 
-TDialeto::Natureza TDialeto::natureza(const QSqlError& erro) const
+Dialeto::Natureza Dialeto::natureza(const QSqlError& erro) const
 {
     return erro.type() == QSqlError::ConnectionError ? Natureza::Conexao : Natureza::Dados;
 }
 
-QString TDialeto::contaTabelaSql(const QString& tabela) const
+QString Dialeto::contaTabelaSql(const QString& tabela) const
 {
     return QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE UPPER(TABLE_NAME) = '%1'").arg(tabela);
 }
 
-QString TDialeto::precisaoColunaSql(const QString& tabela, const QString& coluna) const
+QString Dialeto::precisaoColunaSql(const QString& tabela, const QString& coluna) const
 {
     return QStringLiteral("SELECT NUMERIC_PRECISION FROM information_schema.COLUMNS WHERE UPPER(TABLE_NAME) = '%1' AND "
                           "UPPER(COLUMN_NAME) = '%2'")
         .arg(tabela, coluna);
 }
 
-QString TDialeto::alteraTipoColunaSql(const QString& tabela, const QString& coluna, const QString& tipo) const
+QString Dialeto::alteraTipoColunaSql(const QString& tabela, const QString& coluna, const QString& tipo) const
 {
     return QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 SET DATA TYPE %3").arg(tabela, coluna, tipo);
 }
 
-QString TDialeto::contaIndiceSql(const QString& /*tabela*/, const QString& /*coluna*/) const
+QString Dialeto::contaIndiceSql(const QString& /*tabela*/, const QString& /*coluna*/) const
 {
     // Standard SQL has no catalogue of indexes.
     return {};
 }
 
-QString TDialeto::insereLinhasSql(const QString& tabela, const QStringList& colunas, const QStringList& /*tipos*/,
+QString Dialeto::insereLinhasSql(const QString& tabela, const QStringList& colunas, const QStringList& /*tipos*/,
                                   std::size_t linhas) const
 {
     QStringList marcas;
@@ -463,21 +463,21 @@ QString TDialeto::insereLinhasSql(const QString& tabela, const QStringList& colu
 namespace {
 
 /// The dialects a driver of this program opens, in the order the setup dialog offers them.
-const std::array<const TDialeto*, 2>& dialetosComDriver()
+const std::array<const Dialeto*, 2>& dialetosComDriver()
 {
     static const DialetoMySql mysql;
     static const DialetoFirebird firebird;
-    static const std::array<const TDialeto*, 2> lista{&mysql, &firebird};
+    static const std::array<const Dialeto*, 2> lista{&mysql, &firebird};
     return lista;
 }
 
 }  // namespace
 
-const TDialeto& TDialeto::comDriver(const QString& banco)
+const Dialeto& Dialeto::comDriver(const QString& banco)
 {
     // Only a connection actually configured names the dialect; with none (or a name no driver
     // of this program opens) every statement would be built wrong or not at all.
-    for (const TDialeto* dialeto : dialetosComDriver()) {
+    for (const Dialeto* dialeto : dialetosComDriver()) {
         if (banco == dialeto->nome())
             return *dialeto;
     }
@@ -485,9 +485,9 @@ const TDialeto& TDialeto::comDriver(const QString& banco)
                                : QStringLiteral("Banco de dados \"%1\" desconhecido: a instrução foi recusada").arg(banco));
 }
 
-const TDialeto& TDialeto::doBanco(const QString& nome)
+const Dialeto& Dialeto::doBanco(const QString& nome)
 {
-    for (const TDialeto* dialeto : dialetosComDriver()) {
+    for (const Dialeto* dialeto : dialetosComDriver()) {
         if (nome == dialeto->nome())
             return *dialeto;
     }
@@ -498,28 +498,28 @@ const TDialeto& TDialeto::doBanco(const QString& nome)
     if (nome == mssql.nome())
         return mssql;
     // Any other name: the baseline, remembered per name so its reference stays valid.
-    static std::map<QString, std::unique_ptr<TDialeto>> outros;
+    static std::map<QString, std::unique_ptr<Dialeto>> outros;
     auto& dialeto = outros[nome];
     if (!dialeto)
-        dialeto = std::make_unique<TDialeto>(nome);
+        dialeto = std::make_unique<Dialeto>(nome);
     return *dialeto;
 }
 
-const QStringList& TDialeto::sgbds()
+const QStringList& Dialeto::sgbds()
 {
     static const QStringList lista = [] {
         QStringList nomes;
-        for (const TDialeto* dialeto : dialetosComDriver())
+        for (const Dialeto* dialeto : dialetosComDriver())
             nomes << dialeto->nome().toUpper();
         return nomes;
     }();
     return lista;
 }
 
-QString TDialeto::doSgbd(const QString& sgbd)
+QString Dialeto::doSgbd(const QString& sgbd)
 {
     // "Conexao.ini" names the kinds as the driver table does, in capitals.
-    for (const TDialeto* dialeto : dialetosComDriver()) {
+    for (const Dialeto* dialeto : dialetosComDriver()) {
         if (sgbd == dialeto->nome().toUpper())
             return dialeto->nome();
     }

@@ -17,16 +17,16 @@ class QSqlQuery;
 /// nothing the server numbers, no paging, no key retrieval); MySQL and Firebird override only
 /// what differs. Chosen by the database name of the driver table ("MySQL", "Firebird"),
 /// compared exactly; a connection tells its own (`TSQLConnection::dialeto`).
-class TDialeto {
+class Dialeto {
 public:
-    explicit TDialeto(const QString& nome) : m_nome(nome) {}
-    virtual ~TDialeto() = default;
+    explicit Dialeto(const QString& nome) : m_nome(nome) {}
+    virtual ~Dialeto() = default;
 
     /// The dialect of a database name that a driver of this program opens ("MySQL",
     /// "Firebird"). Raises `Erro` for an empty name or any other.
-    static const TDialeto& comDriver(const QString& banco);
+    static const Dialeto& comDriver(const QString& banco);
     /// The dialect of a database name ("MySQL", "Firebird", "Postgres", "MSSQL", anything else).
-    static const TDialeto& doBanco(const QString& nome);
+    static const Dialeto& doBanco(const QString& nome);
 
     /// The server kinds "Conexao.ini" names ([SGBD] BDBalcao, upper-cased), in the order the
     /// setup dialog offers them: "MYSQL", "FIREBIRD".

@@ -1,8 +1,8 @@
 #include "session/TSQLConnection.h"
 
 #include "session/Dialeto.h"
-#include "session/TransacaoArquivo.h"
-#include "session/TransacaoLote.h"
+#include "session/TransacaoDoArquivo.h"
+#include "session/TransacaoDoLote.h"
 #include "session/VigiaChamadas.h"
 #include "platform/Erro.h"
 #include "platform/LogPrograma.h"
@@ -29,7 +29,7 @@ TSQLConnection::~TSQLConnection()
         QSqlDatabase::removeDatabase(m_nomeQt);
 }
 
-void TSQLConnection::configuraDriver(const TDriverInfo& linha)
+void TSQLConnection::configuraDriver(const DriverInfo& linha)
 {
     m_driver = linha;
 }
@@ -296,14 +296,14 @@ bool TSQLConnection::ehFirebird() const
     return m_driver.databaseName == u"Firebird";
 }
 
-const TDialeto& TSQLConnection::dialeto() const
+const Dialeto& TSQLConnection::dialeto() const
 {
-    return TDialeto::comDriver(m_driver.databaseName);
+    return Dialeto::comDriver(m_driver.databaseName);
 }
 
-const TDialeto& TSQLConnection::meuDialeto() const
+const Dialeto& TSQLConnection::meuDialeto() const
 {
-    return TDialeto::doBanco(m_driver.databaseName);
+    return Dialeto::doBanco(m_driver.databaseName);
 }
 
 void TSQLConnection::alerta(const QString& texto) const
@@ -428,7 +428,7 @@ void TSQLConnection::executa(QSqlQuery& consulta, const QString& sql, const QStr
 void TSQLConnection::falhou(const QSqlError& erro, const QString& sql)
 {
     const QString motivo = erro.text() + QStringLiteral(" [") + sql + u']';
-    using Natureza = TDialeto::Natureza;
+    using Natureza = Dialeto::Natureza;
     Natureza natureza = meuDialeto().natureza(erro);
     if (m_perdida || !Connected())
         natureza = Natureza::Conexao;
@@ -436,7 +436,7 @@ void TSQLConnection::falhou(const QSqlError& erro, const QString& sql)
         m_perdida = true;
     if (natureza == Natureza::Concorrencia)
         ++m_concorrencias;
-    TTransacaoArquivo* transacao = m_transacaoArquivo;
+    TransacaoDoArquivo* transacao = m_transacaoArquivo;
     if (!transacao) {
         // Between the files of a batch: a failure that took the server's transaction ends the
         // batch, so that nothing after it runs in autocommit.

@@ -14,9 +14,9 @@
 
 class QSqlError;
 class QSqlQuery;
-class TDialeto;
-class TTransacaoArquivo;
-class TTransacaoLote;
+class Dialeto;
+class TransacaoDoArquivo;
+class TransacaoDoLote;
 
 /// A store connection configured the dbExpress way: a row of the driver table plus the lines
 /// (Name=Value) of a parameter file. The dbExpress names are mapped onto the Qt driver when the
@@ -40,7 +40,7 @@ public:
     TSQLConnection& operator=(const TSQLConnection&) = delete;
 
     /// Takes driver name, connection name, entry function and libraries from the row.
-    void configuraDriver(const TDriverInfo& linha);
+    void configuraDriver(const DriverInfo& linha);
     /// Replaces the whole parameter set.
     void defineParametros(const QStringList& linhas);
 
@@ -90,11 +90,11 @@ public:
     void executa(QSqlQuery& consulta, const QString& sql, const QString* texto = nullptr);
 
     /// The transaction of the file being imported on this connection (set by it), or nullptr.
-    void defineTransacaoArquivo(TTransacaoArquivo* transacao) { m_transacaoArquivo = transacao; }
-    TTransacaoArquivo* transacaoArquivo() const { return m_transacaoArquivo; }
+    void defineTransacaoArquivo(TransacaoDoArquivo* transacao) { m_transacaoArquivo = transacao; }
+    TransacaoDoArquivo* transacaoArquivo() const { return m_transacaoArquivo; }
     /// The batch of files whose transaction is open on this connection (set by it), or nullptr.
-    void defineTransacaoLote(TTransacaoLote* lote) { m_transacaoLote = lote; }
-    TTransacaoLote* transacaoLote() const { return m_transacaoLote; }
+    void defineTransacaoLote(TransacaoDoLote* lote) { m_transacaoLote = lote; }
+    TransacaoDoLote* transacaoLote() const { return m_transacaoLote; }
 
     /// True once a statement failed because the connection itself failed (lost, cancelled by
     /// the watchdog); cleared when the connection opens again.
@@ -106,7 +106,7 @@ public:
     /// What the statements run here differ in: the dialect of the database name of the driver
     /// row configured ("MySQL", "Firebird"). Raises `Erro` when no row is configured or its name
     /// is one no driver of this program opens: a statement would be built wrong or not at all.
-    const TDialeto& dialeto() const;
+    const Dialeto& dialeto() const;
 
     /// Where the texts go that would interrupt work with a box (a failed insert announced to the
     /// store): by default the program log; the data module hands them to the alert channel.
@@ -146,7 +146,7 @@ public:
 
 private:
     /// The dialect of the row configured, the baseline for a row of no dialect (never raises).
-    const TDialeto& meuDialeto() const;
+    const Dialeto& meuDialeto() const;
     void esvaziaCache();
     /// The server's number for this connection's session (MySQL thread, Firebird attachment).
     qint64 leSessao();
@@ -168,13 +168,13 @@ private:
     QString m_nome;
     QString m_nomeQt;
     QString m_driverQtCriado;
-    TDriverInfo m_driver;
+    DriverInfo m_driver;
     QStringList m_parametros;
     bool m_emTransacao = false;
     quint64 m_transacoesIniciadas = 0;
     bool m_perdida = false;
-    TTransacaoArquivo* m_transacaoArquivo = nullptr;
-    TTransacaoLote* m_transacaoLote = nullptr;
+    TransacaoDoArquivo* m_transacaoArquivo = nullptr;
+    TransacaoDoLote* m_transacaoLote = nullptr;
     int m_preparacoes = 0;
     std::function<void(const QString&)> m_alertas;
     quint64 m_concorrencias = 0;

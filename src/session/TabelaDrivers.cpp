@@ -4,9 +4,9 @@
 
 namespace {
 
-const std::array<TDriverInfo, 6>& linhas()
+const std::array<DriverInfo, 6>& linhas()
 {
-    static const std::array<TDriverInfo, 6> tabela = {{
+    static const std::array<DriverInfo, 6> tabela = {{
         {"Oracle", "Oracle", "Oracle", "OracleConnection", "getSQLDriverORACLE", "dbxora.dll", "oci.dll", ""},
         {"MSSQL", "MSSQL", "MSSQL", "MSSQLCONNECTION", "getSQLDriverMSSQL", "dbxmss.dll", "oledb", ""},
         {"Firebird", "Firebird", "Firebird", "FBConnection", "getSQLDriverINTERBASE", "dbxfb.dll", "fbclient.dll", "QIBASE"},
@@ -19,16 +19,16 @@ const std::array<TDriverInfo, 6>& linhas()
 
 }  // namespace
 
-const TDriverInfo* procuraDriver(const QString& databaseName)
+const DriverInfo* procuraDriver(const QString& databaseName)
 {
-    for (const TDriverInfo& linha : linhas()) {
+    for (const DriverInfo& linha : linhas()) {
         if (linha.databaseName == databaseName)
             return &linha;
     }
     return nullptr;
 }
 
-const TDriverInfo* tabelaDrivers(int* quantidade)
+const DriverInfo* tabelaDrivers(int* quantidade)
 {
     *quantidade = static_cast<int>(linhas().size());
     return linhas().data();

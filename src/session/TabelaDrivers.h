@@ -3,7 +3,7 @@
 #include <QString>
 
 /// One row of the driver table: what a database name configures on a connection.
-struct TDriverInfo {
+struct DriverInfo {
     QString databaseName;    ///< the key a connection is configured by ("MySQL", "Firebird"), compared exactly
     QString fileStem;        ///< parameter file: stem + "_DBExpress_conn.txt"
     QString driverName;
@@ -15,7 +15,7 @@ struct TDriverInfo {
 };
 
 /// The row of `databaseName` (exact comparison, case included), or nullptr.
-const TDriverInfo* procuraDriver(const QString& databaseName);
+const DriverInfo* procuraDriver(const QString& databaseName);
 
 /// Every row, in table order.
-const TDriverInfo* tabelaDrivers(int* quantidade);
+const DriverInfo* tabelaDrivers(int* quantidade);

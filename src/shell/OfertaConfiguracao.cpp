@@ -5,7 +5,7 @@
 #include "importing/EstadoIntegrador.h"
 #include "platform/LogPrograma.h"
 
-OfertaConfiguracao::OfertaConfiguracao(TCicloImportacao& ciclo, EstadoIntegrador& estado,
+OfertaConfiguracao::OfertaConfiguracao(CicloImportacao& ciclo, EstadoIntegrador& estado,
                                        TFConfigConexao::Mensagem mensagem, QObject* parent)
     : QObject(parent), m_ciclo(ciclo), m_estado(estado), m_mensagem(std::move(mensagem))
 {

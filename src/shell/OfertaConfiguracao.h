@@ -7,7 +7,7 @@
 #include <memory>
 
 class EstadoIntegrador;
-class TCicloImportacao;
+class CicloImportacao;
 
 /// With a display, a start-up that could not reach the database offers the setup dialog beside
 /// the running cycle, never in its way: a tick that connects closes the dialog; Confirm saves the
@@ -18,7 +18,7 @@ public:
     /// The result a dialog closed by a tick that connected ends with.
     static constexpr int kFechadoPelaConexao = 2;
 
-    OfertaConfiguracao(TCicloImportacao& ciclo, EstadoIntegrador& estado, TFConfigConexao::Mensagem mensagem = {},
+    OfertaConfiguracao(CicloImportacao& ciclo, EstadoIntegrador& estado, TFConfigConexao::Mensagem mensagem = {},
                        QObject* parent = nullptr);
     ~OfertaConfiguracao() override;
 
@@ -31,7 +31,7 @@ private:
     void terminou(int resultado);
     void estadoMudou();
 
-    TCicloImportacao& m_ciclo;
+    CicloImportacao& m_ciclo;
     EstadoIntegrador& m_estado;
     TFConfigConexao::Mensagem m_mensagem;
     std::unique_ptr<TFConfigConexao> m_dialogo;

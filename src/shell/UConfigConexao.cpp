@@ -190,7 +190,7 @@ void TFConfigConexao::FormCreate()
 void TFConfigConexao::mostraImagemDoBanco(const QString& sgbd)
 {
     // Each kind's own picture, by the driver table's name of the kind.
-    const QString banco = TDialeto::doSgbd(sgbd);
+    const QString banco = Dialeto::doSgbd(sgbd);
     if (banco == u"Firebird")
         imgFireBirdBalcao->raise();
     else if (banco == u"MySQL")
@@ -201,8 +201,8 @@ QString TFConfigConexao::servidorEscolhido() const
 {
     // Where the server is part of the database line (Firebird), "Local" with "localhost" means
     // the database file of this machine, opened by the embedded engine: no server at all.
-    const QString banco = TDialeto::doSgbd(cbxBancoBalcao->currentText());
-    if (!banco.isEmpty() && TDialeto::doBanco(banco).servidorNoDatabase() && tipoConexao() == 0 &&
+    const QString banco = Dialeto::doSgbd(cbxBancoBalcao->currentText());
+    if (!banco.isEmpty() && Dialeto::doBanco(banco).servidorNoDatabase() && tipoConexao() == 0 &&
         edtServidorBalcao->text().compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0)
         return {};
     return edtServidorBalcao->text();

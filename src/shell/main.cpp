@@ -73,7 +73,7 @@ int inicia(QCoreApplication& aplicacao, bool comTela)
         janela = std::make_unique<TFQuibral>(dataModule, estado);
     ObservadoresCiclo observadores({&estado, comTela ? static_cast<ObservadorCiclo*>(janela.get()) : &observadorLog});
 
-    TCicloImportacao ciclo(dataModule, observadores);
+    CicloImportacao ciclo(dataModule, observadores);
     // A start without the database never waits for a person: the dialog is offered beside the
     // running cycle, which closes it as soon as a tick connects.
     std::unique_ptr<OfertaConfiguracao> oferta;

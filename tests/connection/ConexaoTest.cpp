@@ -31,14 +31,14 @@ TEST(ConexaoIniTest, MissingIniGivesEmptyKindAndCompanyOne)
 
 TEST(ConexaoIniTest, TheKindOfTheIniNamesItsRowOfTheDriverTable)
 {
-    EXPECT_EQ(TDialeto::sgbds(), (QStringList{QStringLiteral("MYSQL"), QStringLiteral("FIREBIRD")}));
-    for (const QString& sgbd : TDialeto::sgbds()) {
-        ASSERT_NE(procuraDriver(TDialeto::doSgbd(sgbd)), nullptr) << sgbd.toStdString();
-        EXPECT_EQ(TDialeto::doSgbd(sgbd).toUpper(), sgbd);
+    EXPECT_EQ(Dialeto::sgbds(), (QStringList{QStringLiteral("MYSQL"), QStringLiteral("FIREBIRD")}));
+    for (const QString& sgbd : Dialeto::sgbds()) {
+        ASSERT_NE(procuraDriver(Dialeto::doSgbd(sgbd)), nullptr) << sgbd.toStdString();
+        EXPECT_EQ(Dialeto::doSgbd(sgbd).toUpper(), sgbd);
     }
-    EXPECT_EQ(TDialeto::doSgbd(QStringLiteral("MySQL")), QString());  // the file's form is upper case
-    EXPECT_EQ(TDialeto::doSgbd(QStringLiteral("ORACLE")), QString());
-    EXPECT_EQ(TDialeto::doSgbd(QString()), QString());
+    EXPECT_EQ(Dialeto::doSgbd(QStringLiteral("MySQL")), QString());  // the file's form is upper case
+    EXPECT_EQ(Dialeto::doSgbd(QStringLiteral("ORACLE")), QString());
+    EXPECT_EQ(Dialeto::doSgbd(QString()), QString());
 }
 
 TEST(ConexaoIniTest, IniIsReadAfreshAndWithoutRegardToCase)

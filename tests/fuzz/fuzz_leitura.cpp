@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
     arquivo.TextoLog = kSentinela;
     std::vector<std::pair<QString, QString>> recebidos;
     bool gravou = false;
-    std::vector<TTipoRegistro> tipos;
+    std::vector<TipoRegistro> tipos;
     for (const QString& tag : kTags) {
         tipos.push_back({tag, [&recebidos, &arquivo, tag](QString& tupla) {
                              recebidos.emplace_back(tag, tupla);
@@ -112,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
                          }});
     }
     // The reading loop alone: no database here, so no file transaction (which needs a connection).
-    TOpcoesLeitura opcoes;
+    OpcoesLeitura opcoes;
     opcoes.transacao = false;
     const bool importado = LeArquivoIntercambio(arquivo, tipos, [&gravou] { gravou = true; }, opcoes).importado;
 

@@ -4,7 +4,7 @@
 // no later kind, so that an order is always in before its cancellation.
 #include "session/TSQLConnection.h"
 #include "importing/CicloImportacao.h"
-#include "session/LoteDaPassagem.h"
+#include "session/LoteDeArquivos.h"
 #include "persistence/OrvikORM.h"
 #include "support/EstoqueDeTeste.h"
 #include "support/GravadorLog.h"
@@ -97,7 +97,7 @@ protected:
             QSqlQuery sessao(loja->conexao().banco());
             ASSERT_TRUE(sessao.exec(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED")));
         }
-        ciclo = std::make_unique<TCicloImportacao>(*loja->dm, contagem);
+        ciclo = std::make_unique<CicloImportacao>(*loja->dm, contagem);
         inicial = leEstoque(*loja);
     }
 
@@ -120,7 +120,7 @@ protected:
     }
 
     std::unique_ptr<LojaDeTeste> loja;
-    std::unique_ptr<TCicloImportacao> ciclo;
+    std::unique_ptr<CicloImportacao> ciclo;
     Contagem contagem;
     QTemporaryDir troca;
     QString pastaEmpresa;

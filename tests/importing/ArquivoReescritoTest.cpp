@@ -2,7 +2,7 @@
 // lists the folder: only the bytes imported are deleted, a file that is too young waits, and the
 // newest bytes end in the store.
 #include "importing/CicloImportacao.h"
-#include "session/LoteDaPassagem.h"
+#include "session/LoteDeArquivos.h"
 #include "support/EstoqueDeTeste.h"
 #include "support/GravadorLog.h"
 
@@ -23,13 +23,13 @@ protected:
         loja = std::make_unique<LojaDeTeste>(GetParam());
         criaLoja(*loja);
         pastaEmpresa = loja->usaPastaDeTroca(troca.path() + QStringLiteral("/pdv/"));
-        ciclo = std::make_unique<TCicloImportacao>(*loja->dm, observador);
+        ciclo = std::make_unique<CicloImportacao>(*loja->dm, observador);
         ciclo->defineRelogio([this] { return agoraMs; });
         inicial = leEstoque(*loja);
     }
     void TearDown() override
     {
-        TCicloImportacao::defineIdadeMinimaMs(0);
+        CicloImportacao::defineIdadeMinimaMs(0);
         ciclo.reset();
         loja.reset();
     }
@@ -54,7 +54,7 @@ protected:
     int marcas() { return loja->banco.valor(QStringLiteral("SELECT COUNT(*) FROM INTEGRACAO_PDV WHERE IDENTIFICA LIKE 'ARQ:%'")).toInt(); }
 
     std::unique_ptr<LojaDeTeste> loja;
-    std::unique_ptr<TCicloImportacao> ciclo;
+    std::unique_ptr<CicloImportacao> ciclo;
     ObservadorCiclo observador;
     QTemporaryDir troca;
     QString pastaEmpresa;
@@ -102,7 +102,7 @@ TEST_P(ArquivoReescritoTest, AFileWrittenAgainBeforeItsBatchCommitsStaysAndItsNe
 TEST_P(ArquivoReescritoTest, AFileStillBeingWrittenWaitsUntilItHasBeenLeftAlone)
 {
     OpcoesEstoque opcoes(*loja->dm, "N");
-    TCicloImportacao::defineIdadeMinimaMs(2000);
+    CicloImportacao::defineIdadeMinimaMs(2000);
     const QString novo = entregaPedido(QStringLiteral("01.Ped"), QStringLiteral("N1"), kSimples, 1);
     // A till whose clock is an hour ahead of this machine's.
     const QString adiantado = entregaPedido(QStringLiteral("02.Ped"), QStringLiteral("N2"), kSimples, 2);
@@ -130,9 +130,9 @@ TEST_P(ArquivoReescritoTest, AFileStillBeingWrittenWaitsUntilItHasBeenLeftAlone)
 TEST_P(ArquivoReescritoTest, TheMarksOfABatchGoRightAfterItsFilesAreDeleted)
 {
     OpcoesEstoque opcoes(*loja->dm, "N");
-    const int porLote = TLoteDaPassagem::arquivosPorLote();
-    const qint64 idade = TLoteDaPassagem::idadeMaximaMs();
-    TLoteDaPassagem::defineLimites(2, 3600 * 1000);
+    const int porLote = LoteDeArquivos::arquivosPorLote();
+    const qint64 idade = LoteDeArquivos::idadeMaximaMs();
+    LoteDeArquivos::defineLimites(2, 3600 * 1000);
     for (int i = 1; i <= 4; ++i)
         entregaPedido(QStringLiteral("%1.Ped").arg(i, 2, 10, QChar(u'0')), QStringLiteral("M%1").arg(i), kSimples, 1);
     // A program stopped between a batch's deletions and the end of the pass must not leave the
@@ -146,7 +146,7 @@ TEST_P(ArquivoReescritoTest, TheMarksOfABatchGoRightAfterItsFilesAreDeleted)
         return copiaArquivoEstavel(remoto, local);
     });
     ciclo->ExecutarImportacao();
-    TLoteDaPassagem::defineLimites(porLote, idade);
+    LoteDeArquivos::defineLimites(porLote, idade);
 
     EXPECT_EQ(marcasNaQuarta, 0) << "the first batch's files were deleted but their marks stayed";
     EXPECT_TRUE(naPasta().isEmpty());

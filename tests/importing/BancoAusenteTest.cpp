@@ -130,7 +130,7 @@ protected:
     std::unique_ptr<LojaDeTeste> loja;
     std::unique_ptr<BancoTardio> tardio;
     std::unique_ptr<TFDataModule> dm;
-    std::unique_ptr<TCicloImportacao> ciclo;
+    std::unique_ptr<CicloImportacao> ciclo;
     ObservadorCiclo observador;
     QTemporaryDir troca;
     QString pastaEmpresa;
@@ -149,7 +149,7 @@ TEST_P(BancoAusenteTest, FilesWaitForTheDatabaseAndThenImportAsAfterANormalStart
     dm->DataModuleCreate();  // no display: no dialog, the ticks keep trying
     EXPECT_FALSE(dm->Conexao.Connected());
     EXPECT_FALSE(dm->EmpresaCarregada);
-    ciclo = std::make_unique<TCicloImportacao>(*dm, observador);
+    ciclo = std::make_unique<CicloImportacao>(*dm, observador);
 
     escreve(QStringLiteral("0001.Ped"), pedido(QStringLiteral("PED-T")));
     ciclos(3);

@@ -44,7 +44,7 @@ protected:
         loja->banco.executa(QStringLiteral("INSERT INTO EMPRESA (ID, RAZAO_SOCIAL) VALUES (1, 'Loja Um')"));
         loja->dm->CarregaConfiguracoesEmpresa();
         ASSERT_TRUE(loja->dm->ConectaBalcao());
-        ciclo = std::make_unique<TCicloImportacao>(*loja->dm, registro);
+        ciclo = std::make_unique<CicloImportacao>(*loja->dm, registro);
     }
     void TearDown() override
     {
@@ -66,7 +66,7 @@ protected:
     QTemporaryDir troca;
     QString raiz, pastaEmpresa;
     Registro registro;
-    std::unique_ptr<TCicloImportacao> ciclo;
+    std::unique_ptr<CicloImportacao> ciclo;
 };
 
 TEST_P(CicloImportacaoTest, PicksEveryKindInOrderAndOnlyPlainFiles)
@@ -92,7 +92,7 @@ TEST_P(CicloImportacaoTest, PicksEveryKindInOrderAndOnlyPlainFiles)
     for (const char* nome : {"x.Ped.tmp", ".x.Ped", "Ped", "notas.txt", "pasta.Ped", "link.Ped"})
         EXPECT_TRUE(existe(QString::fromLatin1(nome))) << nome;
     EXPECT_TRUE(QFileInfo::exists(fora));
-    EXPECT_TRUE(QFileInfo::exists(TCicloImportacao::pastaDeTrabalho() + QStringLiteral("/A.PED")));
+    EXPECT_TRUE(QFileInfo::exists(CicloImportacao::pastaDeTrabalho() + QStringLiteral("/A.PED")));
     EXPECT_TRUE(logs().isEmpty());
 }
 
@@ -101,7 +101,7 @@ TEST_P(CicloImportacaoTest, ListedNameIsNeverAPath)
     // A name starting with "." is a hidden file here and is never listed.
     escreve(QStringLiteral("..\\..\\x.Ped"));
     escreve(QStringLiteral("a\\..\\..\\x.Ped"));
-    const QString trabalho = TCicloImportacao::pastaDeTrabalho();
+    const QString trabalho = CicloImportacao::pastaDeTrabalho();
     ciclo->ExecutarImportacao();
     EXPECT_EQ(registro.tratados, QStringList{QStringLiteral("Ped:a\\..\\..\\x.Ped")});
     EXPECT_TRUE(existe(QStringLiteral("..\\..\\x.Ped")));
@@ -121,7 +121,7 @@ TEST_P(CicloImportacaoTest, SemaphoreBlocksEveryKindUntilRemoved)
     EXPECT_TRUE(registro.tratados.isEmpty());
     EXPECT_EQ(log.tudo().count(QStringLiteral("presente")), 1) << log.tudo().toStdString();
     EXPECT_TRUE(existe(QStringLiteral("a.Ped")));
-    EXPECT_FALSE(QFileInfo::exists(TCicloImportacao::pastaDeTrabalho() + QStringLiteral("/a.Ped")));
+    EXPECT_FALSE(QFileInfo::exists(CicloImportacao::pastaDeTrabalho() + QStringLiteral("/a.Ped")));
     ASSERT_TRUE(QFile::remove(raiz + QStringLiteral("Semaforo")));
     ciclo->ExecutarImportacao();
     EXPECT_EQ(log.tudo().count(QStringLiteral("removido")), 1) << log.tudo().toStdString();
@@ -150,7 +150,7 @@ TEST_P(CicloImportacaoTest, TheStateModelFollowsRealPasses)
 {
     EstadoIntegrador estado(loja->dm.get());
     ObservadoresCiclo observadores({&estado, &registro});
-    ciclo = std::make_unique<TCicloImportacao>(*loja->dm, observadores);
+    ciclo = std::make_unique<CicloImportacao>(*loja->dm, observadores);
     GravadorLog log;
 
     ciclo->timeConexaoTimer();

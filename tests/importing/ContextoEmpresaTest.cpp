@@ -45,7 +45,7 @@ protected:
         loja->dm.reset();
         loja->dm = std::make_unique<TFDataModule>();
         loja->dm->DataModuleCreate();
-        ciclo = std::make_unique<TCicloImportacao>(*loja->dm, observador);
+        ciclo = std::make_unique<CicloImportacao>(*loja->dm, observador);
     }
     void ciclos(int n) { rodaCiclos(*ciclo, n); }
     QString escreve(const QString& pasta, const QString& nome)
@@ -59,7 +59,7 @@ protected:
     }
 
     std::unique_ptr<LojaDeTeste> loja;
-    std::unique_ptr<TCicloImportacao> ciclo;
+    std::unique_ptr<CicloImportacao> ciclo;
     ObservadorCiclo observador;
     QTemporaryDir troca;
 };

@@ -123,8 +123,8 @@ protected:
         fora = troca.path() + QStringLiteral("/fora/");
         QDir().mkpath(fora);
         pastaEmpresa = loja->usaPastaDeTroca(raiz);
-        ciclo = std::make_unique<TCicloImportacao>(*loja->dm, observador);
-        trabalho = TCicloImportacao::pastaDeTrabalho();
+        ciclo = std::make_unique<CicloImportacao>(*loja->dm, observador);
+        trabalho = CicloImportacao::pastaDeTrabalho();
         programa = QFileInfo(trabalho).path();
         inicial = leEstoque(*loja);
     }
@@ -197,7 +197,7 @@ protected:
     QTemporaryDir troca;
     QString raiz, pastaEmpresa, fora, trabalho, programa;
     Observador observador;
-    std::unique_ptr<TCicloImportacao> ciclo;
+    std::unique_ptr<CicloImportacao> ciclo;
     Estoque inicial;
     GravadorLog log;
 };

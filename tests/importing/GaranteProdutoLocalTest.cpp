@@ -3,7 +3,7 @@
 #include "persistence/Biblioteca.h"
 #include "platform/Erro.h"
 #include "schema/ProdutoLocalVO.h"
-#include "session/TransacaoArquivo.h"
+#include "session/TransacaoDoArquivo.h"
 #include "support/GravadorLog.h"
 #include "support/LojaDeTeste.h"
 
@@ -87,7 +87,7 @@ TEST_P(GaranteProdutoLocalTest, FailureAlertsTwiceAndGivesFalseOrFailsTheFile)
         QStringList alertas;
         conexao().defineAlertas([&](const QString& t) { alertas << t; });
         GravadorLog log;
-        std::optional<TTransacaoArquivo> transacao;
+        std::optional<TransacaoDoArquivo> transacao;
         if (dentroDeArquivo) {
             transacao.emplace(conexao());
             // the file's stock move cannot go on without its location row: the file fails whole

@@ -41,7 +41,7 @@ struct ProgramaNaLoja {
     PastaDePrograma pasta;
     TFDataModule dm;
     ObservadorCiclo observador;
-    TCicloImportacao ciclo{dm, observador};
+    CicloImportacao ciclo{dm, observador};
 };
 
 TEST(IndiceMarcasTest, TheProgramIndexesTheMarkLookupOnceAndOnlyWhenMissing)

@@ -134,7 +134,7 @@ TEST_P(LivroEstoqueTest, ALedgerOfAnEarlierVersionIsWidenedToHoldAnyStockQuantit
     GravadorLog log;
     // The program's next start: its first connected tick finds the narrow ledger.
     ObservadorCiclo observador;
-    TCicloImportacao ciclo(*loja->dm, observador);
+    CicloImportacao ciclo(*loja->dm, observador);
     ciclo.conectaAgora();
     ASSERT_TRUE(ciclo.TimeIntegracao().isActive());
     EXPECT_TRUE(log.tudo().contains(QStringLiteral("alargada"))) << log.tudo().toStdString();
@@ -166,7 +166,7 @@ TEST(LivroEstoqueCriacaoTest, TheProgramCreatesItsLedgerWhenTheDatabaseLacksIt)
             dm.DataModuleCreate();
             EXPECT_TRUE(dm.EmpresaCarregada);
             ObservadorCiclo observador;
-            TCicloImportacao ciclo(dm, observador);
+            CicloImportacao ciclo(dm, observador);
             ciclo.conectaAgora();  // the first tick that connects
             EXPECT_TRUE(ciclo.TimeIntegracao().isActive());
             EXPECT_EQ(banco.valor(QStringLiteral("SELECT COUNT(*) FROM INTEGRACAO_ESTOQUE")).toInt(), 0);
@@ -176,7 +176,7 @@ TEST(LivroEstoqueCriacaoTest, TheProgramCreatesItsLedgerWhenTheDatabaseLacksIt)
         TFDataModule dm;
         dm.DataModuleCreate();
         ObservadorCiclo observador;
-        TCicloImportacao ciclo(dm, observador);
+        CicloImportacao ciclo(dm, observador);
         ciclo.conectaAgora();
         EXPECT_EQ(log.tudo().count(QStringLiteral("INTEGRACAO_ESTOQUE criada")), 1);
     }

@@ -5,7 +5,7 @@
 // after the batch began) is tried again on its own.
 #include "connection/UDataModule.h"
 #include "importing/CicloImportacao.h"
-#include "session/LoteDaPassagem.h"
+#include "session/LoteDeArquivos.h"
 #include "support/EstoqueDeTeste.h"
 #include "support/GravadorLog.h"
 
@@ -37,7 +37,7 @@ protected:
         criaLoja(*loja);
         raiz = troca.path() + QStringLiteral("/pdv/");
         pastaEmpresa = loja->usaPastaDeTroca(raiz);
-        ciclo = std::make_unique<TCicloImportacao>(*loja->dm, contagem);
+        ciclo = std::make_unique<CicloImportacao>(*loja->dm, contagem);
         inicial = leEstoque(*loja);
     }
     void TearDown() override
@@ -63,7 +63,7 @@ protected:
     int marcas() { return loja->banco.valor(QStringLiteral("SELECT COUNT(*) FROM INTEGRACAO_PDV WHERE IDENTIFICA LIKE 'ARQ:%'")).toInt(); }
 
     std::unique_ptr<LojaDeTeste> loja;
-    std::unique_ptr<TCicloImportacao> ciclo;
+    std::unique_ptr<CicloImportacao> ciclo;
     Contagem contagem;
     QTemporaryDir troca;
     QString raiz, pastaEmpresa;
@@ -170,9 +170,9 @@ TEST_P(LoteArquivosTest, AFileRefusedOnlyBecauseOfTheBatchIsTriedAgainAlone)
 TEST_P(LoteArquivosTest, BatchesCloseAtTheirBoundAndEveryFileImportsOnce)
 {
     OpcoesEstoque opcoes(*loja->dm, "N");
-    const int porLote = TLoteDaPassagem::arquivosPorLote();
-    const qint64 idade = TLoteDaPassagem::idadeMaximaMs();
-    TLoteDaPassagem::defineLimites(3, 3600 * 1000);
+    const int porLote = LoteDeArquivos::arquivosPorLote();
+    const qint64 idade = LoteDeArquivos::idadeMaximaMs();
+    LoteDeArquivos::defineLimites(3, 3600 * 1000);
     for (int i = 1; i <= 8; ++i)
         entregaPedido(QStringLiteral("%1.Ped").arg(i, 2, 10, QChar(u'0')), QStringLiteral("B%1").arg(i), kSimples, 1);
     // A full batch is committed, and its files deleted, as the next file is taken.
@@ -182,7 +182,7 @@ TEST_P(LoteArquivosTest, BatchesCloseAtTheirBoundAndEveryFileImportsOnce)
         return copiaArquivoEstavel(remoto, local);
     });
     ciclo->ExecutarImportacao();
-    TLoteDaPassagem::defineLimites(porLote, idade);
+    LoteDeArquivos::defineLimites(porLote, idade);
 
     EXPECT_EQ(presentesNaCopia.join(u' '), QStringLiteral("8 8 8 8 5 5 5 2"));
     EXPECT_EQ(contagem.importados.size(), 8);

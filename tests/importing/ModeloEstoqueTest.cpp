@@ -234,7 +234,7 @@ private:
         }
     }
 
-    TDriverInfo m_driver;
+    DriverInfo m_driver;
     QStringList m_parametros;
     std::mt19937 m_gerador;
     std::mutex m_trava;

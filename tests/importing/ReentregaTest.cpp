@@ -34,7 +34,7 @@ protected:
         criaLoja(*loja);
         raiz = troca.path() + QStringLiteral("/pdv/");
         pastaEmpresa = loja->usaPastaDeTroca(raiz);
-        ciclo = std::make_unique<TCicloImportacao>(*loja->dm, observador);
+        ciclo = std::make_unique<CicloImportacao>(*loja->dm, observador);
         ciclo->defineRelogio([this] { return agoraMs; });
         inicial = leEstoque(*loja);
     }
@@ -60,7 +60,7 @@ protected:
     int linhasDeLog() { return valor(QStringLiteral("SELECT COUNT(*) FROM LOG_IMPORTACAO")).toInt(); }
 
     std::unique_ptr<LojaDeTeste> loja;
-    std::unique_ptr<TCicloImportacao> ciclo;
+    std::unique_ptr<CicloImportacao> ciclo;
     ObservadorCiclo observador;
     QTemporaryDir troca;
     QString raiz, pastaEmpresa;
@@ -196,7 +196,7 @@ TEST_P(ReentregaTest, OldCopiesInTheWorkFolderGoExceptThoseOfFilesStillFailing)
 {
     entrega(QStringLiteral("ruim.Ped"), {linhaItem(kSimples, QStringLiteral("3"), 2)}, quando);
     ciclo->ExecutarImportacao();  // fails: its copy stays in the work folder
-    const QString trabalho = TCicloImportacao::pastaDeTrabalho() + u'/';
+    const QString trabalho = CicloImportacao::pastaDeTrabalho() + u'/';
     const QDateTime velho = QDateTime::currentDateTime().addDays(-31);
     for (const char* nome : {"velho.Ped", "ruim.Ped", "recente.Cli"}) {
         QFile f(trabalho + QLatin1String(nome));
@@ -209,7 +209,7 @@ TEST_P(ReentregaTest, OldCopiesInTheWorkFolderGoExceptThoseOfFilesStillFailing)
         }
     }
     // A new day: the first pass cleans up.
-    ciclo = std::make_unique<TCicloImportacao>(*loja->dm, observador);
+    ciclo = std::make_unique<CicloImportacao>(*loja->dm, observador);
     ciclo->ExecutarImportacao();
     EXPECT_FALSE(QFileInfo::exists(trabalho + QStringLiteral("velho.Ped")));
     EXPECT_TRUE(QFileInfo::exists(trabalho + QStringLiteral("recente.Cli")));
@@ -219,7 +219,7 @@ TEST_P(ReentregaTest, OldCopiesInTheWorkFolderGoExceptThoseOfFilesStillFailing)
 TEST_P(ReentregaTest, AnIdleMinuteWithoutADisplayLogsNoLineTwice)
 {
     ObservadorLogPrograma semTela;
-    TCicloImportacao cicloSemTela(*loja->dm, semTela);
+    CicloImportacao cicloSemTela(*loja->dm, semTela);
     GravadorLog log;
     rodaCiclos(cicloSemTela, 12);
     QStringList vistas;

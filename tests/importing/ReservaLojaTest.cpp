@@ -53,18 +53,18 @@ TEST_P(ReservaLojaTest, OneImporterAtATimeForAStoreAndCompanyAndALostSessionLets
 {
     auto a = outraConexao(loja->banco, QStringLiteral("MaquinaA"));
     auto b = outraConexao(loja->banco, QStringLiteral("MaquinaB"));
-    TReservaLoja reservaA(*a);
-    TReservaLoja reservaB(*b);
+    ReservaLoja reservaA(*a);
+    ReservaLoja reservaB(*b);
 
-    EXPECT_EQ(reservaA.toma(1), TReservaLoja::Resultado::Tomada);
-    EXPECT_EQ(reservaA.toma(1), TReservaLoja::Resultado::Tomada) << "the holder asking again";
-    EXPECT_EQ(reservaB.toma(1), TReservaLoja::Resultado::Ocupada);
-    EXPECT_EQ(reservaB.toma(2), TReservaLoja::Resultado::Tomada) << "another company of the same database is another store";
+    EXPECT_EQ(reservaA.toma(1), ReservaLoja::Resultado::Tomada);
+    EXPECT_EQ(reservaA.toma(1), ReservaLoja::Resultado::Tomada) << "the holder asking again";
+    EXPECT_EQ(reservaB.toma(1), ReservaLoja::Resultado::Ocupada);
+    EXPECT_EQ(reservaB.toma(2), ReservaLoja::Resultado::Tomada) << "another company of the same database is another store";
     reservaB.libera();
     // Asked twice, let go once: free.
     reservaA.libera();
-    EXPECT_EQ(reservaB.toma(1), TReservaLoja::Resultado::Tomada);
-    EXPECT_EQ(reservaA.toma(1), TReservaLoja::Resultado::Ocupada);
+    EXPECT_EQ(reservaB.toma(1), ReservaLoja::Resultado::Tomada);
+    EXPECT_EQ(reservaA.toma(1), ReservaLoja::Resultado::Ocupada);
 
     // The holder's session goes (its program stopped, its machine lost the network): on Firebird
     // the claim's own attachment, the newest of the database.
@@ -74,13 +74,13 @@ TEST_P(ReservaLojaTest, OneImporterAtATimeForAStoreAndCompanyAndALostSessionLets
         loja->banco.executa(QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = "
                                            "(SELECT MAX(MON$ATTACHMENT_ID) FROM MON$ATTACHMENTS)"));
     // The server frees a closed session's lock as it ends the session, a moment later.
-    TReservaLoja::Resultado depois = TReservaLoja::Resultado::Ocupada;
-    for (int i = 0; i < 50 && depois == TReservaLoja::Resultado::Ocupada; ++i) {
+    ReservaLoja::Resultado depois = ReservaLoja::Resultado::Ocupada;
+    for (int i = 0; i < 50 && depois == ReservaLoja::Resultado::Ocupada; ++i) {
         if (i > 0)
             QThread::msleep(100);
         depois = reservaA.toma(1);
     }
-    EXPECT_EQ(depois, TReservaLoja::Resultado::Tomada);
+    EXPECT_EQ(depois, ReservaLoja::Resultado::Tomada);
     reservaA.libera();
 }
 
@@ -94,10 +94,10 @@ TEST_P(ReservaLojaTest, APassFindingTheStoreTakenImportsNothingAndSaysSoOnce)
     }
     const Estoque inicial = leEstoque(*loja);
     Estado estado;
-    TCicloImportacao ciclo(*loja->dm, estado);
+    CicloImportacao ciclo(*loja->dm, estado);
     auto outra = outraConexao(loja->banco, QStringLiteral("OutraMaquina"));
-    auto reserva = std::make_unique<TReservaLoja>(*outra);
-    ASSERT_EQ(reserva->toma(1), TReservaLoja::Resultado::Tomada);
+    auto reserva = std::make_unique<ReservaLoja>(*outra);
+    ASSERT_EQ(reserva->toma(1), ReservaLoja::Resultado::Tomada);
 
     GravadorLog log;
     for (int i = 0; i < 3; ++i)
@@ -114,8 +114,8 @@ TEST_P(ReservaLojaTest, APassFindingTheStoreTakenImportsNothingAndSaysSoOnce)
     EXPECT_EQ(estado.mudancas, (QList<bool>{true, false}));
 
     // And this program's own claim is let go with its pass: the other machine takes the store.
-    TReservaLoja depois(*outra);
-    EXPECT_EQ(depois.toma(1), TReservaLoja::Resultado::Tomada);
+    ReservaLoja depois(*outra);
+    EXPECT_EQ(depois.toma(1), ReservaLoja::Resultado::Tomada);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bancos, ReservaLojaTest, ::testing::ValuesIn(todasAsFormas()),

@@ -58,7 +58,7 @@ TEST(SilencioDoServidorTest, SilentFirebirdServerInTheMiddleOfAFileIsCutAndTheSt
     }
     loja.pasta.escreve(loja.banco.arquivoParametros(), parametros);
     ObservadorCiclo observador;
-    TCicloImportacao ciclo(*loja.dm, observador);
+    CicloImportacao ciclo(*loja.dm, observador);
     VigiaChamada::defineLimite(4s);
 
     for (int n = 1; n <= 3; ++n) {

@@ -358,12 +358,12 @@ TEST(DialetoTest, WithoutAConnectedDatabaseTheMapperRefusesInsteadOfWritingNothi
 
 TEST(DialetoTest, StatementTextsPerDialect)
 {
-    const TDialeto& postgres = TDialeto::doBanco(QStringLiteral("Postgres"));
-    const TDialeto& outro = TDialeto::doBanco(QStringLiteral("Oracle"));
-    const TDialeto& firebird = TDialeto::doBanco(QStringLiteral("Firebird"));
-    const TDialeto& mysql = TDialeto::doBanco(QStringLiteral("MySQL"));
-    EXPECT_EQ(&TDialeto::doBanco(QStringLiteral("MYSQL")), &TDialeto::doBanco(QStringLiteral("MYSQL")));
-    EXPECT_NE(&TDialeto::doBanco(QStringLiteral("MYSQL")), &mysql);
+    const Dialeto& postgres = Dialeto::doBanco(QStringLiteral("Postgres"));
+    const Dialeto& outro = Dialeto::doBanco(QStringLiteral("Oracle"));
+    const Dialeto& firebird = Dialeto::doBanco(QStringLiteral("Firebird"));
+    const Dialeto& mysql = Dialeto::doBanco(QStringLiteral("MySQL"));
+    EXPECT_EQ(&Dialeto::doBanco(QStringLiteral("MYSQL")), &Dialeto::doBanco(QStringLiteral("MYSQL")));
+    EXPECT_NE(&Dialeto::doBanco(QStringLiteral("MYSQL")), &mysql);
 
     EXPECT_EQ(outro.consultaTexto(QStringLiteral("select A from T where X = 1"), QStringLiteral("B = 2"), 0),
               QStringLiteral("select A from T where X = 1"));

@@ -152,7 +152,7 @@ TEST(EsquemaDdlTest, CreateTableTextPerDialect)
     for (const auto& caso : casos) {
         const TabelaDdl* tabela = tabelaChamada(QString::fromLatin1(caso.tabela));
         ASSERT_NE(tabela, nullptr) << caso.tabela;
-        EXPECT_EQ(criaTabelaSql(*tabela, TDialeto::doBanco(QString::fromLatin1(caso.banco))), QString::fromLatin1(caso.sql));
+        EXPECT_EQ(criaTabelaSql(*tabela, Dialeto::doBanco(QString::fromLatin1(caso.banco))), QString::fromLatin1(caso.sql));
     }
 }
 

@@ -562,7 +562,7 @@ protected:
     GravadorLog log;
     TFDataModule dm;
     EstadoIntegrador estado{&dm};
-    TCicloImportacao ciclo{dm, estado};
+    CicloImportacao ciclo{dm, estado};
     OfertaConfiguracao oferta{ciclo, estado, registra()};
 };
 

@@ -148,7 +148,7 @@ TEST_F(JanelaTest, ThePassStatusLabelIsVisibleOnlyDuringAPass)
     TFQuibral janela(dm, estado);
     janela.show();
     ObservadoresCiclo observadores({&estado, &janela});
-    TCicloImportacao ciclo(dm, observadores);
+    CicloImportacao ciclo(dm, observadores);
     struct Visto {
         QString arquivo;
         bool visivel;
@@ -307,7 +307,7 @@ TEST_P(JanelaLojaTest, TheWindowShowsTheCompanyThenTheConnectionTickText)
     estado.partida(true, {});
     TFQuibral janela(dm, estado);
     ObservadoresCiclo observadores({&estado, &janela});
-    TCicloImportacao ciclo(dm, observadores);
+    CicloImportacao ciclo(dm, observadores);
     EXPECT_EQ(janela.pLabel->text(), QString());
     janela.alternaVisibilidade();
     EXPECT_EQ(janela.pLabel->text(), QStringLiteral("Calçados Avenida Ltda"));

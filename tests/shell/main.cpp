@@ -20,7 +20,7 @@ int main(int argc, char** argv)
         qputenv("QUIBRAL_DIRETORIO_TRAVAS", QFile::encodeName(travas.path()));
     QApplication::setQuitOnLastWindowClosed(false);
     // Tests drop a file and import it at once.
-    TCicloImportacao::defineIdadeMinimaMs(0);
+    CicloImportacao::defineIdadeMinimaMs(0);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -89,9 +89,9 @@ BancoDeTeste::~BancoDeTeste()
         QFile::remove(m_nome);
 }
 
-const TDialeto& BancoDeTeste::dialeto() const
+const Dialeto& BancoDeTeste::dialeto() const
 {
-    return TDialeto::doBanco(m_forma == FormaBanco::MySQL ? QStringLiteral("MySQL") : QStringLiteral("Firebird"));
+    return Dialeto::doBanco(m_forma == FormaBanco::MySQL ? QStringLiteral("MySQL") : QStringLiteral("Firebird"));
 }
 
 QString BancoDeTeste::nomeBanco() const
@@ -176,7 +176,7 @@ QString modeloFirebird()
 {
     QStringList ddl;
     for (const TabelaDdl& tabela : esquemaDaLoja())
-        ddl << criaTabelaSql(tabela, TDialeto::doBanco(QStringLiteral("Firebird")));
+        ddl << criaTabelaSql(tabela, Dialeto::doBanco(QStringLiteral("Firebird")));
     const QByteArray hash = QCryptographicHash::hash(ddl.join(u';').toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
     const QString modelo = QDir(variavel("QB_TEST_FB_DIR")).filePath(QStringLiteral("modelo-%1.fdb").arg(QLatin1String(hash)));
     QLockFile trava(modelo + QStringLiteral(".lock"));

@@ -37,7 +37,7 @@ public:
     BancoDeTeste& operator=(const BancoDeTeste&) = delete;
 
     FormaBanco forma() const { return m_forma; }
-    const TDialeto& dialeto() const;
+    const Dialeto& dialeto() const;
     /// Database name of the driver table: "MySQL" or "Firebird".
     QString nomeBanco() const;
     /// The server kind of "Conexao.ini": "MYSQL" or "FIREBIRD".

@@ -4,7 +4,7 @@
 
 /// What the program's two timers do, `n` times over: a connection tick and, when it armed the
 /// integration timer, the pass.
-inline void rodaCiclos(TCicloImportacao& ciclo, int n)
+inline void rodaCiclos(CicloImportacao& ciclo, int n)
 {
     for (int i = 0; i < n; ++i) {
         ciclo.timeConexaoTimer();

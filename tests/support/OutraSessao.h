@@ -22,7 +22,7 @@ class OutraSessao {
 public:
     OutraSessao(const BancoDeTeste& banco, int produtoTomado, std::function<void(TSQLConnection&)> depois)
     {
-        const TDriverInfo driver = *procuraDriver(banco.nomeBanco());
+        const DriverInfo driver = *procuraDriver(banco.nomeBanco());
         const QStringList parametros = banco.parametros();
         m_fio = std::thread([this, driver, parametros, produtoTomado, depois] {
             TSQLConnection conexao(QStringLiteral("OutraSessao"));

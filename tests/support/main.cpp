@@ -18,7 +18,7 @@ int main(int argc, char** argv)
         qputenv("QUIBRAL_DIRETORIO_TRAVAS", QFile::encodeName(travas.path()));
     // Tests drop a file and import it at once; the wait for a file still being written is
     // tested where it matters.
-    TCicloImportacao::defineIdadeMinimaMs(0);
+    CicloImportacao::defineIdadeMinimaMs(0);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

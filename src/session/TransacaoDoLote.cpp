@@ -1,16 +1,16 @@
-#include "session/TransacaoLote.h"
+#include "session/TransacaoDoLote.h"
 
 #include "session/TSQLConnection.h"
 #include "platform/Erro.h"
 #include "platform/LogPrograma.h"
 
-TTransacaoLote::TTransacaoLote(TSQLConnection& conexao) : m_conexao(conexao)
+TransacaoDoLote::TransacaoDoLote(TSQLConnection& conexao) : m_conexao(conexao)
 {
     m_numero = m_conexao.iniciaTransacaoNumerada();
     m_conexao.defineTransacaoLote(this);
 }
 
-TTransacaoLote::~TTransacaoLote()
+TransacaoDoLote::~TransacaoDoLote()
 {
     if (m_conexao.transacaoLote() == this)
         m_conexao.defineTransacaoLote(nullptr);
@@ -23,7 +23,7 @@ TTransacaoLote::~TTransacaoLote()
     }
 }
 
-void TTransacaoLote::encerra(const QString& motivo)
+void TransacaoDoLote::encerra(const QString& motivo)
 {
     if (m_encerrada)
         return;
@@ -31,12 +31,12 @@ void TTransacaoLote::encerra(const QString& motivo)
     m_motivo = motivo;
 }
 
-bool TTransacaoLote::continuaNoServidor()
+bool TransacaoDoLote::continuaNoServidor()
 {
     return m_conexao.mesmaTransacaoNoServidor(m_numero);
 }
 
-void TTransacaoLote::confirma()
+void TransacaoDoLote::confirma()
 {
     if (!m_encerrada && !continuaNoServidor())
         encerra(QStringLiteral("o banco não tem mais a transação dos arquivos aberta"));

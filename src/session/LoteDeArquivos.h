@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/TransacaoLote.h"
+#include "session/TransacaoDoLote.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -12,13 +12,13 @@
 
 class TSQLConnection;
 
-/// The files of one kind that a pass imports in one database transaction (`TTransacaoLote`),
+/// The files of one kind that a pass imports in one database transaction (`TransacaoDoLote`),
 /// each in a savepoint of its own. An imported file waits in the batch and leaves the exchange
 /// folder only after the batch's commit; a batch closes when it holds `arquivosPorLote()` files,
 /// when it is `idadeMaximaMs()` old, when a failure ended it, and at the end of the kind. Locks
 /// taken by a file are held until its batch commits, so the age bounds how long another program
 /// may wait for a row the import touched.
-class TLoteDaPassagem {
+class LoteDeArquivos {
 public:
     /// A file as the pickup took it, from its copy to its deletion.
     struct Arquivo {
@@ -35,11 +35,11 @@ public:
 
     /// `confirmados` handles the files of a committed batch, in order (deletes them from the
     /// exchange folder).
-    TLoteDaPassagem(TSQLConnection& conexao, std::function<void(const std::vector<Arquivo>&)> confirmados);
+    LoteDeArquivos(TSQLConnection& conexao, std::function<void(const std::vector<Arquivo>&)> confirmados);
     /// Closes the open batch (see `fecha`).
-    ~TLoteDaPassagem();
-    TLoteDaPassagem(const TLoteDaPassagem&) = delete;
-    TLoteDaPassagem& operator=(const TLoteDaPassagem&) = delete;
+    ~LoteDeArquivos();
+    LoteDeArquivos(const LoteDeArquivos&) = delete;
+    LoteDeArquivos& operator=(const LoteDeArquivos&) = delete;
 
     /// Before a file: closes the batch when it is full, old or ended, and opens one when none is
     /// open (files then run in savepoints of it). Without batches (switched off, or per-file
@@ -70,7 +70,7 @@ private:
 
     TSQLConnection& m_conexao;
     std::function<void(const std::vector<Arquivo>&)> m_confirmados;
-    std::optional<TTransacaoLote> m_lote;
+    std::optional<TransacaoDoLote> m_lote;
     QElapsedTimer m_idade;
     int m_tomados = 0;  // files taken into the open batch, failed ones included
     std::vector<Arquivo> m_arquivos;

@@ -1,8 +1,8 @@
-#include "session/LoteDaPassagem.h"
+#include "session/LoteDeArquivos.h"
 
 #include "session/TSQLConnection.h"
 #include "session/VigiaChamadas.h"
-#include "session/TransacaoArquivo.h"
+#include "session/TransacaoDoArquivo.h"
 #include "platform/Erro.h"
 #include "platform/LogPrograma.h"
 
@@ -22,33 +22,33 @@ qint64 idadeMaximaAtualMs = kIdadeMaximaMs;
 
 }  // namespace
 
-TLoteDaPassagem::TLoteDaPassagem(TSQLConnection& conexao, std::function<void(const std::vector<Arquivo>&)> confirmados)
+LoteDeArquivos::LoteDeArquivos(TSQLConnection& conexao, std::function<void(const std::vector<Arquivo>&)> confirmados)
     : m_conexao(conexao), m_confirmados(std::move(confirmados))
 {
 }
 
-TLoteDaPassagem::~TLoteDaPassagem()
+LoteDeArquivos::~LoteDeArquivos()
 {
     fecha();
 }
 
-int TLoteDaPassagem::arquivosPorLote()
+int LoteDeArquivos::arquivosPorLote()
 {
     return arquivosPorLoteAtual;
 }
 
-qint64 TLoteDaPassagem::idadeMaximaMs()
+qint64 LoteDeArquivos::idadeMaximaMs()
 {
     return idadeMaximaAtualMs;
 }
 
-void TLoteDaPassagem::defineLimites(int arquivos, qint64 idadeMs)
+void LoteDeArquivos::defineLimites(int arquivos, qint64 idadeMs)
 {
     arquivosPorLoteAtual = std::max(1, arquivos);
     idadeMaximaAtualMs = std::max<qint64>(0, idadeMs);
 }
 
-void TLoteDaPassagem::antesDoArquivo()
+void LoteDeArquivos::antesDoArquivo()
 {
     if (m_lote && (m_lote->encerrada() || m_tomados >= arquivosPorLoteAtual || m_idade.elapsed() >= idadeMaximaAtualMs))
         fecha();
@@ -70,7 +70,7 @@ void TLoteDaPassagem::antesDoArquivo()
     ajustaEspera(m_lote && !m_arquivos.empty());
 }
 
-void TLoteDaPassagem::ajustaEspera(bool curta)
+void LoteDeArquivos::ajustaEspera(bool curta)
 {
     try {
         m_conexao.defineEsperaCurta(curta);
@@ -80,7 +80,7 @@ void TLoteDaPassagem::ajustaEspera(bool curta)
     }
 }
 
-void TLoteDaPassagem::acrescenta(Arquivo arquivo)
+void LoteDeArquivos::acrescenta(Arquivo arquivo)
 {
     if (!m_lote) {
         m_confirmados({std::move(arquivo)});
@@ -89,7 +89,7 @@ void TLoteDaPassagem::acrescenta(Arquivo arquivo)
     m_arquivos.push_back(std::move(arquivo));
 }
 
-void TLoteDaPassagem::fecha()
+void LoteDeArquivos::fecha()
 {
     if (!m_lote)
         return;

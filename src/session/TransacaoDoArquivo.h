@@ -8,7 +8,7 @@
 #include <vector>
 
 class TSQLConnection;
-class TTransacaoLote;
+class TransacaoDoLote;
 
 /// The transaction of one interchange file: every statement of the file runs inside it, and the
 /// file is imported whole or not at all. The connection reports each failed statement to it;
@@ -19,19 +19,19 @@ class TTransacaoLote;
 /// nothing of the file can run in autocommit after a server-side rollback, and nothing of it is
 /// committed after a failure that a handler may have caught.
 ///
-/// Inside a batch of files (`TTransacaoLote`) the file's transaction is a savepoint of the
+/// Inside a batch of files (`TransacaoDoLote`) the file's transaction is a savepoint of the
 /// batch's: it rolls back to it, and its confirmation hands the file to the batch, whose commit
 /// makes it durable.
-class TTransacaoArquivo {
+class TransacaoDoArquivo {
 public:
     /// Begins the transaction on `conexao` (a savepoint when a batch is open on it). Raises
     /// `Erro` when it cannot begin.
-    explicit TTransacaoArquivo(TSQLConnection& conexao);
+    explicit TransacaoDoArquivo(TSQLConnection& conexao);
     /// Rolls back unless confirmed (inside a batch, to the file's savepoint; a batch that cannot
     /// go back to it, or whose transaction the server ended, ends too).
-    ~TTransacaoArquivo();
-    TTransacaoArquivo(const TTransacaoArquivo&) = delete;
-    TTransacaoArquivo& operator=(const TTransacaoArquivo&) = delete;
+    ~TransacaoDoArquivo();
+    TransacaoDoArquivo(const TransacaoDoArquivo&) = delete;
+    TransacaoDoArquivo& operator=(const TransacaoDoArquivo&) = delete;
 
     /// Commits, once the server confirms that the transaction begun is still the one open
     /// (inside a batch: keeps the file's work in the batch, whose commit asks the server).
@@ -60,7 +60,7 @@ private:
     void desfaz();
 
     TSQLConnection& m_conexao;
-    TTransacaoLote* m_lote;  // the batch it is a savepoint of, or nullptr
+    TransacaoDoLote* m_lote;  // the batch it is a savepoint of, or nullptr
     VigiaChamada m_vigia;  // the whole file is one watched span
     bool m_encerrada = false;
     bool m_terminada = false;  // committed or rolled back

@@ -5,7 +5,7 @@
 class TSQLConnection;
 
 /// One database transaction shared by several interchange files in a row. Each file still runs
-/// in its own `TTransacaoArquivo`, which then lives in a savepoint of this transaction: a file
+/// in its own `TransacaoDoArquivo`, which then lives in a savepoint of this transaction: a file
 /// that fails goes back to its savepoint and the files before it stay. Nothing of the files is
 /// durable until `confirma`; the caller deletes them from the exchange folder only after it.
 /// Small files pay one commit (on Firebird, the page writes) per batch instead of one each.
@@ -14,14 +14,14 @@ class TSQLConnection;
 /// batch: every file of it is then undone, none is deleted, and the next pass takes them again.
 /// Once ended the batch refuses its commit, and the connection refuses further statements of a
 /// file in it, so nothing can run in autocommit after a server-side rollback.
-class TTransacaoLote {
+class TransacaoDoLote {
 public:
     /// Begins the transaction on `conexao` and becomes its batch. Raises `Erro`.
-    explicit TTransacaoLote(TSQLConnection& conexao);
+    explicit TransacaoDoLote(TSQLConnection& conexao);
     /// Rolls back unless confirmed.
-    ~TTransacaoLote();
-    TTransacaoLote(const TTransacaoLote&) = delete;
-    TTransacaoLote& operator=(const TTransacaoLote&) = delete;
+    ~TransacaoDoLote();
+    TransacaoDoLote(const TransacaoDoLote&) = delete;
+    TransacaoDoLote& operator=(const TransacaoDoLote&) = delete;
 
     /// Commits, once the server confirms that the transaction begun is still the one open.
     /// Raises `FalhaDoArquivo` (rolled back) when the batch ended, `Erro` when the commit fails.

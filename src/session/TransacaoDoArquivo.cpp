@@ -1,8 +1,8 @@
-#include "session/TransacaoArquivo.h"
+#include "session/TransacaoDoArquivo.h"
 
 #include "session/Dialeto.h"
 #include "session/TSQLConnection.h"
-#include "session/TransacaoLote.h"
+#include "session/TransacaoDoLote.h"
 #include "session/VigiaChamadas.h"
 #include "platform/Erro.h"
 #include "platform/LogPrograma.h"
@@ -31,7 +31,7 @@ void executaControle(TSQLConnection& conexao, const QString& sql)
 
 }  // namespace
 
-TTransacaoArquivo::TTransacaoArquivo(TSQLConnection& conexao)
+TransacaoDoArquivo::TransacaoDoArquivo(TSQLConnection& conexao)
     : m_conexao(conexao), m_lote(conexao.transacaoLote()), m_vigia(conexao.banco().driver())
 {
     if (m_lote) {
@@ -44,14 +44,14 @@ TTransacaoArquivo::TTransacaoArquivo(TSQLConnection& conexao)
     m_conexao.defineTransacaoArquivo(this);
 }
 
-TTransacaoArquivo::~TTransacaoArquivo()
+TransacaoDoArquivo::~TransacaoDoArquivo()
 {
     m_conexao.defineTransacaoArquivo(nullptr);
     if (!m_terminada)
         desfaz();
 }
 
-void TTransacaoArquivo::desfaz()
+void TransacaoDoArquivo::desfaz()
 {
     if (!m_lote) {
         if (!m_conexao.InTransaction())
@@ -77,7 +77,7 @@ void TTransacaoArquivo::desfaz()
         m_lote->encerra(m_motivo);
 }
 
-void TTransacaoArquivo::encerra(const QString& motivo)
+void TransacaoDoArquivo::encerra(const QString& motivo)
 {
     if (m_encerrada)
         return;
@@ -85,23 +85,23 @@ void TTransacaoArquivo::encerra(const QString& motivo)
     m_motivo = motivo;
 }
 
-void TTransacaoArquivo::exigeAtiva() const
+void TransacaoDoArquivo::exigeAtiva() const
 {
     if (m_encerrada)
         throw FalhaDoArquivo(QStringLiteral("A transação do arquivo foi encerrada: ") + m_motivo);
 }
 
-bool TTransacaoArquivo::continuaNoServidor()
+bool TransacaoDoArquivo::continuaNoServidor()
 {
     return m_conexao.mesmaTransacaoNoServidor(m_numero);
 }
 
-void TTransacaoArquivo::antesDeConfirmar(std::function<void()> envia)
+void TransacaoDoArquivo::antesDeConfirmar(std::function<void()> envia)
 {
     m_antesDeConfirmar.push_back(std::move(envia));
 }
 
-void TTransacaoArquivo::confirma()
+void TransacaoDoArquivo::confirma()
 {
     exigeAtiva();
     for (std::size_t i = 0; i < m_antesDeConfirmar.size(); ++i) {  // an entry may add another
@@ -125,7 +125,7 @@ void TTransacaoArquivo::confirma()
 
 void falhaDoArquivo(TSQLConnection& conexao, const QString& motivo)
 {
-    if (TTransacaoArquivo* transacao = conexao.transacaoArquivo())
+    if (TransacaoDoArquivo* transacao = conexao.transacaoArquivo())
         transacao->encerra(motivo);
     throw FalhaDoArquivo(motivo);
 }
