@@ -54,11 +54,12 @@ QString texto(const TClientDataSet& tabela, const char* coluna)
 
 }  // namespace
 
-QString DiversosPos9;
-QString DiversosPos10;
-QString DiversosPos11;
-
 namespace {
+
+// Written by the company load only; the rest of the program sees them read-only.
+QString opcao9;
+QString opcao10;
+QString opcao11;
 
 /// The class library's Copy: `quantidade` characters from position `inicio` (counting from
 /// 1; below 1 counts as 1), shortened at the end; empty beyond the end or for a count not
@@ -73,6 +74,10 @@ QString copiaTrecho(const QString& texto, int inicio, int quantidade)
 }
 
 }  // namespace
+
+const QString& DiversosPos9 = opcao9;
+const QString& DiversosPos10 = opcao10;
+const QString& DiversosPos11 = opcao11;
 
 QString OpcaoDiversos(int inicio, int quantidade)
 {
@@ -171,9 +176,9 @@ void TFDataModule::CarregaConfiguracoesEmpresa()
           {"NUMERO_EMPRESA", "USA_LEITOR_CHEQUE", "COR_TELA", "OBRIGA_DATA_NASCIMENTO", "VENDER_ZERADO_NFE",
            "ATUALIZACAO_AUTOMATICA", "URL_IBPT", "FILTRA_EMPRESA", "DIVERSOS", "ORDEM_SERVICO"});
 
-    DiversosPos9 = OpcaoDiversos(9, 1);
-    DiversosPos10 = OpcaoDiversos(10, 1);
-    DiversosPos11 = OpcaoDiversos(11, 1);
+    opcao9 = OpcaoDiversos(9, 1);
+    opcao10 = OpcaoDiversos(10, 1);
+    opcao11 = OpcaoDiversos(11, 1);
     DiversosPos1 = OpcaoDiversos(1, 1);
     DiversosPos2 = OpcaoDiversos(2, 4);
     DiversosPos6 = OpcaoDiversos(6, 1);

@@ -124,6 +124,6 @@ QString OpcaoOrdemServico(int inicio, int quantidade);
 /// The option flags cut out of `Parametros.Diversos` by the company load (positions 9, 10 and
 /// 11, one character each; empty when the text is shorter), published for the shell. An import
 /// reads them from the company context it is given, never from here.
-extern QString DiversosPos9;
-extern QString DiversosPos10;
-extern QString DiversosPos11;
+extern const QString& DiversosPos9;
+extern const QString& DiversosPos10;
+extern const QString& DiversosPos11;

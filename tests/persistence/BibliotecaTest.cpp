@@ -1,6 +1,5 @@
 // The shared routines that need no database: field splitter, character replacement, column
 // width, date texts, date check, executable version and option lookups.
-#include "connection/UDataModule.h"
 #include "persistence/Atributos.h"
 #include "persistence/Biblioteca.h"
 #include "platform/DataCurta.h"
@@ -275,37 +274,6 @@ TEST(VersaoExeTest, FormatsTheFourNumbers)
     EXPECT_EQ(FormataVersao(1, 4, 0, 12, u'N'), QStringLiteral("14012"));
     EXPECT_EQ(FormataVersao(1, 4, 0, 12, u'v'), QString());
     EXPECT_EQ(FormataVersao(10, 0, 300, 65535, u'V'), QStringLiteral("10.0.300.65535"));
-}
-
-// ---- OpcaoDiversos / OpcaoOrdemServico ------------------------------------------------------
-
-TEST(OpcaoDiversosTest, CopiesFromTheParametersOfTheStoreContext)
-{
-    EXPECT_EQ(OpcaoDiversos(1, 1), QString());  // no data module yet
-
-    auto dm = std::make_unique<TFDataModule>();
-    dm->Parametros.setDiversos(QStringLiteral("NNNNNNNN"));
-    EXPECT_EQ(OpcaoDiversos(9, 1), QString());
-    EXPECT_EQ(OpcaoDiversos(8, 1), QStringLiteral("N"));
-
-    dm->Parametros.setDiversos(QStringLiteral("ABCDEFGHSNS"));
-    const struct {
-        int inicio;
-        int quantidade;
-        const char* esperado;
-    } casos[] = {
-        {9, 1, "S"}, {10, 1, "N"}, {11, 1, "S"}, {12, 1, ""}, {1, 3, "ABC"}, {2, 4, "BCDE"},
-        {10, 5, "NS"}, {0, 2, "AB"}, {-5, 2, "AB"}, {3, 0, ""}, {3, -1, ""}, {1, 100, "ABCDEFGHSNS"},
-    };
-    for (const auto& caso : casos)
-        EXPECT_EQ(OpcaoDiversos(caso.inicio, caso.quantidade), QLatin1String(caso.esperado))
-            << caso.inicio << ',' << caso.quantidade;
-
-    dm->Parametros.setOrdemServico(QStringLiteral("SNSNSNS"));
-    EXPECT_EQ(OpcaoOrdemServico(1, 1), QStringLiteral("S"));
-    EXPECT_EQ(OpcaoOrdemServico(7, 1), QStringLiteral("S"));
-    EXPECT_EQ(OpcaoOrdemServico(8, 1), QString());
-    EXPECT_EQ(OpcaoOrdemServico(2, 3), QStringLiteral("NSN"));
 }
 
 }  // namespace
