@@ -100,19 +100,8 @@ QString DiversosPos1, DiversosPos2, DiversosPos6, DiversosPos7, DiversosPos12, D
 QString OrdemServicoPos1, OrdemServicoPos2, OrdemServicoPos3, OrdemServicoPos4, OrdemServicoPos5, OrdemServicoPos6,
     OrdemServicoPos7;
 
-void TFDataModule::CarregaConfiguracoesEmpresa()
+void TFDataModule::copiaEmpresa()
 {
-    MontaDataSetDoVO(CDSConfiguracao, TConfiguracaoVO::descritor());
-    MontaDataSetDoVO(CDSParametros, TParametrosVO::descritor());
-    MontaDataSetDoVO(CDSEmpresa, TEmpresaVO::descritor());
-
-    EmpresaCarregada = false;
-    VigiaChamada vigia(Conexao.banco().driver());
-    TEmpresaController empresas(*this);
-    // The identifier comes from "Conexao.ini": only a whole number can name a company.
-    const std::optional<int> codigo = textoParaInteiro(IdEmpresa);
-    const int servida = codigo.value_or(0);
-    const bool consultou = empresas.Consulta(QStringLiteral("ID = ") + QString::number(servida), 0, false);
     CDSEmpresa.First();
     Empresa = TEmpresaVO();
     copia(CDSEmpresa, Empresa, Como::Inteiro,
@@ -124,22 +113,10 @@ void TFDataModule::CarregaConfiguracoesEmpresa()
            "COMPLEMENTO", "BAIRRO", "CIDADE", "UF", "CRT", "CONTATO", "SINTEGRA", "TIPO_REGIME", "CAMINHO_LOGO",
            "DATA_CADASTRO", "MES_INVENTARIO", "DATA_ESTOQUE", "DATA_INICIO_ATIVIDADES", "INDICADOR_ATIV_SPED", "EMAIL",
            "INSCRICAO_JUNTA_COMERCIAL", "DATA_INSC_JUNTA_COMERCIAL", "CPF", "DATA_FIM", "DATA_INI", "VALIDADE"});
+}
 
-    if (!consultou) {
-        avisaContexto(QStringLiteral("Dados da empresa não carregados: o banco não respondeu"), false);
-        return;
-    }
-    if (!codigo || servida <= 0 || CDSEmpresa.IsEmpty() || Empresa.Id() != servida) {
-        // Watching the folder of company 0 would never import anything, and silently.
-        avisaContexto(QStringLiteral("A empresa \"%1\" de Conexao.ini (EMPRESA_UNICA/CODEMPRESA) não existe no banco: "
-                                     "nenhum arquivo será importado")
-                          .arg(IdEmpresa),
-                      true);
-        return;
-    }
-
-    const QString daEmpresa = QStringLiteral("ID_EMPRESA = ") + QString::number(Empresa.Id());
-    const bool configuracaoLida = empresas.ConsultaConfiguracao(daEmpresa, 0, false);
+void TFDataModule::copiaConfiguracao()
+{
     CDSConfiguracao.Last();
     Configuracao = TConfiguracaoVO();
     copia(CDSConfiguracao, Configuracao, Como::Texto,
@@ -167,8 +144,10 @@ void TFDataModule::CarregaConfiguracoesEmpresa()
     Configuracao.setSerieCte(inteiroDoTexto("SERIE_CTE", 0));
     const QString ambiente = texto(CDSConfiguracao, "AMBIENTEDESTINONFE");
     Configuracao.setAmbientedestinonfe(ambiente == u"PRODUCAO" || ambiente == u"HOMOLOGACAO" ? ambiente : QString());
+}
 
-    const bool parametrosLidos = empresas.ConsultaParametros(daEmpresa, 0, false);
+void TFDataModule::copiaParametros()
+{
     CDSParametros.Last();
     Parametros = TParametrosVO();
     copia(CDSParametros, Parametros, Como::Inteiro, {"VERSAO_BANCO", "FRENTE_DE_CAIXA"});
@@ -193,6 +172,41 @@ void TFDataModule::CarregaConfiguracoesEmpresa()
                                      &OrdemServicoPos5, &OrdemServicoPos6, &OrdemServicoPos7};
     for (int i = 0; i < 7; ++i)
         *ordemServico[i] = OpcaoOrdemServico(i + 1, 1);
+}
+
+void TFDataModule::CarregaConfiguracoesEmpresa()
+{
+    MontaDataSetDoVO(CDSConfiguracao, TConfiguracaoVO::descritor());
+    MontaDataSetDoVO(CDSParametros, TParametrosVO::descritor());
+    MontaDataSetDoVO(CDSEmpresa, TEmpresaVO::descritor());
+
+    EmpresaCarregada = false;
+    VigiaChamada vigia(Conexao.banco().driver());
+    TEmpresaController empresas(*this);
+    // The identifier comes from "Conexao.ini": only a whole number can name a company.
+    const std::optional<int> codigo = textoParaInteiro(IdEmpresa);
+    const int servida = codigo.value_or(0);
+    const bool consultou = empresas.Consulta(QStringLiteral("ID = ") + QString::number(servida), 0, false);
+    copiaEmpresa();
+
+    if (!consultou) {
+        avisaContexto(QStringLiteral("Dados da empresa não carregados: o banco não respondeu"), false);
+        return;
+    }
+    if (!codigo || servida <= 0 || CDSEmpresa.IsEmpty() || Empresa.Id() != servida) {
+        // Watching the folder of company 0 would never import anything, and silently.
+        avisaContexto(QStringLiteral("A empresa \"%1\" de Conexao.ini (EMPRESA_UNICA/CODEMPRESA) não existe no banco: "
+                                     "nenhum arquivo será importado")
+                          .arg(IdEmpresa),
+                      true);
+        return;
+    }
+
+    const QString daEmpresa = QStringLiteral("ID_EMPRESA = ") + QString::number(Empresa.Id());
+    const bool configuracaoLida = empresas.ConsultaConfiguracao(daEmpresa, 0, false);
+    copiaConfiguracao();
+    const bool parametrosLidos = empresas.ConsultaParametros(daEmpresa, 0, false);
+    copiaParametros();
 
     empresas.Consulta(QStringLiteral("ID > 0"), 0, false);
     ListaDeEmpresas.clear();

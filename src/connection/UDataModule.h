@@ -92,6 +92,12 @@ public:
     TClientDataSet CDSLookup{QStringLiteral("CDSLookup")};
 
 private:
+    /// The company, configuration and parameters rows the company controller loaded into the
+    /// in-memory tables, copied into the store context (the parameters also into the option
+    /// flags the company load publishes).
+    void copiaEmpresa();
+    void copiaConfiguracao();
+    void copiaParametros();
     void conectaPeloSgbd();
     void anotaFalhaDoTick(const QString& motivo);
     void avisaContexto(const QString& texto, bool alerta);
