@@ -10,6 +10,7 @@
 #include "platform/CaminhoWindows.h"
 #include "platform/Erro.h"
 #include "platform/LogPrograma.h"
+#include "platform/NomeExibido.h"
 #include "platform/PastaExecutavel.h"
 #include "platform/TravaPasta.h"
 
@@ -25,7 +26,14 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <exception>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -54,6 +62,11 @@ bool esqueceAusentes(QHash<QString, Valor>& porChave, const QString& tipo, const
     return esquecidos;
 }
 
+std::function<ResultadoCopia(const QString&, const QString&)> copiaReal()
+{
+    return [](const QString& remoto, const QString& local) { return copiaArquivoEstavel(remoto, local); };
+}
+
 /// Whether the exchange file still has the size and time stamp it had when it was looked at.
 bool mesmoArquivo(const QFileInfo& antes, const QFileInfo& agora)
 {
@@ -80,24 +93,51 @@ HandlerArquivo handlerDoTipo(const QString& tipo)
 
 /// The regular, non-hidden files of `pasta` whose name ends in "." + kind, without regard to
 /// case, sorted by name without regard to case. Links, folders, sockets and devices are never
-/// listed: only a plain file can be imported.
-QStringList listaArquivos(const QString& pasta, const QString& tipo)
+/// listed: only a plain file can be imported. The folder is read entry by entry with the names'
+/// own bytes, so that a name not valid in the system's encoding (which a decoded listing would
+/// hide) is found: it goes to `indecifraveis` (when given), its bytes as they are.
+QStringList listaArquivos(const QString& pasta, const QString& tipo, QList<QByteArray>* indecifraveis = nullptr)
 {
-    const QDir dir(pasta);
-    if (!dir.exists())
-        throw Erro(QStringLiteral("A pasta de troca %1 não existe").arg(QDir::toNativeSeparators(pasta)));
-    const QString sufixo = u'.' + tipo;
+    const QByteArray nativa = QFile::encodeName(pasta);
+    DIR* dir = ::opendir(nativa.constData());
+    if (!dir) {
+        const int erro = errno;
+        if (erro == ENOENT || erro == ENOTDIR)
+            throw Erro(QStringLiteral("A pasta de troca %1 não existe").arg(nomeParaExibir(QDir::toNativeSeparators(pasta))));
+        throw Erro(QStringLiteral("A pasta de troca %1 não pode ser lida: %2")
+                       .arg(nomeParaExibir(QDir::toNativeSeparators(pasta)), QString::fromLocal8Bit(std::strerror(erro))));
+    }
+    const int fdPasta = ::dirfd(dir);
+    const QByteArray sufixo = '.' + tipo.toLatin1().toLower();
     QStringList nomes;
     // Unsorted: the names of the kind are sorted below, the rest of the folder never is.
-    QDirIterator entradas(pasta, QDir::Files | QDir::NoSymLinks | QDir::NoDotAndDotDot);
-    while (entradas.hasNext()) {
-        const QFileInfo info = entradas.nextFileInfo();
-        const QString nome = info.fileName();
-        if (nome.startsWith(u'.') || info.isSymLink() || !info.isFile())
+    for (errno = 0;; errno = 0) {
+        const dirent* entrada = ::readdir(dir);
+        if (!entrada)
+            break;
+        const QByteArray bruto(entrada->d_name);
+        if (bruto.startsWith('.') || bruto.size() <= sufixo.size() || bruto.right(sufixo.size()).toLower() != sufixo)
             continue;
-        if (nome.size() > sufixo.size() && nome.endsWith(sufixo, Qt::CaseInsensitive))
-            nomes << nome;
+        bool comum = entrada->d_type == DT_REG;
+        if (entrada->d_type == DT_UNKNOWN) {
+            struct stat st {};
+            comum = ::fstatat(fdPasta, entrada->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+        }
+        if (!comum)
+            continue;
+        const QString nome = QFile::decodeName(bruto);
+        if (QFile::encodeName(nome) != bruto) {
+            if (indecifraveis)
+                indecifraveis->append(bruto);
+            continue;
+        }
+        nomes << nome;
     }
+    const int erroLeitura = errno;
+    ::closedir(dir);
+    if (erroLeitura != 0)
+        throw Erro(QStringLiteral("A pasta de troca %1 não pode ser listada: %2")
+                       .arg(nomeParaExibir(QDir::toNativeSeparators(pasta)), QString::fromLocal8Bit(std::strerror(erroLeitura))));
     // By name without regard to case, then exactly. Names of letters, digits and signs of the
     // ASCII table (all the tills write) compare by a key made once per name.
     struct Nome {
@@ -134,9 +174,9 @@ QStringList listaArquivos(const QString& pasta, const QString& tipo)
 
 }  // namespace
 
-QStringList arquivosDaPassagem(const QString& pasta, const QString& tipo)
+QStringList arquivosDaPassagem(const QString& pasta, const QString& tipo, QList<QByteArray>* indecifraveis)
 {
-    return listaArquivos(pasta, tipo);
+    return listaArquivos(pasta, tipo, indecifraveis);
 }
 
 QString identidadeDaEntrega(const QString& tipo, const QString& nome, qint64 tamanho, const QDateTime& modificado,
@@ -156,60 +196,118 @@ QString identidadeDaEntrega(const QString& tipo, const QString& remoto, const QS
     return identidadeDaEntrega(tipo, info.fileName(), info.size(), info.lastModified(), local);
 }
 
-bool copiaArquivoEstavel(const QString& remoto, const QString& local)
-{
-    const QFileInfo antes(remoto);
-    if (!antes.exists() || !antes.isFile())
-        return false;
-    const qint64 tamanho = antes.size();
-    const QDateTime modificado = antes.lastModified();
+namespace {
 
-    QFile origem(remoto);
-    if (!origem.open(QIODevice::ReadOnly))
-        return false;
+QString textoErrno(int erro)
+{
+    return QString::fromLocal8Bit(std::strerror(erro));
+}
+
+/// Closes a descriptor when it goes.
+class Descritor {
+public:
+    explicit Descritor(int fd) : m_fd(fd) {}
+    ~Descritor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descritor(const Descritor&) = delete;
+    Descritor& operator=(const Descritor&) = delete;
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+bool escreveTudo(int fd, const char* dados, qint64 tamanho)
+{
+    while (tamanho > 0) {
+        const ssize_t escritos = ::write(fd, dados, static_cast<size_t>(tamanho));
+        if (escritos < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        dados += escritos;
+        tamanho -= escritos;
+    }
+    return true;
+}
+
+}  // namespace
+
+ResultadoCopia copiaArquivoEstavel(const QString& remoto, const QString& local, const EscritaDaCopia& escreve)
+{
+    using Situacao = ResultadoCopia::Situacao;
+    const QString nome = nomeParaExibir(QFileInfo(remoto).fileName());
+    auto falhou = [&nome](const QString& motivo) {
+        return ResultadoCopia(Situacao::Falhou, QStringLiteral("%1 não pôde ser copiado para a pasta de trabalho: %2").arg(nome, motivo));
+    };
+    // Never through a link, never waiting on a pipe that no one writes: what is opened must be
+    // the plain file that was listed.
+    const Descritor origem(::open(QFile::encodeName(remoto).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (origem.fd() < 0) {
+        const int erro = errno;
+        if (erro == ENOENT)
+            return {Situacao::Mudando};  // taken away since the listing: nothing left to take
+        if (erro == ELOOP)
+            return falhou(QStringLiteral("é um link simbólico (nunca seguido)"));
+        return falhou(textoErrno(erro));
+    }
+    struct stat antes {};
+    if (::fstat(origem.fd(), &antes) != 0)
+        return falhou(textoErrno(errno));
+    if (!S_ISREG(antes.st_mode))
+        return falhou(QStringLiteral("não é um arquivo comum"));
+
     // A link left in the work folder under this name would have the copy written through it,
     // outside the work folder: the copy replaces the link itself.
-    if (QFileInfo(local).isSymLink() && !QFile::remove(local)) {
-        escreveLogPrograma(QStringLiteral("Link na pasta de trabalho não removido: ") + QDir::toNativeSeparators(local));
-        return false;
-    }
+    if (QFileInfo(local).isSymLink() && !QFile::remove(local))
+        return falhou(QStringLiteral("link na pasta de trabalho não removido: ") + nomeParaExibir(QDir::toNativeSeparators(local)));
     // Written under a fresh name beside it (created, never opened through a link) and put in
-    // its place once whole, so the local copy is never half a file. It is a working copy (the
-    // file stays in the exchange folder until it is imported), so it is not forced to disk:
-    // that would cost a disk flush per file picked up.
+    // its place once whole, so the local copy is never half a file; a copy that fails takes its
+    // temporary file with it. It is a working copy (the file stays in the exchange folder until
+    // it is imported), so it is not forced to disk: that would cost a disk flush per file.
     QTemporaryFile destino(local + QStringLiteral(".XXXXXX"));
     if (!destino.open())
-        return false;
-    char bloco[64 * 1024];
+        return falhou(destino.errorString());
+    const int fdDestino = static_cast<int>(destino.handle());
+    std::vector<char> bloco(64 * 1024);
     qint64 copiados = 0;
     for (;;) {
-        const qint64 lidos = origem.read(bloco, sizeof bloco);
-        if (lidos < 0)
-            return false;
+        const ssize_t lidos = ::read(origem.fd(), bloco.data(), bloco.size());
+        if (lidos < 0) {
+            if (errno == EINTR)
+                continue;
+            return falhou(QStringLiteral("erro de leitura: ") + textoErrno(errno));
+        }
         if (lidos == 0)
             break;
-        if (destino.write(bloco, lidos) != lidos)
-            return false;
+        if (!(escreve ? escreve(fdDestino, bloco.data(), lidos) : escreveTudo(fdDestino, bloco.data(), lidos)))
+            return falhou(QStringLiteral("erro de gravação na pasta de trabalho: ") + textoErrno(errno));
         copiados += lidos;
     }
-    origem.close();
-    if (!destino.flush())
-        return false;
-    // A till still writing the file: take it at a later pass, whole.
-    const QFileInfo depois(remoto);
-    if (!depois.exists() || depois.size() != tamanho || depois.lastModified() != modificado || copiados != tamanho)
-        return false;
+    // A till still writing the file, or another file put under its name: take it at a later
+    // pass, whole.
+    struct stat depois {};
+    struct stat caminhoDepois {};
+    if (::fstat(origem.fd(), &depois) != 0 || ::lstat(QFile::encodeName(remoto).constData(), &caminhoDepois) != 0 ||
+        depois.st_size != antes.st_size || depois.st_mtim.tv_sec != antes.st_mtim.tv_sec ||
+        depois.st_mtim.tv_nsec != antes.st_mtim.tv_nsec || copiados != antes.st_size || caminhoDepois.st_ino != antes.st_ino ||
+        caminhoDepois.st_dev != antes.st_dev)
+        return {Situacao::Mudando};
     // The earlier copy of the same name makes way; should anything take its place meanwhile,
     // the rename refuses to replace it and the file waits for the next pass.
     QFile::remove(local);
     if (!destino.rename(local))
-        return false;
+        return falhou(destino.errorString());
     destino.setAutoRemove(false);
-    return true;
+    return {Situacao::Copiada};
 }
 
 CicloImportacao::CicloImportacao(TFDataModule& dataModule, ObservadorCiclo& observador, QObject* parent)
-    : QObject(parent), m_dm(dataModule), m_observador(observador), m_copia(&copiaArquivoEstavel), m_reserva(dataModule.Conexao)
+    : QObject(parent), m_dm(dataModule), m_observador(observador), m_copia(copiaReal()), m_reserva(dataModule.Conexao)
 {
     auto relogio = std::make_shared<QElapsedTimer>();
     relogio->start();
@@ -343,6 +441,35 @@ void CicloImportacao::anotaSemaforo()
                                      .arg(QDir::toNativeSeparators(semaforo))
                                : QStringLiteral("Semáforo %1 removido: as passagens tomam os arquivos de novo")
                                      .arg(QDir::toNativeSeparators(semaforo)));
+}
+
+bool CicloImportacao::conferePastaDeTroca()
+{
+    QString motivo;
+    const QString troca = pastaDeTroca();
+    if (m_dm.RemoteAppPath.isEmpty() || QDir::isRelativePath(troca)) {
+        motivo = QStringLiteral("A pasta de troca (VERSAO_BANCO.REMOTEAPP) não é um caminho absoluto: \"%1\"")
+                     .arg(nomeParaExibir(m_dm.RemoteAppPath));
+    } else if (const QString raiz = resolveNaPassagem(m_dm.RemoteAppPath); !QFileInfo(raiz).isDir()) {
+        motivo = QStringLiteral("A raiz da troca %1 (VERSAO_BANCO.REMOTEAPP) não existe ou não é uma pasta: o "
+                                "compartilhamento não está montado?")
+                     .arg(nomeParaExibir(QDir::toNativeSeparators(raiz)));
+    } else if (!QFileInfo(troca).isDir()) {
+        motivo = QStringLiteral("A pasta de troca %1 não existe").arg(nomeParaExibir(QDir::toNativeSeparators(troca)));
+    }
+    if (motivo == m_motivoPastaAusente)
+        return motivo.isEmpty();
+    // Said when it starts, when its reason changes and when it ends; not at every pass.
+    if (motivo.isEmpty()) {
+        escreveLogPrograma(QStringLiteral("A pasta de troca %1 existe de novo: as passagens continuam")
+                               .arg(nomeParaExibir(QDir::toNativeSeparators(troca))));
+    } else {
+        escreveLogPrograma(motivo + QStringLiteral(": nenhum arquivo é tomado"));
+        TLogImportacaoController::GravaLogImportacao(m_dm.Conexao, motivo);
+    }
+    m_motivoPastaAusente = motivo;
+    m_observador.pastaDeTroca(motivo.isEmpty(), motivo);
+    return motivo.isEmpty();
 }
 
 bool CicloImportacao::tomaPastaDeTroca()
@@ -484,9 +611,9 @@ void CicloImportacao::limpaPastaDeTrabalho()
                                .arg(kIdadeCopiaDias));
 }
 
-void CicloImportacao::defineCopia(std::function<bool(const QString&, const QString&)> copia)
+void CicloImportacao::defineCopia(std::function<ResultadoCopia(const QString&, const QString&)> copia)
 {
-    m_copia = copia ? std::move(copia) : std::function<bool(const QString&, const QString&)>(&copiaArquivoEstavel);
+    m_copia = copia ? std::move(copia) : copiaReal();
 }
 
 bool CicloImportacao::garanteContextoDaEmpresa()
@@ -590,7 +717,7 @@ bool CicloImportacao::ExecutarImportacao()
     m_caminhosDaPassagem.clear();
     m_observador.inicioPassagem();
     try {
-        if (!tomaPastaDeTroca() || !tomaLoja()) {
+        if (!conferePastaDeTroca() || !tomaPastaDeTroca() || !tomaLoja()) {
             m_guardaCaminhos = false;
             m_caminhosDaPassagem.clear();
             m_passando = false;
@@ -644,18 +771,32 @@ void CicloImportacao::arquivosConfirmados(const std::vector<LoteDeArquivos::Arqu
         const QString tipo = arquivo.chave.section(u'/', 0, 0);
         if (!arquivo.nota.isEmpty())
             escreveLogPrograma(arquivo.nota);
+        QString motivo;
+        const Remocao remocao = apagaSeForOImportado(arquivo, motivo);
+        if (remocao == Remocao::Falhou) {
+            // Imported, and still in the exchange folder: a failing file with its reason until
+            // it can be deleted (its mark keeps it from being imported twice).
+            m_marcasConferidas = false;
+            falhaForaDoHandler(nullptr, tipo, arquivo.nome, QFileInfo(arquivo.remoto), FalhaArquivo::Etapa::Remocao, motivo);
+            continue;
+        }
         const auto falha = m_falhas.constFind(arquivo.chave);
         if (falha != m_falhas.constEnd()) {
-            escreveLogPrograma(QStringLiteral("%1 importado após %2 tentativas falhas desde %3")
-                                   .arg(arquivo.nome)
+            escreveLogPrograma(QStringLiteral("%1 %2 após %3 tentativas falhas desde %4")
+                                   .arg(nomeParaExibir(arquivo.nome),
+                                        falha->etapa == FalhaArquivo::Etapa::Remocao ? QStringLiteral("apagado da pasta de troca")
+                                                                                     : QStringLiteral("importado"))
                                    .arg(falha->tentativas)
                                    .arg(falha->desde.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))));
             m_falhas.remove(arquivo.chave);
         }
-        if (apagaSeForOImportado(arquivo))
-            apagados << arquivo.identidade;
-        else
+        if (remocao == Remocao::Mudou) {
+            // The version imported was committed; the new one is a delivery of its own, counted
+            // when it is imported and deleted in turn.
             m_marcasConferidas = false;  // its mark stays until the file is gone
+            continue;
+        }
+        apagados << arquivo.identidade;
         m_observador.arquivoTratado(tipo, arquivo.nome, true, true);
     }
     m_observador.falhasAtuais(m_falhas);
@@ -665,11 +806,11 @@ void CicloImportacao::arquivosConfirmados(const std::vector<LoteDeArquivos::Arqu
         m_marcasConferidas = false;
 }
 
-bool CicloImportacao::apagaSeForOImportado(const LoteDeArquivos::Arquivo& arquivo)
+CicloImportacao::Remocao CicloImportacao::apagaSeForOImportado(const LoteDeArquivos::Arquivo& arquivo, QString& motivo)
 {
     const QFileInfo agora(arquivo.remoto);
     if (!agora.exists() && !agora.isSymLink())
-        return true;  // gone by other hands: nothing left to delete
+        return Remocao::Apagado;  // gone by other hands: nothing left to delete
     const QString tipo = arquivo.chave.section(u'/', 0, 0);
     // A till that wrote the file again after it was copied: its new bytes were never imported.
     // The file stays and the next pass takes it as a new delivery.
@@ -678,16 +819,18 @@ bool CicloImportacao::apagaSeForOImportado(const LoteDeArquivos::Arquivo& arquiv
         identidadeDaEntrega(tipo, arquivo.nome, agora.size(), agora.lastModified(), arquivo.remoto) != arquivo.identidade) {
         escreveLogPrograma(QStringLiteral("%1 mudou depois de copiado: a versão importada foi confirmada e a nova fica na "
                                           "pasta de troca para a próxima passagem")
-                               .arg(arquivo.nome));
-        return false;
+                               .arg(nomeParaExibir(arquivo.nome)));
+        return Remocao::Mudou;
     }
-    QFile remoto(arquivo.remoto);
-    if (!remoto.remove()) {
-        escreveLogPrograma(QStringLiteral("Arquivo importado mas não apagado da pasta de troca: %1 (%2)")
-                               .arg(QDir::toNativeSeparators(arquivo.remoto), remoto.errorString()));
-        return false;
+    if (::unlink(QFile::encodeName(arquivo.remoto).constData()) != 0) {
+        const int erro = errno;
+        if (erro == ENOENT)
+            return Remocao::Apagado;
+        motivo = QStringLiteral("Arquivo importado mas não apagado da pasta de troca: %1 (%2)")
+                     .arg(nomeParaExibir(QDir::toNativeSeparators(arquivo.remoto)), QString::fromLocal8Bit(std::strerror(erro)));
+        return Remocao::Falhou;
     }
-    return true;
+    return Remocao::Apagado;
 }
 
 bool CicloImportacao::assentado(const QString& chave, const QFileInfo& remoto)
@@ -730,7 +873,7 @@ bool CicloImportacao::ImportaPDV(const QString& TipoArquivo)
     } catch (const std::exception& erro) {
         escreveLogPrograma(QStringLiteral("Coleta de arquivos \"%1\" interrompida: %2")
                                .arg(TipoArquivo, QString::fromLocal8Bit(erro.what())));
-        TLogImportacaoController::GravaLogImportacao(m_dm.Conexao, copiaLocal);
+        TLogImportacaoController::GravaLogImportacao(m_dm.Conexao, nomeParaExibir(copiaLocal));
     }
     m_passando = jaPassando;
     return continua;
@@ -747,9 +890,31 @@ std::optional<QStringList> CicloImportacao::arquivosATomar(const QString& tipo)
     // even listed then (the pickup still stops where the semaphore falls on it).
     if (semaforoPresente())
         return std::nullopt;
-    const QStringList nomes = listaArquivos(troca, tipo);
+    QList<QByteArray> indecifraveis;
+    const QStringList nomes = listaArquivos(troca, tipo, &indecifraveis);
+    // A name the system's encoding cannot read could never be opened by its decoded name: it is
+    // never taken, and shown as a failing file (by its bytes) for as long as it is there.
+    QStringList presentes = nomes;
+    bool mudou = false;
+    for (const QByteArray& bruto : indecifraveis) {
+        const QString exibido = bytesParaExibir(bruto);
+        presentes << exibido;
+        const QString chave = tipo + u'/' + exibido;
+        if (m_falhas.contains(chave))
+            continue;
+        FalhaArquivo falha;
+        falha.tentativas = 1;
+        falha.desde = QDateTime::currentDateTime();
+        falha.etapa = FalhaArquivo::Etapa::Nome;
+        falha.motivo = QStringLiteral("nome inválido na codificação do sistema: nunca é importado; renomeie o arquivo");
+        m_falhas.insert(chave, falha);
+        escreveLogPrograma(QStringLiteral("Arquivo %1 na pasta de troca %2 com nome inválido na codificação do sistema: ele "
+                                          "nunca é importado; renomeie-o (só letras, dígitos e sinais comuns)")
+                               .arg(exibido, nomeParaExibir(QDir::toNativeSeparators(troca))));
+        mudou = true;
+    }
     // A failing or young file that left the folder is forgotten.
-    if (esqueceAusentes(m_falhas, tipo, nomes))
+    if (esqueceAusentes(m_falhas, tipo, presentes) || mudou)
         m_observador.falhasAtuais(m_falhas);
     esqueceAusentes(m_recentes, tipo, nomes);
     m_observador.arquivosNaPasta(tipo, static_cast<int>(nomes.size()));
@@ -781,7 +946,7 @@ bool CicloImportacao::tomaArquivos(const QString& tipo, const QStringList& nomes
         copiaLocal = trabalho + u'/' + nome;
         std::optional<LoteDeArquivos::Arquivo> entrega;
         if (temHandler)
-            entrega = copiaEntrega(tipo, nome, QDir(troca).filePath(nome), copiaLocal);
+            entrega = copiaEntrega(lote, tipo, nome, QDir(troca).filePath(nome), copiaLocal);
         if (entrega) {
             if (importaArquivo(lote, std::move(*entrega)) == ResultadoArquivo::FalhouPorConcorrencia)
                 continua = false;
@@ -808,15 +973,22 @@ bool CicloImportacao::tomaArquivos(const QString& tipo, const QStringList& nomes
     return continua;
 }
 
-std::optional<LoteDeArquivos::Arquivo> CicloImportacao::copiaEntrega(const QString& tipo, const QString& nome,
-                                                                      const QString& remoto, const QString& copiaLocal)
+std::optional<LoteDeArquivos::Arquivo> CicloImportacao::copiaEntrega(LoteDeArquivos& lote, const QString& tipo,
+                                                                      const QString& nome, const QString& remoto,
+                                                                      const QString& copiaLocal)
 {
     const QString chave = tipo + u'/' + nome;
     // What the file is now, before it is copied: the copy must be these bytes, and only a file
     // that still has them is deleted once they are committed.
     const QFileInfo antes(remoto);
-    if (semaforoPresente() || !antes.exists() || emPausa(chave, antes) || !assentado(chave, antes) ||
-        !m_copia(remoto, copiaLocal) || !mesmoArquivo(antes, QFileInfo(remoto)))
+    if (semaforoPresente() || (!antes.exists() && !antes.isSymLink()) || emPausa(chave, antes) || !assentado(chave, antes))
+        return std::nullopt;
+    const ResultadoCopia copia = m_copia(remoto, copiaLocal);
+    if (copia.situacao == ResultadoCopia::Situacao::Falhou) {
+        falhaForaDoHandler(&lote, tipo, nome, antes, FalhaArquivo::Etapa::Copia, copia.motivo);
+        return std::nullopt;
+    }
+    if (!copia || !mesmoArquivo(antes, QFileInfo(remoto)))
         return std::nullopt;
     LoteDeArquivos::Arquivo entrega;
     entrega.tipo = tipo;
@@ -828,6 +1000,34 @@ std::optional<LoteDeArquivos::Arquivo> CicloImportacao::copiaEntrega(const QStri
     entrega.modificado = antes.lastModified();
     entrega.identidade = identidadeDaEntrega(tipo, nome, antes.size(), antes.lastModified(), copiaLocal);
     return entrega;
+}
+
+void CicloImportacao::falhaForaDoHandler(LoteDeArquivos* lote, const QString& tipo, const QString& nome,
+                                         const QFileInfo& remoto, FalhaArquivo::Etapa etapa, const QString& motivo)
+{
+    const QString chave = tipo + u'/' + nome;
+    const bool noticia = anotaFalha(chave, nomeParaExibir(nome), remoto.size(), remoto.lastModified(), {motivo});
+    FalhaArquivo& falha = m_falhas[chave];
+    falha.motivo = motivo;
+    falha.etapa = etapa;
+    if (noticia) {
+        escreveLogPrograma(motivo);
+        // A file that could not even be copied has its row in the import log, as a file that
+        // failed; written outside the batch, whose fate it must not share. A file not deleted
+        // is imported: the store's office has nothing to do about it.
+        if (etapa == FalhaArquivo::Etapa::Copia) {
+            if (lote)
+                lote->fecha();
+            TLogImportacaoController::GravaLogImportacao(m_dm.Conexao, motivo);
+        }
+    }
+    if (!m_notaPendente.isEmpty()) {
+        escreveLogPrograma(m_notaPendente);
+        m_notaPendente.clear();
+    }
+    if (etapa == FalhaArquivo::Etapa::Copia)
+        m_observador.arquivoTratado(tipo, nome, false, noticia);
+    m_observador.falhasAtuais(m_falhas);
 }
 
 ContextoEmpresa CicloImportacao::contextoDaEmpresa() const
@@ -842,8 +1042,11 @@ CicloImportacao::Tentativa CicloImportacao::tentaImportar(const LoteDeArquivos::
     tentativa.linhasDoPrograma = std::make_unique<RetencaoLogPrograma>();
     const quint64 concorrenciasAntes = m_dm.Conexao.falhasDeConcorrencia();
     if (TImportaController::ArquivoJaImportado(m_dm.Conexao, entrega.identidade)) {
-        // Imported and committed, but the program stopped before deleting it.
-        escreveLogPrograma(QStringLiteral("Arquivo já importado, apenas apagado: ") + entrega.nome);
+        // Imported and committed, but the program stopped before deleting it (or could not
+        // delete it: said once, as its failure).
+        const auto falha = m_falhas.constFind(entrega.chave);
+        if (falha == m_falhas.constEnd() || falha->etapa != FalhaArquivo::Etapa::Remocao)
+            escreveLogPrograma(QStringLiteral("Arquivo já importado, apenas apagado: ") + nomeParaExibir(entrega.nome));
         tentativa.resultado.importado = true;
         return tentativa;
     }
@@ -881,15 +1084,16 @@ CicloImportacao::ResultadoArquivo CicloImportacao::importaArquivo(LoteDeArquivos
         tentativa = tentaImportar(entrega);
         if (tentativa.resultado.importado)
             entrega.nota = QStringLiteral("%1 falhou junto com outros arquivos (%2) e foi importado sozinho")
-                               .arg(entrega.nome, falhaNoLote);
+                               .arg(nomeParaExibir(entrega.nome), falhaNoLote);
     }
     bool noticia = true;
     if (!tentativa.resultado.importado) {
         const QStringList registros = tentativa.arquivo->textosDoLog() + tentativa.linhasDoPrograma->linhas();
-        noticia = anotaFalha(entrega.chave, entrega.nome, entrega.tamanho, entrega.modificado, registros,
+        noticia = anotaFalha(entrega.chave, nomeParaExibir(entrega.nome), entrega.tamanho, entrega.modificado, registros,
                              tentativa.concorrencia);
-        m_falhas[entrega.chave].motivo =
-            tentativa.resultado.motivo.isEmpty() ? QStringLiteral("não importado") : tentativa.resultado.motivo;
+        FalhaArquivo& falha = m_falhas[entrega.chave];
+        falha.motivo = tentativa.resultado.motivo.isEmpty() ? QStringLiteral("não importado") : tentativa.resultado.motivo;
+        falha.etapa = FalhaArquivo::Etapa::Importacao;
         // The failure's rows must outlive whatever becomes of the batch (it holds no imported
         // file now): written outside it.
         lote.fecha();

@@ -23,6 +23,27 @@
 
 class TFDataModule;
 
+/// What became of the copy of an exchange file into the work folder.
+struct ResultadoCopia {
+    enum class Situacao {
+        Copiada,  ///< the local copy holds the file whole
+        Mudando,  ///< gone, or changed while copied (a till still writing): tried again at the next pass
+        Falhou,   ///< cannot be copied (see `motivo`): a failing file like one that does not import
+    };
+    Situacao situacao = Situacao::Falhou;
+    QString motivo;  ///< why it failed, in a line
+
+    ResultadoCopia() = default;
+    ResultadoCopia(Situacao s, QString m = {}) : situacao(s), motivo(std::move(m)) {}
+    /// A copy step that only says taken (true) or left for the next pass (false).
+    ResultadoCopia(bool copiada) : situacao(copiada ? Situacao::Copiada : Situacao::Mudando) {}
+    explicit operator bool() const { return situacao == Situacao::Copiada; }
+};
+
+/// Writes `tamanho` bytes of `dados` to the open file `fd`; false with `errno` set when it could
+/// not (the copy's one write to the file system, replaceable to show a full disk).
+using EscritaDaCopia = std::function<bool(int fd, const char* dados, qint64 tamanho)>;
+
 /// A file that failed, unchanged since: tried again after a pause that grows from the next pass
 /// to 5 minutes; the same failure is written once, then at most hourly as a note.
 struct FalhaArquivo {
@@ -35,6 +56,10 @@ struct FalhaArquivo {
     qint64 ultimoAvisoMs = 0;
     QStringList registros;  ///< the import-log texts and program-log lines of its last failure
     QString motivo;         ///< why it failed last, in a line
+    /// Where it stopped: its import, its copy into the work folder, its deletion from the
+    /// exchange folder once imported, or its name (not valid in the system's encoding: never taken).
+    enum class Etapa { Importacao, Copia, Remocao, Nome };
+    Etapa etapa = Etapa::Importacao;
 };
 
 /// What the cycle has to show. The window implements it (labels, progress bar); without a
@@ -74,6 +99,9 @@ public:
     virtual void semaforo(bool /*presente*/) {}
     /// Another importer of this machine holds the exchange folder (true) or left it (false).
     virtual void pastaOcupada(bool /*ocupada*/) {}
+    /// The exchange folder (its root and the company's folder) is there (true), or not, with the
+    /// reason: no file is taken then.
+    virtual void pastaDeTroca(bool /*presente*/, const QString& /*motivo*/) {}
     /// Another importer (another machine, or another program on the store database) imports for
     /// this store (true), or this program may again (false).
     virtual void lojaOcupada(bool /*ocupada*/) {}
@@ -105,6 +133,7 @@ public:
     void fimPassagem() override { for (auto* o : m_todos) o->fimPassagem(); }
     void semaforo(bool p) override { for (auto* o : m_todos) o->semaforo(p); }
     void pastaOcupada(bool p) override { for (auto* o : m_todos) o->pastaOcupada(p); }
+    void pastaDeTroca(bool p, const QString& m) override { for (auto* o : m_todos) o->pastaDeTroca(p, m); }
     void lojaOcupada(bool p) override { for (auto* o : m_todos) o->lojaOcupada(p); }
     void arquivosNaPasta(const QString& t, int q) override { for (auto* o : m_todos) o->arquivosNaPasta(t, q); }
     void registrosLidos(const QString& t, qint64 q) override { for (auto* o : m_todos) o->registrosLidos(t, q); }
@@ -163,9 +192,9 @@ public:
     /// The work folder: the executable folder + "Script".
     static QString pastaDeTrabalho();
 
-    /// Replaces the copy step (tests: a file that vanishes or changes while copied). Given the
-    /// remote and local paths; false when the file is to be skipped in this pass.
-    void defineCopia(std::function<bool(const QString& remoto, const QString& local)> copia);
+    /// Replaces the copy step (tests: a file that vanishes, changes or is swapped while copied, a
+    /// full disk). Given the remote and local paths; an empty function restores the real copy.
+    void defineCopia(std::function<ResultadoCopia(const QString& remoto, const QString& local)> copia);
 
     /// Replaces the clock of the retry pauses and of the "still failing" notes (tests): a
     /// monotonic time in milliseconds.
@@ -206,8 +235,14 @@ private:
     bool tomaArquivos(const QString& tipo, const QStringList& nomes, QString& copiaLocal);
     /// The delivery of one listed file, copied to `copiaLocal`: none when it is not to be taken
     /// in this pass (the semaphore, a pause after failures, too young, changing while copied).
-    std::optional<LoteDeArquivos::Arquivo> copiaEntrega(const QString& tipo, const QString& nome, const QString& remoto,
-                                                        const QString& copiaLocal);
+    /// A copy that fails makes the file a failing one (its row written outside `lote`).
+    std::optional<LoteDeArquivos::Arquivo> copiaEntrega(LoteDeArquivos& lote, const QString& tipo, const QString& nome,
+                                                        const QString& remoto, const QString& copiaLocal);
+    /// A file that failed outside its handler (its copy, its deletion once imported): noted as a
+    /// failing file of that `etapa`, its reason written when it is news (the program log; the
+    /// import log too for a copy, outside `lote` when given), shown at once.
+    void falhaForaDoHandler(LoteDeArquivos* lote, const QString& tipo, const QString& nome, const QFileInfo& remoto,
+                            FalhaArquivo::Etapa etapa, const QString& motivo);
     enum class ResultadoArquivo { Importado, Falhou, FalhouPorConcorrencia };
     /// One delivery through its handler, in `lote`: an imported file waits in it, a failed one is
     /// noted. A failure beside other files is tried once more alone.
@@ -228,15 +263,21 @@ private:
     bool garanteEstruturas();
     /// Whether a file has been left alone long enough to be taken (see `defineIdadeMinimaMs`).
     bool assentado(const QString& chave, const QFileInfo& remoto);
+    /// Whether the exchange root and the company folder are there; said once when they go
+    /// (program log, one import-log row) and when they come back.
+    bool conferePastaDeTroca();
     /// Takes the machine-wide lock of the company folder; false (said once) when another
     /// importer of this machine holds it.
     bool tomaPastaDeTroca();
     /// The files of a committed batch: each deleted from the exchange folder when it still is
-    /// what was imported, its failures forgotten; then the marks of the deleted ones removed.
+    /// what was imported, its failures forgotten, and counted as imported once it is gone; then
+    /// the marks of the deleted ones removed. One that cannot be deleted is a failing file.
     void arquivosConfirmados(const std::vector<LoteDeArquivos::Arquivo>& arquivos);
-    /// Deletes a committed file unless it changed since its copy (size, time stamp, content);
-    /// true when it is gone.
-    bool apagaSeForOImportado(const LoteDeArquivos::Arquivo& arquivo);
+    enum class Remocao { Apagado, Mudou, Falhou };
+    /// Deletes a committed file unless it changed since its copy (size, time stamp, content):
+    /// `Apagado` when it is gone (also when another hand took it), `Mudou` when a new version
+    /// stays, `Falhou` with `motivo` when it could not be deleted.
+    Remocao apagaSeForOImportado(const LoteDeArquivos::Arquivo& arquivo, QString& motivo);
     /// Claims the store in its database for the pass; false (said once) when another importer
     /// holds it, or when the claim cannot be asked.
     bool tomaLoja();
@@ -263,13 +304,14 @@ private:
     int m_minimo = 0;
     int m_maximo = 30;
     int m_posicao = 0;
-    std::function<bool(const QString&, const QString&)> m_copia;
+    std::function<ResultadoCopia(const QString&, const QString&)> m_copia;
     std::function<qint64()> m_relogio;
     QHash<QString, FalhaArquivo> m_falhas;
     QDate m_ultimaLimpeza;
     QString m_notaPendente;
     TravaPasta m_trava;
     QString m_avisoTrava;
+    QString m_motivoPastaAusente;  // why the exchange folder cannot be listed, said once; empty when it can
     ReservaLoja m_reserva;
     bool m_lojaOcupada = false;
     bool m_avisouLojaOcupada = false;  // the program log said so for the present episode
@@ -289,14 +331,19 @@ private:
 
 /// The files of one kind that a pass would take from `pasta`, in the order it takes them:
 /// regular, non-hidden files whose extension is the kind in any letter case, by name without
-/// regard to case. Raises `Erro` when the folder does not exist.
-QStringList arquivosDaPassagem(const QString& pasta, const QString& tipo);
+/// regard to case. Raises `Erro` when the folder does not exist or cannot be read. A file of the
+/// kind whose name is not valid in the system's encoding is never taken: its name's bytes go to
+/// `indecifraveis` when given.
+QStringList arquivosDaPassagem(const QString& pasta, const QString& tipo, QList<QByteArray>* indecifraveis = nullptr);
 
-/// Copies `remoto` over `local` so that a file still being written is never taken: the copy is
-/// refused (false) when the remote file's size or modification time differ before and after
-/// the copy, when it vanished, or when it cannot be read. The local copy is replaced whole; a
-/// link found under its name is replaced too, never written through.
-bool copiaArquivoEstavel(const QString& remoto, const QString& local);
+/// Copies `remoto` over `local` so that a file still being written is never taken. The remote
+/// file is opened without following a link and without waiting on a pipe, and must be a plain
+/// file: a link, a folder, a pipe or a device put in its place after the listing fails the copy,
+/// as does a read or write error (a full disk, no permission). A file gone before it was opened,
+/// or whose size, time stamp or identity differ before and after the copy, is `Mudando`. The
+/// local copy is replaced whole or not at all: nothing half-written is left in the work folder,
+/// and a link found under its name is replaced, never written through.
+ResultadoCopia copiaArquivoEstavel(const QString& remoto, const QString& local, const EscritaDaCopia& escreve = {});
 
 /// The mark of one delivery of a file: its kind, name, size, modification time (of `remoto`) and
 /// content (of `local`, its copy). It covers the file from its commit to its deletion: met again

@@ -2,6 +2,7 @@
 
 #include "connection/UDataModule.h"
 #include "platform/MotivoCurto.h"
+#include "platform/NomeExibido.h"
 
 #include <algorithm>
 
@@ -120,7 +121,7 @@ void EstadoIntegrador::fimPassagem()
 
 void EstadoIntegrador::arquivoEmCurso(const QString& /*tipo*/, const QString& nome)
 {
-    m_arquivoEmCurso = nome;
+    m_arquivoEmCurso = nomeParaExibir(nome);
 }
 
 void EstadoIntegrador::arquivoTratado(const QString& tipo, const QString& /*nome*/, bool importado, bool /*noticia*/)
@@ -149,10 +150,12 @@ void EstadoIntegrador::falhasAtuais(const QHash<QString, FalhaArquivo>& falhas)
     for (auto it = falhas.cbegin(); it != falhas.cend(); ++it) {
         Falha falha;
         falha.tipo = it.key().section(u'/', 0, 0);
-        falha.nome = it.key().section(u'/', 1);
+        // A name not valid in the system's encoding is keyed by its escaped bytes already.
+        falha.nome = nomeParaExibir(it.key().section(u'/', 1));
         falha.motivo = motivoCurto(it->motivo.isEmpty() ? QStringLiteral("não importado") : it->motivo);
         falha.desde = it->desde;
         falha.tentativas = it->tentativas;
+        falha.etapa = it->etapa;
         lista << falha;
     }
     std::sort(lista.begin(), lista.end(), [](const Falha& a, const Falha& b) {
@@ -163,7 +166,7 @@ void EstadoIntegrador::falhasAtuais(const QHash<QString, FalhaArquivo>& falhas)
         const Falha& a = lista[i];
         const Falha& b = m_falhas[i];
         igual = a.tipo == b.tipo && a.nome == b.nome && a.motivo == b.motivo && a.desde == b.desde &&
-                a.tentativas == b.tentativas;
+                a.tentativas == b.tentativas && a.etapa == b.etapa;
     }
     if (igual)
         return;
@@ -181,10 +184,29 @@ void EstadoIntegrador::semaforo(bool presente)
 
 void EstadoIntegrador::pastaOcupada(bool ocupada)
 {
-    if (ocupada == m_pastaOcupada)
+    if (ocupada == pastaEmUso())
         return;
-    m_pastaOcupada = ocupada;
+    m_pastaOcupadaDesde = ocupada ? agora() : QDateTime();
     Q_EMIT mudou();
+}
+
+void EstadoIntegrador::pastaDeTroca(bool presente, const QString& motivo)
+{
+    const QString curto = presente ? QString() : motivoCurto(motivo);
+    if (presente == !pastaAusente() && curto == m_motivoPastaAusente)
+        return;
+    // "Since" is when it went missing: another reason of the same absence keeps the time.
+    if (presente)
+        m_pastaAusenteDesde = QDateTime();
+    else if (!pastaAusente())
+        m_pastaAusenteDesde = agora();
+    m_motivoPastaAusente = curto;
+    Q_EMIT mudou();
+}
+
+int EstadoIntegrador::falhasNaEtapa(FalhaArquivo::Etapa etapa) const
+{
+    return static_cast<int>(std::count_if(m_falhas.cbegin(), m_falhas.cend(), [etapa](const Falha& f) { return f.etapa == etapa; }));
 }
 
 void EstadoIntegrador::lojaOcupada(bool ocupada)
@@ -226,9 +248,9 @@ void EstadoIntegrador::alerta(const QString& texto)
 EstadoIntegrador::Aspecto EstadoIntegrador::aspecto() const
 {
     if (m_conexao == Conexao::Falhando || (m_conexao == Conexao::Conectada && !m_empresaCarregada) ||
-        !m_falhas.isEmpty())
+        !m_falhas.isEmpty() || pastaAusente())
         return Aspecto::Falhando;
-    if (semaforoPresente() || m_pastaOcupada || lojaEmUso())
+    if (semaforoPresente() || pastaEmUso() || lojaEmUso())
         return Aspecto::Pausado;
     return Aspecto::Normal;
 }
@@ -285,9 +307,11 @@ QString EstadoIntegrador::textoPassagem() const
 
 QString EstadoIntegrador::textoPausa() const
 {
+    if (pastaAusente())
+        return QStringLiteral("Importação parada: ") + m_motivoPastaAusente;
     if (semaforoPresente())
         return QStringLiteral("Importação em pausa: Semaforo presente");
-    if (m_pastaOcupada)
+    if (pastaEmUso())
         return QStringLiteral("Importação em pausa: outro importador desta máquina usa a pasta de troca");
     if (lojaEmUso())
         return QStringLiteral("Importação em pausa: outro integrador está importando para esta loja");

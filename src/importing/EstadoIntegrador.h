@@ -32,10 +32,11 @@ public:
     };
     struct Falha {
         QString tipo;
-        QString nome;
+        QString nome;    ///< as it may be shown: control characters (and the bytes of a name not valid in the system's encoding) escaped
         QString motivo;  ///< short
         QDateTime desde;
         int tentativas = 0;
+        FalhaArquivo::Etapa etapa = FalhaArquivo::Etapa::Importacao;
     };
     /// Files of one kind in one pass.
     struct Contagem {
@@ -91,6 +92,7 @@ public:
     void falhasAtuais(const QHash<QString, FalhaArquivo>& falhas) override;
     void semaforo(bool presente) override;
     void pastaOcupada(bool ocupada) override;
+    void pastaDeTroca(bool presente, const QString& motivo) override;
     void lojaOcupada(bool ocupada) override;
     void arquivosNaPasta(const QString& tipo, int quantidade) override;
     void registrosLidos(const QString& tipo, qint64 quantidade) override;
@@ -114,7 +116,15 @@ public:
     const Passagem& ultimaPassagem() const { return m_ultima; }
     bool semaforoPresente() const { return m_semaforoDesde.isValid(); }
     QDateTime semaforoDesde() const { return m_semaforoDesde; }
-    bool pastaEmUso() const { return m_pastaOcupada; }
+    bool pastaEmUso() const { return m_pastaOcupadaDesde.isValid(); }
+    /// Another importer of this machine holds the exchange folder: since when.
+    QDateTime pastaEmUsoDesde() const { return m_pastaOcupadaDesde; }
+    /// The exchange folder (its root or the company's folder) is missing: since when, and why.
+    bool pastaAusente() const { return m_pastaAusenteDesde.isValid(); }
+    QDateTime pastaAusenteDesde() const { return m_pastaAusenteDesde; }
+    const QString& motivoPastaAusente() const { return m_motivoPastaAusente; }
+    /// The failing files that stopped at `etapa`.
+    int falhasNaEtapa(FalhaArquivo::Etapa etapa) const;
     /// Another importer holds the store in its database (another machine): since when.
     bool lojaEmUso() const { return m_lojaOcupadaDesde.isValid(); }
     QDateTime lojaEmUsoDesde() const { return m_lojaOcupadaDesde; }
@@ -166,7 +176,9 @@ private:
     Passagem m_atual;
     Passagem m_ultima;
     QDateTime m_semaforoDesde;
-    bool m_pastaOcupada = false;
+    QDateTime m_pastaOcupadaDesde;
+    QDateTime m_pastaAusenteDesde;
+    QString m_motivoPastaAusente;
     QDateTime m_lojaOcupadaDesde;
     QList<Falha> m_falhas;
     QList<Alerta> m_alertas;

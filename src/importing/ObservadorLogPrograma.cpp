@@ -1,5 +1,7 @@
 #include "importing/ObservadorLogPrograma.h"
 
+#include "platform/NomeExibido.h"
+
 #include "platform/LogPrograma.h"
 
 void ObservadorLogPrograma::textoConexao(const QString& texto)
@@ -35,6 +37,6 @@ void ObservadorLogPrograma::arquivoTratado(const QString& tipo, const QString& n
         escreveLogPrograma(m_statusPendente);
         m_statusPendente.clear();
     }
-    escreveLogPrograma(importado ? QStringLiteral("%1 importado: %2").arg(tipo, nome)
-                                 : QStringLiteral("%1 não importado, fica na pasta de troca: %2").arg(tipo, nome));
+    escreveLogPrograma(importado ? QStringLiteral("%1 importado: %2").arg(tipo, nomeParaExibir(nome))
+                                 : QStringLiteral("%1 não importado, fica na pasta de troca: %2").arg(tipo, nomeParaExibir(nome)));
 }

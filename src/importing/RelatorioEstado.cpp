@@ -122,8 +122,17 @@ QStringList RelatorioEstado::motivosDeFalha() const
     if (e.lojaEmUso() && e.lojaEmUsoDesde().secsTo(agora) > kLojaOcupadaS)
         motivos << QStringLiteral("outro integrador importa para esta loja desde %1: nenhum arquivo é tomado aqui")
                        .arg(quando(e.lojaEmUsoDesde()));
+    // The exchange folder missing (a share not mounted) imports nothing, however well the rest goes.
+    if (e.pastaAusente() && e.pastaAusenteDesde().secsTo(agora) > kParadaS)
+        motivos << QStringLiteral("pasta de troca ausente desde %1: %2").arg(quando(e.pastaAusenteDesde()), e.motivoPastaAusente());
+    if (e.pastaEmUso() && e.pastaEmUsoDesde().secsTo(agora) > kParadaS)
+        motivos << QStringLiteral("outro importador desta máquina usa a pasta de troca desde %1: nenhum arquivo é tomado aqui")
+                       .arg(quando(e.pastaEmUsoDesde()));
     for (const EstadoIntegrador::Falha& falha : e.falhas()) {
-        if (falha.desde.secsTo(agora) > kFalhaAntigaS)
+        // A copy or a deletion that fails is not mended by the next try: the rights, the disk
+        // or the file itself are wrong.
+        const bool parada = falha.etapa == FalhaArquivo::Etapa::Copia || falha.etapa == FalhaArquivo::Etapa::Remocao;
+        if (falha.desde.secsTo(agora) > (parada ? kParadaS : kFalhaAntigaS))
             motivos << QStringLiteral("%1 (%2) falhando desde %3: %4").arg(falha.nome, falha.tipo, quando(falha.desde), falha.motivo);
     }
     return motivos;
@@ -145,6 +154,8 @@ RelatorioEstado::Resposta RelatorioEstado::saude() const
                                : QJsonValue(QJsonValue::Null));
     corpo.insert(QStringLiteral("arquivos_falhando"), static_cast<qint64>(e.falhas().size()));
     corpo.insert(QStringLiteral("loja_ocupada"), e.lojaEmUso());
+    corpo.insert(QStringLiteral("pasta_ocupada"), e.pastaEmUso());
+    corpo.insert(QStringLiteral("pasta_de_troca_ausente"), e.pastaAusente());
     corpo.insert(QStringLiteral("versao"), QStringLiteral(QUIBRAL_VERSAO));
     return {motivos.isEmpty() ? 200 : 503, kTipoJson, QJsonDocument(corpo).toJson(QJsonDocument::Compact) + '\n', {}};
 }
@@ -224,6 +235,18 @@ QByteArray RelatorioEstado::metricas() const
     m.amostra("quibral_oldest_failure_age_seconds",
               e.falhas().isEmpty() ? QByteArray("0")
                                    : segundos(static_cast<double>(std::max<qint64>(0, e.falhas().first().desde.msecsTo(agora))) / 1000.0));
+    m.familia("quibral_files_not_copied", "gauge", "Files that could not be copied into the work folder (disk full, permission, not a plain file).");
+    m.amostra("quibral_files_not_copied", e.falhasNaEtapa(FalhaArquivo::Etapa::Copia));
+    m.familia("quibral_files_not_deleted", "gauge", "Files imported but not deleted from the exchange folder.");
+    m.amostra("quibral_files_not_deleted", e.falhasNaEtapa(FalhaArquivo::Etapa::Remocao));
+    m.familia("quibral_files_undecodable_name", "gauge", "Files whose name is not valid in the system's encoding (never imported).");
+    m.amostra("quibral_files_undecodable_name", e.falhasNaEtapa(FalhaArquivo::Etapa::Nome));
+    m.familia("quibral_exchange_folder_missing", "gauge", "1 while the exchange root or the company's exchange folder is missing.");
+    m.amostra("quibral_exchange_folder_missing", e.pastaAusente() ? 1 : 0);
+    m.familia("quibral_exchange_folder_missing_seconds", "gauge", "How long the exchange folder has been missing (0 when present).");
+    m.amostra("quibral_exchange_folder_missing_seconds",
+              e.pastaAusente() ? segundos(static_cast<double>(std::max<qint64>(0, e.pastaAusenteDesde().msecsTo(agora))) / 1000.0)
+                               : QByteArray("0"));
     m.familia("quibral_semaphore_present", "gauge", "1 while the Semaforo file holds the passes.");
     m.amostra("quibral_semaphore_present", e.semaforoPresente() ? 1 : 0);
     m.familia("quibral_semaphore_age_seconds", "gauge", "How long the Semaforo file has been present (0 when absent).");
@@ -232,6 +255,11 @@ QByteArray RelatorioEstado::metricas() const
                                    : QByteArray("0"));
     m.familia("quibral_exchange_folder_busy", "gauge", "1 while another importer of this machine holds the exchange folder.");
     m.amostra("quibral_exchange_folder_busy", e.pastaEmUso() ? 1 : 0);
+    m.familia("quibral_exchange_folder_busy_seconds", "gauge",
+              "How long another importer of this machine has held the exchange folder (0 when it does not).");
+    m.amostra("quibral_exchange_folder_busy_seconds",
+              e.pastaEmUso() ? segundos(static_cast<double>(std::max<qint64>(0, e.pastaEmUsoDesde().msecsTo(agora))) / 1000.0)
+                             : QByteArray("0"));
     m.familia("quibral_store_busy", "gauge", "1 while another importer (another machine) holds the store in its database.");
     m.amostra("quibral_store_busy", e.lojaEmUso() ? 1 : 0);
     m.familia("quibral_alerts_total", "counter", "Alerts raised (texts that a message box would have shown).");

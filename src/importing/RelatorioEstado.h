@@ -22,6 +22,9 @@ public:
     static constexpr qint64 kLojaOcupadaS = 10 * 60;
     /// A file failing for longer needs a person.
     static constexpr qint64 kFalhaAntigaS = 60 * 60;
+    /// Stalls that no retry mends (the exchange folder missing, another importer of this machine
+    /// holding it, a file that cannot be copied or deleted): a person is needed past this.
+    static constexpr qint64 kParadaS = 10 * 60;
 
     struct Resposta {
         int status = 200;

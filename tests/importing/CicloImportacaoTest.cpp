@@ -210,15 +210,37 @@ TEST_P(CicloImportacaoTest, TheStateModelFollowsRealPasses)
     ciclo.reset();
 }
 
-TEST_P(CicloImportacaoTest, MissingOrRelativeExchangeFolderLogsFiveEmptyRowsPerPass)
+TEST_P(CicloImportacaoTest, MissingOrRelativeExchangeFolderIsSaidOncePerReason)
 {
+    struct Pasta : Registro {
+        void pastaDeTroca(bool presente, const QString& motivo) override { vistos << (presente ? QStringLiteral("ok") : motivo); }
+        QStringList vistos;
+    } pasta;
+    ciclo = std::make_unique<CicloImportacao>(*loja->dm, pasta);
+    escreve(QStringLiteral("a.Ped"));
     QDir(pastaEmpresa).removeRecursively();
     GravadorLog log;
     ciclo->ExecutarImportacao();
-    EXPECT_EQ(logs(), QStringList(5, QString()));
+    ciclo->ExecutarImportacao();
+    // One import-log row and one program-log line with the reason, however many passes.
+    ASSERT_EQ(logs().size(), 1);
+    EXPECT_TRUE(logs()[0].contains(QStringLiteral("não existe"))) << logs()[0].toStdString();
+    EXPECT_EQ(log.linhas.filter(QStringLiteral("não existe")).size(), 1) << log.tudo().toStdString();
     loja->dm->RemoteAppPath = QStringLiteral("relativa/");
     ciclo->ExecutarImportacao();
-    EXPECT_EQ(logs().size(), 10);
+    ciclo->ExecutarImportacao();
+    EXPECT_EQ(logs().size(), 2);
+    EXPECT_EQ(log.linhas.filter(QStringLiteral("não é um caminho absoluto")).size(), 1);
+    loja->dm->RemoteAppPath = raiz;
+    QDir().mkpath(pastaEmpresa);
+    escreve(QStringLiteral("a.Ped"));
+    ciclo->ExecutarImportacao();
+    EXPECT_EQ(log.linhas.filter(QStringLiteral("existe de novo")).size(), 1);
+    ASSERT_EQ(pasta.vistos.size(), 3);
+    EXPECT_TRUE(pasta.vistos[0].contains(QStringLiteral("não existe")));
+    EXPECT_TRUE(pasta.vistos[1].contains(QStringLiteral("não é um caminho absoluto")));
+    EXPECT_EQ(pasta.vistos[2], QStringLiteral("ok"));
+    EXPECT_EQ(pasta.tratados, QStringList{QStringLiteral("Ped:a.Ped")});
 }
 
 TEST_P(CicloImportacaoTest, TicksDuringAPassStartNothing)

@@ -7,6 +7,7 @@
 // nothing lost, no hang.
 #include "connection/UDataModule.h"
 #include "importing/CicloImportacao.h"
+#include "importing/ImportaController.h"
 #include "importing/LayoutsCadastro.h"
 #include "importing/LogImportacaoController.h"
 #include "platform/Windows1252.h"
@@ -29,6 +30,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include <fcntl.h>
@@ -283,53 +285,53 @@ TEST_P(EntradaHostilTest, TextsThatLookLikeSqlAreStoredVerbatim)
 
 // ---- Huge lines ------------------------------------------------------------------------------
 
-TEST_P(EntradaHostilTest, TwentyMegabyteLinesFailOrPassByTheirRulesWithBoundedLogs)
+TEST_P(EntradaHostilTest, LinesOverSixtyFourKibFailTheirFileWithTheReason)
 {
-    const QString muitos = QString(k20MB, u'7');
-    const QString longo = QString(k20MB, u'x');
-    const QString cabecalho = linhaPedido(QStringLiteral("P-GRANDE"), 1);
-    const QString itemEnorme = linhaItem(kSimples, muitos, 2);  // 20 MB of digits: beyond the double range
-    const QString cabecalhoEnorme = linhaPedido(QStringLiteral("P-TEXTO"), 1, {{QStringLiteral("OBSERVACOES"), longo}});
-    const QString produtoEnorme =
-        registro(QStringLiteral("PRODUTO"), layoutProduto(), {{QStringLiteral("ID"), QStringLiteral("900")},
-                                                             {QStringLiteral("DESCRICAO"), longo}});
+    constexpr qsizetype k64KiB = 64 * 1024;
+    const QByteArray cabecalho = codificaWindows1252(linhaPedido(QStringLiteral("P-GRANDE"), 1)) + "\r\n";
+    const QByteArray item = codificaWindows1252(linhaItem(kSimples, QStringLiteral("1"), 2)) + "\r\n";
+    const QByteArray unidade = "UNIDADE|7|'UN'|'Unidade'|'S'|\r\n";
+    // A line of no kind, `n` bytes long without its end.
+    auto comentario = [](qsizetype n) { return "COMENTARIO|" + QByteArray(n - 11, 'c'); };
     const struct {
         const char* nome;
-        QStringList linhas;
-        bool importado;
-        QString textoLog;  ///< the log row, if any
+        QByteArray bytes;
+        qint64 linhaLonga;  ///< the line that fails the file; 0 when it imports
     } casos[] = {
-        // a decimal field of 20 MB fails its record: the log row is the record rest, cut to the
-        // width of LOG_ERRO
-        {"decimal.Ped", {cabecalho, itemEnorme}, false, resto(itemEnorme).left(TLogImportacaoController::kLarguraLogErro)},
-        // a text field of 20 MB passes the conversion and the database refuses the write
-        {"texto.Ped", {cabecalhoEnorme}, false, resto(cabecalhoEnorme).left(TLogImportacaoController::kLarguraLogErro)},
-        // a line of an unknown kind, or without any "|", is passed over whatever its length
-        {"marca.Ped", {cabecalho, QStringLiteral("COMENTARIO|") + longo + u'|', longo, linhaItem(kSimples, QStringLiteral("1"), 2)},
-         true, QString()},
-        // a product record that fails is logged (first 250 characters) and the load goes on
-        {"produto.Pro", {produtoEnorme, QStringLiteral("UNIDADE|7|'UN'|'Unidade'|'S'|")}, true, produtoEnorme.left(250)},
+        {"semfim.Pro", QByteArray(70 * 1024, 'x'), 1},                    // 70 KiB and no line end at all
+        {"dois.Ped", QByteArray(2 * 1024 * 1024, 'y') + "\r\n", 1},        // a 2 MB file of one line
+        {"meio.Ped", cabecalho + comentario(k20MB) + "\r\n" + item, 2},   // records before and after it
+        {"nulos.Ped", cabecalho + QByteArray(k64KiB + 1, '\0'), 2},      // one byte over, NULs
+        {"limite.Pro", comentario(k64KiB) + "\r\n" + unidade, 0},         // exactly 64 KiB: a line like any other
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nome);
         const QString nome = QString::fromLatin1(caso.nome);
-        escreve(nome, caso.linhas);
+        const QString tipo = QFileInfo(nome).suffix();
+        escreveBytes(nome, caso.bytes);
         loja->banco.executa(QStringLiteral("DELETE FROM LOG_IMPORTACAO"));
         const QStringList antes = gravado();
         log.linhas.clear();
         observador.tratados.clear();
 
-        ciclo->ImportaPDV(QFileInfo(nome).suffix());
+        ciclo->ImportaPDV(tipo);
 
-        EXPECT_EQ(existe(nome), !caso.importado);
-        EXPECT_EQ(observador.tratados,
-                  QStringList{QFileInfo(nome).suffix() + u':' + nome + (caso.importado ? QString() : QStringLiteral("!"))});
-        if (caso.textoLog.isEmpty()) {
-            EXPECT_TRUE(logs().isEmpty());
+        const bool importado = caso.linhaLonga == 0;
+        EXPECT_EQ(existe(nome), !importado);
+        EXPECT_EQ(observador.tratados, QStringList{tipo + u':' + nome + (importado ? QString() : QStringLiteral("!"))});
+        if (importado) {
+            EXPECT_TRUE(logs().isEmpty()) << logs().join(u'\n').left(300).toStdString();
         } else {
-            EXPECT_TRUE(logsSaoTodos(caso.textoLog)) << logs().join(u'\n').left(300).toStdString();
-        }
-        if (!caso.importado) {
+            const QString motivo = QStringLiteral("Linha %1 com mais de 65536 bytes (64 KiB)").arg(caso.linhaLonga);
+            // the handler's reason, shown as the file's failure
+            ASSERT_TRUE(ciclo->falhas().contains(tipo + u'/' + nome));
+            EXPECT_TRUE(ciclo->falhas()[tipo + u'/' + nome].motivo.startsWith(motivo))
+                << ciclo->falhas()[tipo + u'/' + nome].motivo.toStdString();
+            // one import-log row that says it, and the program log
+            const QStringList linhas = logs();
+            ASSERT_EQ(linhas.size(), 1) << linhas.join(u'\n').left(300).toStdString();
+            EXPECT_TRUE(linhas[0].startsWith(motivo)) << linhas[0].left(300).toStdString();
+            EXPECT_EQ(log.linhas.filter(motivo).size(), 1) << log.tudo().left(2000).toStdString();
             EXPECT_EQ(gravado(), antes);  // nothing of the failed file stays
         }
         for (const QString& linha : log.linhas)
@@ -340,8 +342,18 @@ TEST_P(EntradaHostilTest, TwentyMegabyteLinesFailOrPassByTheirRulesWithBoundedLo
         EXPECT_FALSE(existe(QStringLiteral("depois.Pro"))) << log.tudo().left(2000).toStdString();
         QFile::remove(pastaEmpresa + nome);
     }
-    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM ORCAMENTO_PEDIDO_VENDA_DET")).toInt(), 1);
+    EXPECT_EQ(conta(QStringLiteral("ORCAMENTO_PEDIDO_VENDA_DET")), 0);
     EXPECT_EQ(valor(QStringLiteral("SELECT DESCRICAO FROM UNIDADE_PRODUTO WHERE ID = 7")).toString(), QStringLiteral("Unidade"));
+}
+
+TEST_P(EntradaHostilTest, LongLineFailsAFileReadOutsideAPassToo)
+{
+    const QString caminho = escreveBytes(QStringLiteral("avulso.Pro"), QByteArray(70 * 1024, 'x'), fora);
+    const ResultadoImportacao resultado = importaAvulso(loja->conexao(), ciclo->contextoDaEmpresa(), caminho,
+                                                        &TImportaController::GravarCargaProdutos);
+    EXPECT_FALSE(resultado.importado);
+    EXPECT_TRUE(resultado.motivo.startsWith(QStringLiteral("Linha 1 com mais de 65536 bytes (64 KiB)"))) << resultado.motivo.toStdString();
+    EXPECT_EQ(logs().size(), 1);
 }
 
 TEST_P(EntradaHostilTest, LogTextLongerThanItsColumnIsCutNotLost)
@@ -560,35 +572,110 @@ TEST_P(EntradaHostilTest, NamesThatLookLikePathsStayInsideTheWorkFolder)
     EXPECT_TRUE(logsSaoTodos(resto(itemRuim))) << logs().join(u'\n').toStdString();
 }
 
-TEST_P(EntradaHostilTest, UnreadableFileIsSkippedAndOfferedAgain)
+TEST_P(EntradaHostilTest, CopyThatFailsMakesAFailingFileWithItsReason)
 {
-    const QString fechado = escreve(QStringLiteral("a.Ped"), pedido(QStringLiteral("FECHADO")));
-    escreve(QStringLiteral("b.Ped"), pedido(QStringLiteral("ABERTO")));
-    ASSERT_EQ(chmod(QFile::encodeName(fechado).constData(), 0), 0);
-    // The copy runs as the service account of a store would: without root's right to read
-    // every file. (Root itself reads a mode-000 file: see the end of the test.)
-    bool semPrivilegio = false;
-    ciclo->defineCopia([&](const QString& remoto, const QString& local) {
-        SemPrivilegioDeLeitura reduzido;
-        QFile teste(fechado);
-        semPrivilegio = !teste.open(QIODevice::ReadOnly);
-        return copiaArquivoEstavel(remoto, local);
-    });
-    ciclo->ImportaPDV(QStringLiteral("Ped"));
-    ASSERT_TRUE(semPrivilegio) << "this thread could still read a mode-000 file";
-    EXPECT_EQ(observador.tratados, QStringList{QStringLiteral("Ped:b.Ped")});
-    EXPECT_TRUE(existe(QStringLiteral("a.Ped")));
-    EXPECT_FALSE(QFileInfo::exists(trabalho + QStringLiteral("/a.Ped")));
-    EXPECT_TRUE(logs().isEmpty());
-    EXPECT_FALSE(valor(QStringLiteral("SELECT ID FROM ORCAMENTO_PEDIDO_VENDA_CAB WHERE UID = 'FECHADO'")).isValid());
-    EXPECT_EQ(QDir(trabalho).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-              QStringList{QStringLiteral("b.Ped")});  // no half copy left behind
+    // A plain file put in the exchange folder's place of a listed one between the listing and
+    // the copy: what it becomes.
+    const QString parametros = escreveBytes(QStringLiteral("MySQL_DBExpress_conn.txt"), "Password=segredo\r\n", fora);
+    using Troca = std::function<void(const QString& remoto)>;
+    const Troca nenhuma = [](const QString&) {};
+    const struct {
+        const char* caso;
+        Troca troca;
+        bool semPrivilegio;  ///< copied as the service account: root's right to read anything taken away
+        bool discoCheio;     ///< the work folder's disk fills after the first block
+        QString motivo;
+        bool importaDepois;  ///< once the cause is gone, the next pass imports it
+    } casos[] = {
+        {"sem permissão", [](const QString& r) { chmod(QFile::encodeName(r).constData(), 0); }, true, false,
+         QString::fromLocal8Bit(std::strerror(EACCES)), true},
+        {"disco cheio", nenhuma, false, true, QString::fromLocal8Bit(std::strerror(ENOSPC)), true},
+        {"link", [&](const QString& r) { QFile::remove(r); QFile::link(parametros, r); }, false, false,
+         QStringLiteral("link simbólico"), false},
+        {"fila", [](const QString& r) { QFile::remove(r); mkfifo(QFile::encodeName(r).constData(), 0644); }, false, false,
+         QStringLiteral("não é um arquivo comum"), false},
+        {"pasta", [](const QString& r) { QFile::remove(r); QDir().mkpath(r); }, false, false,
+         QStringLiteral("não é um arquivo comum"), false},
+    };
+    QStringList comentarios;
+    for (int i = 0; i < 100; ++i)
+        comentarios << QStringLiteral("COMENTARIO|") + QString(1000, u'c');  // more than one block of the copy
+    int n = 0;
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        ++n;
+        ciclo = std::make_unique<CicloImportacao>(*loja->dm, observador);
+        QDir(trabalho).removeRecursively();
+        loja->banco.executa(QStringLiteral("DELETE FROM LOG_IMPORTACAO"));
+        log.linhas.clear();
+        observador.tratados.clear();
+        const QString a = escreve(QStringLiteral("a.Ped"), pedido(QStringLiteral("FALHA-%1").arg(n)) + comentarios);
+        escreve(QStringLiteral("b.Ped"), pedido(QStringLiteral("ABERTO-%1").arg(n)));
+        bool trocado = false;
+        bool semPrivilegio = false;
+        ciclo->defineCopia([&](const QString& remoto, const QString& local) {
+            if (remoto != a)
+                return copiaArquivoEstavel(remoto, local);
+            if (!trocado)
+                caso.troca(remoto);
+            trocado = true;
+            std::optional<SemPrivilegioDeLeitura> reduzido;
+            if (caso.semPrivilegio) {
+                reduzido.emplace();
+                semPrivilegio = !QFile(remoto).open(QIODevice::ReadOnly);
+            }
+            int blocos = 0;
+            const EscritaDaCopia cheio = [&blocos](int fd, const char* dados, qint64 tamanho) {
+                if (++blocos > 1) {
+                    errno = ENOSPC;
+                    return false;
+                }
+                return write(fd, dados, static_cast<size_t>(tamanho)) == tamanho;
+            };
+            return copiaArquivoEstavel(remoto, local, caso.discoCheio ? cheio : EscritaDaCopia{});
+        });
+        ciclo->ImportaPDV(QStringLiteral("Ped"));
+        if (caso.semPrivilegio)
+            ASSERT_TRUE(semPrivilegio) << "this thread could still read a mode-000 file";
+        ASSERT_TRUE(ciclo->falhas().contains(QStringLiteral("Ped/a.Ped")));
+        const FalhaArquivo falha = ciclo->falhas()[QStringLiteral("Ped/a.Ped")];
+        EXPECT_EQ(falha.etapa, FalhaArquivo::Etapa::Copia);
+        EXPECT_TRUE(falha.motivo.contains(caso.motivo)) << falha.motivo.toStdString();
+        // The same failure at the next pass is not said again; a link, a pipe or a folder is no
+        // longer listed at all, and its failure is forgotten with it.
+        ciclo->ImportaPDV(QStringLiteral("Ped"));
+        EXPECT_EQ(ciclo->falhas().contains(QStringLiteral("Ped/a.Ped")), caso.importaDepois);
+        if (caso.importaDepois) {
+            EXPECT_EQ(ciclo->falhas()[QStringLiteral("Ped/a.Ped")].tentativas, 2);
+        }
 
-    // Root reads it: the file is imported at the next pass.
-    ciclo->defineCopia({});
-    ciclo->ImportaPDV(QStringLiteral("Ped"));
-    EXPECT_FALSE(existe(QStringLiteral("a.Ped")));
-    EXPECT_GT(valor(QStringLiteral("SELECT ID FROM ORCAMENTO_PEDIDO_VENDA_CAB WHERE UID = 'FECHADO'")).toInt(), 0);
+        EXPECT_EQ(observador.tratados, (QStringList{QStringLiteral("Ped:a.Ped!"), QStringLiteral("Ped:b.Ped")}));
+        EXPECT_TRUE(QFileInfo::exists(a) || QFileInfo(a).isSymLink());
+        // one import-log row and one program-log line, with the reason
+        ASSERT_EQ(logs().size(), 1);
+        EXPECT_TRUE(logs()[0].contains(caso.motivo)) << logs()[0].toStdString();
+        EXPECT_EQ(log.linhas.filter(caso.motivo).size(), 1) << log.tudo().toStdString();
+        // nothing of it in the work folder: no copy, no half copy, nothing read through a link
+        EXPECT_EQ(QDir(trabalho).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("b.Ped")});
+        EXPECT_FALSE(valor(QStringLiteral("SELECT ID FROM ORCAMENTO_PEDIDO_VENDA_CAB WHERE UID = 'FALHA-%1'").arg(n)).isValid());
+
+        if (caso.importaDepois) {
+            // The disk has room again, or the account may read it (root does): imported once
+            // its pause is over.
+            ciclo->defineCopia({});
+            ciclo->defineRelogio([] { return qint64(24) * 3600 * 1000; });
+            ciclo->ImportaPDV(QStringLiteral("Ped"));
+            EXPECT_FALSE(existe(QStringLiteral("a.Ped")));
+            EXPECT_GT(valor(QStringLiteral("SELECT ID FROM ORCAMENTO_PEDIDO_VENDA_CAB WHERE UID = 'FALHA-%1'").arg(n)).toInt(), 0);
+            EXPECT_TRUE(ciclo->falhas().isEmpty());
+        }
+        QFile::remove(a);
+        QDir(a).removeRecursively();
+    }
+    QFile f(parametros);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("Password=segredo\r\n"));
 }
 
 TEST_P(EntradaHostilTest, FileThatVanishesBeforeItsCopyIsSkippedSilently)
@@ -677,10 +764,13 @@ private:
 TEST_P(EntradaHostilTest, FileStillBeingWrittenIsRefusedAndTakenWholeLater)
 {
     OpcoesEstoque opcoes(*loja->dm, "S");
-    // A file long enough that the copy takes a while: a header, a line of no kind, one item;
+    // A file long enough that the copy takes a while: a header, 16 MB of lines of no kind, one item;
     // the till appends the second item while the copy reads.
-    const QByteArray comeco = codificaWindows1252(linhaPedido(QStringLiteral("ESCRITO"), 1)) + "\r\n" + "COMENTARIO|" +
-                              QByteArray(16 * 1024 * 1024, 'c') + "|\r\n" +
+    QByteArray comentarios;
+    const QByteArray comentario = "COMENTARIO|" + QByteArray(1000, 'c') + "|\r\n";
+    for (int i = 0; i < 16 * 1024; ++i)
+        comentarios += comentario;
+    const QByteArray comeco = codificaWindows1252(linhaPedido(QStringLiteral("ESCRITO"), 1)) + "\r\n" + comentarios +
                               codificaWindows1252(linhaItem(kSimples, QStringLiteral("1"), 2)) + "\r\n";
     const QByteArray segundoItem = codificaWindows1252(linhaItem(kSimples, QStringLiteral("4"), 2)) + "\r\n";
     bool refutada = false;
@@ -813,9 +903,11 @@ TEST_P(EntradaHostilTest, ExchangeRootThatIsEmptyRelativeOrAFileImportsNothing)
         log.linhas.clear();
         observador.tratados.clear();
         ciclo->ExecutarImportacao();
-        // one empty-text row per kind, and the reason in the program log
-        EXPECT_EQ(logs(), QStringList(5, QString()));
-        EXPECT_EQ(log.linhas.filter(QString::fromUtf8(caso.motivo)).size(), 5) << log.tudo().toStdString();
+        ciclo->ExecutarImportacao();
+        // the reason once, in the import log and the program log, however many passes
+        ASSERT_EQ(logs().size(), 1);
+        EXPECT_TRUE(logs()[0].contains(QString::fromUtf8(caso.motivo))) << logs()[0].toStdString();
+        EXPECT_EQ(log.linhas.filter(QString::fromUtf8(caso.motivo)).size(), 1) << log.tudo().toStdString();
         EXPECT_TRUE(observador.tratados.isEmpty());
     }
     EXPECT_TRUE(existe(QStringLiteral("a.Ped")));
