@@ -7,6 +7,7 @@
 #include "importing/ImportaController.h"
 #include "platform/CaminhoWindows.h"
 #include "platform/Erro.h"
+#include "platform/NomeExibido.h"
 #include "platform/PastaExecutavel.h"
 #include "platform/TravaPasta.h"
 #include "session/Dialeto.h"
@@ -219,7 +220,13 @@ private:
         }
         const QFileInfo info(m_pasta);
         if (!info.isDir()) {
-            falha(QStringLiteral("A pasta de troca %1 não existe").arg(nativo(m_pasta)));
+            const QString raiz = resolveCaminhoWindows(m_dm.RemoteAppPath);
+            if (!QFileInfo(raiz).isDir())
+                falha(QStringLiteral("A raiz da troca %1 (VERSAO_BANCO.REMOTEAPP) não existe: o compartilhamento não está "
+                                     "montado?")
+                          .arg(nomeParaExibir(nativo(raiz))));
+            else
+                falha(QStringLiteral("A pasta de troca %1 não existe").arg(nomeParaExibir(nativo(m_pasta))));
             return false;
         }
         if (!info.isReadable() || !info.isExecutable()) {
@@ -275,8 +282,9 @@ private:
             QString nome;
         };
         std::vector<Esperando> todos;
+        QList<QByteArray> indecifraveis;
         for (const CicloImportacao::TipoArquivo& tipo : CicloImportacao::tiposDaPassagem()) {
-            const QStringList nomes = arquivosDaPassagem(m_pasta, tipo.tipo);
+            const QStringList nomes = arquivosDaPassagem(m_pasta, tipo.tipo, &indecifraveis);
             m_resultado.esperando.insert(tipo.tipo, static_cast<int>(nomes.size()));
             contagem << QStringLiteral("%1 %2").arg(tipo.tipo).arg(nomes.size());
             total += static_cast<int>(nomes.size());
@@ -284,6 +292,9 @@ private:
                 todos.push_back({tipo.tipo, nome});
         }
         linha(QStringLiteral("Arquivos esperando: %1 (total %2)").arg(contagem.join(QStringLiteral(", "))).arg(total));
+        if (!indecifraveis.isEmpty())
+            linha(QStringLiteral("Arquivos com nome inválido na codificação do sistema (nunca importados): %1")
+                      .arg(indecifraveis.size()));
 
         // Delivery marks: a file imported and committed whose deletion did not happen.
         QSet<QString> marcas;
@@ -305,8 +316,11 @@ private:
             else if (const qint64 idade = info.lastModified().secsTo(agora); idade >= m_idadeParado)
                 porque = QStringLiteral("esperando há %1 (desde %2)").arg(duracao(idade), quando(info.lastModified()));
             if (!porque.isEmpty())
-                m_resultado.parados << arquivo.nome + QStringLiteral(": ") + porque;
+                m_resultado.parados << nomeParaExibir(arquivo.nome) + QStringLiteral(": ") + porque;
         }
+        for (const QByteArray& bruto : indecifraveis)
+            m_resultado.parados << bytesParaExibir(bruto) +
+                                       QStringLiteral(": nome inválido na codificação do sistema: nunca é importado (renomeie-o)");
         if (m_resultado.parados.isEmpty()) {
             linha(QStringLiteral("Arquivos parados: nenhum"));
             return;

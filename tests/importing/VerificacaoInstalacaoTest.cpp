@@ -17,6 +17,7 @@
 #include <functional>
 
 #include <pwd.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -127,9 +128,10 @@ TEST_P(VerificacaoInstalacaoTest, SaysInOneLineWhyItWouldNotImport)
          "Empresa não carregada: A empresa \"9\" de Conexao.ini"},
         {"no VERSAO_BANCO row", [&] { banco->executa(QStringLiteral("DELETE FROM VERSAO_BANCO")); },
          "Sem conexão com o banco: VERSAO_BANCO.ECFS_QUANTIDADE"},
-        {"exchange folder missing",
+        {"exchange root missing",
          [&] { banco->executa(QStringLiteral("UPDATE VERSAO_BANCO SET REMOTEAPP = '%1/nao-existe/'").arg(troca.path())); },
-         "NAO-EXISTE/EMPRESA1/ não existe"},
+         "NAO-EXISTE/ (VERSAO_BANCO.REMOTEAPP) não existe: o compartilhamento não está montado?"},
+        {"company folder missing", [&] { QDir(empresa()).removeRecursively(); }, "EMPRESA1/ não existe"},
         {"relative exchange root", [&] { banco->executa(QStringLiteral("UPDATE VERSAO_BANCO SET REMOTEAPP = 'TROCA/'")); },
          "não é um caminho absoluto"},
         {"semaphore present", [&] { QDir().mkpath(troca.path() + QStringLiteral("/Semaforo")); }, "Semáforo "},
@@ -141,6 +143,7 @@ TEST_P(VerificacaoInstalacaoTest, SaysInOneLineWhyItWouldNotImport)
         banco->executa(QStringLiteral("INSERT INTO VERSAO_BANCO (ID, REMOTEAPP, ECFS_QUANTIDADE) VALUES (1, '%1/', '2')")
                            .arg(troca.path()));
         QDir(troca.path() + QStringLiteral("/Semaforo")).removeRecursively();
+        QDir().mkpath(empresa());
         caso.prepara();
 
         const VerificacaoInstalacao::Resultado r = VerificacaoInstalacao::executa();
@@ -185,13 +188,29 @@ TEST_P(VerificacaoInstalacaoTest, StuckFilesAreNamedWithTheirReason)
     banco->executa(QStringLiteral("INSERT INTO INTEGRACAO_PDV (IDENTIFICA) VALUES ('%1')")
                        .arg(identidadeDaEntrega(QStringLiteral("Ped"), importado, importado)));
     escreve(QStringLiteral("0003.Ped"), "PEDIDO|3|\r\n");  // new: just waiting
+    // A name not valid in the system's encoding, and one with control characters (that one
+    // waiting for long): both shown escaped.
+    const QByteArray bruto = QFile::encodeName(empresa()) + "/0004\xff.Ped";
+    const int fd = ::open(bruto.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    const QString controle = escreve(QStringLiteral("0005\x1b]0;x\x07.Ped"));
+    {
+        QFile arquivo(controle);
+        ASSERT_TRUE(arquivo.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(arquivo.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
 
     const VerificacaoInstalacao::Resultado r = VerificacaoInstalacao::executa();
     EXPECT_TRUE(r.importaria) << "stuck files do not keep the others from being imported";
-    ASSERT_EQ(r.parados.size(), 2) << r.parados.join(u'\n').toStdString();
+    ASSERT_EQ(r.parados.size(), 4) << r.parados.join(u'\n').toStdString();
+    EXPECT_TRUE(r.parados[2].startsWith(QStringLiteral("0005\\x1B]0;x\\x07.Ped: esperando há 1 h"))) << r.parados[2].toStdString();
+    EXPECT_EQ(r.parados[3], QStringLiteral("0004\\xFF.Ped: nome inválido na codificação do sistema: nunca é importado (renomeie-o)"));
+    for (const QString& linha : r.relatorio)
+        EXPECT_FALSE(linha.contains(u'\x1b') || linha.contains(u'\x07')) << linha.toStdString();
     EXPECT_TRUE(r.parados[0].startsWith(QStringLiteral("0001.Ped: esperando há 2 h 05 min"))) << r.parados[0].toStdString();
     EXPECT_EQ(r.parados[1], QStringLiteral("0002.Ped: já importado, falta apagá-lo da pasta de troca"));
-    EXPECT_EQ(r.esperando.value(QStringLiteral("Ped")), 3);
+    EXPECT_EQ(r.esperando.value(QStringLiteral("Ped")), 4);
     EXPECT_TRUE(r.relatorio.contains(QStringLiteral("  ") + r.parados[1])) << r.relatorio.join(u'\n').toStdString();
 }
 
