@@ -14,6 +14,9 @@ install(FILES
     ${CMAKE_CURRENT_LIST_DIR}/MySQL_DBExpress_conn.txt
   DESTINATION ${QB_PASTA_PACOTE} PERMISSIONS OWNER_READ OWNER_WRITE COMPONENT quibral)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/quibral.service DESTINATION lib/systemd/system COMPONENT quibral)
+# The lock directory of the exchange folders, made at every boot (and by postinst at install).
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/quibral-tmpfiles.conf DESTINATION usr/lib/tmpfiles.d RENAME quibral.conf
+  COMPONENT quibral)
 
 file(CREATE_LINK /${QB_PASTA_PACOTE}/quibral ${QB_GERADOS_PACOTE}/quibral SYMBOLIC)
 install(FILES ${QB_GERADOS_PACOTE}/quibral DESTINATION usr/bin COMPONENT quibral)

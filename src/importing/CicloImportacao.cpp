@@ -481,7 +481,12 @@ bool CicloImportacao::tomaPastaDeTroca()
     if (QDir::isRelativePath(pasta))
         return true;
     const TravaPasta::Resultado resultado = m_trava.toma(pasta);
-    const QString nativa = QDir::toNativeSeparators(pasta);
+    if (m_trava.aviso() != m_avisoDiretorioTravas) {
+        if (!m_trava.aviso().isEmpty())
+            escreveLogPrograma(QStringLiteral("Travas da pasta de troca: ") + m_trava.aviso());
+        m_avisoDiretorioTravas = m_trava.aviso();
+    }
+    const QString nativa = nomeParaExibir(QDir::toNativeSeparators(pasta));
     if (resultado == TravaPasta::Resultado::Ocupada) {
         if (m_avisoTrava != nativa) {
             escreveLogPrograma(QStringLiteral("Outro importador desta máquina trabalha na pasta de troca %1: as passagens "

@@ -311,6 +311,7 @@ private:
     QString m_notaPendente;
     TravaPasta m_trava;
     QString m_avisoTrava;
+    QString m_avisoDiretorioTravas;  // why the locks are not in the program's own directory, said once
     QString m_motivoPastaAusente;  // why the exchange folder cannot be listed, said once; empty when it can
     ReservaLoja m_reserva;
     bool m_lojaOcupada = false;

@@ -16,10 +16,35 @@ TravaPasta::~TravaPasta()
     solta();
 }
 
-QString TravaPasta::diretorio()
+namespace {
+
+struct Diretorio {
+    QString caminho;
+    QString aviso;  // why it is not the program's own
+};
+
+Diretorio escolheDiretorio()
 {
     const QString configurado = qEnvironmentVariable("QUIBRAL_DIRETORIO_TRAVAS");
-    return configurado.isEmpty() ? QStringLiteral("/run/lock") : configurado;
+    if (!configurado.isEmpty())
+        return {configurado, {}};
+    const QString proprio = QString::fromLatin1(TravaPasta::kDiretorioDoPrograma);
+    const QByteArray nativo = QFile::encodeName(proprio);
+    if (::access(nativo.constData(), W_OK | X_OK) == 0)
+        return {proprio, {}};
+    const int erro = errno;
+    return {QStringLiteral("/run/lock"),
+            QStringLiteral("o diretório de travas %1 %2 (%3): as travas ficam em /run/lock, onde outra conta pode tomá-las "
+                           "primeiro; instale o pacote, ou ponha esta conta no grupo quibral")
+                .arg(proprio, erro == ENOENT ? QStringLiteral("não existe") : QStringLiteral("não aceita gravação desta conta"),
+                     QString::fromLocal8Bit(std::strerror(erro)))};
+}
+
+}  // namespace
+
+QString TravaPasta::diretorio()
+{
+    return escolheDiretorio().caminho;
 }
 
 QString TravaPasta::arquivoDaTrava(const QString& pasta)
@@ -35,13 +60,16 @@ TravaPasta::Resultado TravaPasta::toma(const QString& pasta)
     if (m_fd >= 0 && QDir::cleanPath(pasta) == m_pasta)
         return Resultado::Tomada;
     solta();
+    m_aviso = escolheDiretorio().aviso;
     const QString caminho = arquivoDaTrava(pasta);
     const QByteArray nativo = QFile::encodeName(caminho);
-    // Readable and writable by every user: the importer of another account must be able to
-    // open it to find it held (flock needs no write access, the creation does).
-    int fd = ::open(nativo.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    // Readable and writable by the program's group (the service account and the desktop
+    // accounts that run it, whose importers must open it to find it held), by no one else: an
+    // account outside the group cannot open it and hold it. The directory's group is passed on
+    // to the files made in it; the mode is set whatever the umask.
+    int fd = ::open(nativo.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0660);
     if (fd >= 0)
-        ::fchmod(fd, 0666);
+        ::fchmod(fd, 0660);
     else
         fd = ::open(nativo.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {

@@ -26,15 +26,24 @@ public:
     Resultado toma(const QString& pasta);
     void solta();
     const QString& motivo() const { return m_motivo; }
+    /// Empty while the locks live in the program's own lock directory; otherwise why they do
+    /// not (it is missing or not writable here) and where they went instead.
+    const QString& aviso() const { return m_aviso; }
 
     /// The lock file of a folder.
     static QString arquivoDaTrava(const QString& pasta);
-    /// The machine-wide lock directory: /run/lock, or the folder that the environment variable
-    /// QUIBRAL_DIRETORIO_TRAVAS names (tests and packaging keep their locks in folders of their own).
+    /// The program's own lock directory, made by the package: only the program's group may
+    /// create a lock there, so no other account can take a folder's lock first and hold it.
+    static constexpr const char* kDiretorioDoPrograma = "/run/quibral-travas";
+    /// The machine-wide lock directory: the folder that the environment variable
+    /// QUIBRAL_DIRETORIO_TRAVAS names (tests keep their locks in folders of their own), else the
+    /// program's own when this account may write there, else /run/lock (a program run without
+    /// its package; `aviso` says so).
     static QString diretorio();
 
 private:
     int m_fd = -1;
     QString m_pasta;
     QString m_motivo;
+    QString m_aviso;
 };

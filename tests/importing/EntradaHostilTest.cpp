@@ -605,8 +605,9 @@ TEST_P(EntradaHostilTest, CopyThatFailsMakesAFailingFileWithItsReason)
             return copiaArquivoEstavel(remoto, local, caso.discoCheio ? cheio : EscritaDaCopia{});
         });
         ciclo->ImportaPDV(QStringLiteral("Ped"));
-        if (caso.semPrivilegio)
+        if (caso.semPrivilegio) {
             ASSERT_TRUE(semPrivilegio) << "this thread could still read a mode-000 file";
+        }
         ASSERT_TRUE(ciclo->falhas().contains(QStringLiteral("Ped/a.Ped")));
         const FalhaArquivo falha = ciclo->falhas()[QStringLiteral("Ped/a.Ped")];
         EXPECT_EQ(falha.etapa, FalhaArquivo::Etapa::Copia);
