@@ -220,6 +220,11 @@ private:
     int m_fd;
 };
 
+bool soZeros(const char* dados, qint64 tamanho)
+{
+    return tamanho > 0 && dados[0] == 0 && std::memcmp(dados, dados + 1, static_cast<size_t>(tamanho - 1)) == 0;
+}
+
 bool escreveTudo(int fd, const char* dados, qint64 tamanho)
 {
     while (tamanho > 0) {
@@ -284,10 +289,19 @@ ResultadoCopia copiaArquivoEstavel(const QString& remoto, const QString& local, 
         }
         if (lidos == 0)
             break;
-        if (!(escreve ? escreve(fdDestino, bloco.data(), lidos) : escreveTudo(fdDestino, bloco.data(), lidos)))
+        // A block of zeros is skipped, not written: a sparse file (a till's file cut short and
+        // filled out) keeps its holes in the copy instead of taking its whole size on disk.
+        if (soZeros(bloco.data(), lidos)) {
+            if (::lseek(fdDestino, lidos, SEEK_CUR) < 0)
+                return falhou(QStringLiteral("erro de gravação na pasta de trabalho: ") + textoErrno(errno));
+        } else if (!(escreve ? escreve(fdDestino, bloco.data(), lidos) : escreveTudo(fdDestino, bloco.data(), lidos))) {
             return falhou(QStringLiteral("erro de gravação na pasta de trabalho: ") + textoErrno(errno));
+        }
         copiados += lidos;
     }
+    // The length a trailing hole leaves unwritten.
+    if (::ftruncate(fdDestino, copiados) != 0)
+        return falhou(QStringLiteral("erro de gravação na pasta de trabalho: ") + textoErrno(errno));
     // A till still writing the file, or another file put under its name: take it at a later
     // pass, whole.
     struct stat depois {};

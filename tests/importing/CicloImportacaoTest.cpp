@@ -12,6 +12,9 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QCryptographicHash>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -345,6 +348,36 @@ TEST(CopiaArquivoEstavelTest, CopiesWholeAndRefusesWhatIsGone)
     EXPECT_EQ(QFileInfo(local).size(), 300000);
     EXPECT_FALSE(copiaArquivoEstavel(dir.filePath(QStringLiteral("sumiu.Ped")), local));
     EXPECT_EQ(QFileInfo(local).size(), 300000);
+}
+
+TEST(CopiaArquivoEstavelTest, HolesStayHolesAndTheBytesAreTheSame)
+{
+    QTemporaryDir dir;
+    const QString remoto = dir.filePath(QStringLiteral("furado.Cli"));
+    const QString local = dir.filePath(QStringLiteral("copia.Cli"));
+    // Bytes, a 64 MB hole, bytes, and a hole at the end.
+    {
+        QFile f(remoto);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("SITUACAO_CLI|1|\r\n");
+        ASSERT_TRUE(f.seek(64 * 1024 * 1024));
+        f.write("fim\r\n");
+        f.close();
+        ASSERT_TRUE(f.resize(96 * 1024 * 1024));
+    }
+    ASSERT_TRUE(copiaArquivoEstavel(remoto, local));
+    QFile a(remoto);
+    QFile b(local);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(b.size(), a.size());
+    QCryptographicHash ha(QCryptographicHash::Sha1);
+    QCryptographicHash hb(QCryptographicHash::Sha1);
+    ha.addData(&a);
+    hb.addData(&b);
+    EXPECT_EQ(hb.result(), ha.result());
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(local).constData(), &st), 0);
+    EXPECT_LT(st.st_blocks * 512, 1024 * 1024) << "the holes were written out";
 }
 
 }  // namespace
