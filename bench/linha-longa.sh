@@ -40,7 +40,8 @@ while kill -0 "$pid" 2>/dev/null; do
   [ -z "$importado" ] && grep -q 'Cli importado: 0002.Cli' "$PASTA/quibral.log" && importado=$(echo "$agora - $inicio" | bc)
   if [ -n "$importado" ] && [ -n "$falhou" ]; then
     sleep 1
-    kill -TERM "$pid" 2>/dev/null || true
+    # The program stops cleanly through its timeout (a child of time, which then reports).
+    for filho in $(pgrep -P "$pid"); do kill -TERM "$filho" 2>/dev/null || true; done
   fi
   sleep 0.2
 done
