@@ -66,8 +66,7 @@ TEST_F(ServidorStatusTest, BindsTheConfiguredAddressOnlyAndServesOnlyGetOfTwoPat
     ASSERT_TRUE(servidor.escuta(QHostAddress(QStringLiteral("127.0.0.1")), 0, &motivo)) << motivo.toStdString();
     const quint16 porta = servidor.porta();
     ASSERT_NE(porta, 0);
-    ASSERT_EQ(servidor.servers().size(), 1);
-    EXPECT_EQ(servidor.servers().first()->serverAddress(), QHostAddress(QStringLiteral("127.0.0.1")));
+    EXPECT_EQ(servidor.endereco(), QHostAddress(QStringLiteral("127.0.0.1")));
 
     const QHostAddress local(QStringLiteral("127.0.0.1"));
     auto [status, resposta] = pede(local, porta, "GET", "/health");
@@ -133,7 +132,7 @@ TEST_F(ServidorStatusTest, SettingsTurnItOnOrSayWhyNot)
     const auto servidor = ServidorStatus::seConfigurado(estado, {});
     ASSERT_NE(servidor, nullptr) << log.tudo().toStdString();
     EXPECT_EQ(servidor->porta(), livre);
-    EXPECT_EQ(servidor->servers().first()->serverAddress(), QHostAddress(QStringLiteral("127.0.0.1")));
+    EXPECT_EQ(servidor->endereco(), QHostAddress(QStringLiteral("127.0.0.1")));
     EXPECT_TRUE(log.tudo().contains(QStringLiteral("Status HTTP ligado em http://127.0.0.1:%1").arg(livre)))
         << log.tudo().toStdString();
 }
