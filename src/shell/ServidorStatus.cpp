@@ -211,6 +211,13 @@ struct ServidorStatus::Escuta {
     QByteArray ultimaMensagem;
     quint64 mensagens = 0;
     quint64 relatadas = 0;
+    /// Keeps a message of the listener's threads for the program log (the owner writes it).
+    void anota(const QByteArray& mensagem)
+    {
+        std::lock_guard trava(mutexMensagens);
+        ultimaMensagem = mensagem;
+        ++mensagens;
+    }
 
     std::mutex mutexConexoes;
     std::unordered_map<MHD_Connection*, Conexao> conexoes;
@@ -225,16 +232,26 @@ void ServidorStatus::Escuta::guardaPorta()
         const bool cheio = info && info->num_connections >= limites.conexoes;
         // The listening socket is watched only while the library has stopped taking connections.
         pollfd esperados[2] = {{despertador[0], POLLIN, 0}, {ouvinte, POLLIN, 0}};
-        if (::poll(esperados, cheio ? 2 : 1, kPassoPorteiroMs) < 0 && errno != EINTR)
+        if (::poll(esperados, cheio ? 2 : 1, kPassoPorteiroMs) < 0 && errno != EINTR) {
+            anota("o porteiro das conexões parou: poll: " + QByteArray(std::strerror(errno)));
             break;
+        }
         if (esperados[0].revents)
             break;
         if (cheio && esperados[1].revents) {
             for (;;) {
                 const int fd = ::accept4(ouvinte, nullptr, nullptr, SOCK_CLOEXEC);
-                if (fd < 0)
-                    break;  // nothing more waiting, or the library took it
-                ::close(fd);
+                if (fd >= 0) {
+                    ::close(fd);
+                    continue;
+                }
+                // Nothing more waiting, the library took it, or it went away meanwhile.
+                if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNABORTED)
+                    break;
+                // Out of descriptors or memory: said, and a pause instead of a busy loop.
+                anota("conexão além do limite não aceita: " + QByteArray(std::strerror(errno)));
+                std::this_thread::sleep_for(std::chrono::milliseconds(kPassoPorteiroMs));
+                break;
             }
         }
         if (limites.prazoPedidoS == 0)
@@ -261,12 +278,14 @@ using Escuta = ServidorStatus::Escuta;
 /// body's bytes, which are never read).
 char respondido;
 
-MHD_Result enfileira(MHD_Connection* conexao, const RelatorioEstado::Resposta& resposta, bool fecha)
+MHD_Result enfileira(Escuta* escuta, MHD_Connection* conexao, const RelatorioEstado::Resposta& resposta, bool fecha)
 {
     MHD_Response* r = MHD_create_response_from_buffer(static_cast<size_t>(resposta.corpo.size()),
                                                       const_cast<char*>(resposta.corpo.constData()), MHD_RESPMEM_MUST_COPY);
-    if (!r)
+    if (!r) {
+        escuta->anota("resposta não criada (sem memória): a conexão foi fechada");
         return MHD_NO;
+    }
     MHD_add_response_header(r, MHD_HTTP_HEADER_CONTENT_TYPE, resposta.tipo.constData());
     MHD_add_response_header(r, MHD_HTTP_HEADER_CACHE_CONTROL, "no-store");
     if (!resposta.permitido.isEmpty())
@@ -275,6 +294,8 @@ MHD_Result enfileira(MHD_Connection* conexao, const RelatorioEstado::Resposta& r
         MHD_add_response_header(r, MHD_HTTP_HEADER_CONNECTION, "close");
     const MHD_Result resultado = MHD_queue_response(conexao, static_cast<unsigned int>(resposta.status), r);
     MHD_destroy_response(r);
+    if (resultado != MHD_YES)
+        escuta->anota("resposta não enfileirada: a conexão foi fechada");
     return resultado;
 }
 
@@ -295,21 +316,20 @@ MHD_Result atende(void* cls, MHD_Connection* conexao, const char* url, const cha
 
     // A WebSocket (or any other) upgrade is refused with one answer, and nothing is logged.
     if (MHD_lookup_connection_value(conexao, MHD_HEADER_KIND, MHD_HTTP_HEADER_UPGRADE))
-        return enfileira(conexao, kSemUpgrade, true);
+        return enfileira(escuta, conexao, kSemUpgrade, true);
     // Nothing here takes a body: refused before a byte of it is read.
     if (temCorpo(conexao))
-        return enfileira(conexao, kSemCorpo, true);
+        return enfileira(escuta, conexao, kSemCorpo, true);
 
+    // Rendered before the listener started: never null here.
     const std::shared_ptr<const Respostas> respostas = escuta->respostasAtuais();
-    if (!respostas)
-        return MHD_NO;
     const bool saude = std::strcmp(url, "/health") == 0;
     if (!saude && std::strcmp(url, "/metrics") != 0)
-        return enfileira(conexao, respostas->naoEncontrado, false);
+        return enfileira(escuta, conexao, respostas->naoEncontrado, false);
     // HEAD is GET without the body (the library leaves the body out).
     if (std::strcmp(metodo, MHD_HTTP_METHOD_GET) != 0 && std::strcmp(metodo, MHD_HTTP_METHOD_HEAD) != 0)
-        return enfileira(conexao, respostas->naoPermitido, false);
-    return enfileira(conexao, saude ? respostas->saude : respostas->metricas, false);
+        return enfileira(escuta, conexao, respostas->naoPermitido, false);
+    return enfileira(escuta, conexao, saude ? respostas->saude : respostas->metricas, false);
 }
 
 /// A request ended (answered or cut): the next one on the connection has its own deadline.
@@ -342,12 +362,9 @@ void conexaoMudou(void* cls, MHD_Connection* conexao, void**, MHD_ConnectionNoti
 /// The library's messages, from its thread: kept for the owner, which logs them sparingly.
 void mensagemDaBiblioteca(void* cls, const char* formato, va_list argumentos)
 {
-    auto* escuta = static_cast<Escuta*>(cls);
     char texto[512];
     std::vsnprintf(texto, sizeof(texto), formato, argumentos);
-    std::lock_guard trava(escuta->mutexMensagens);
-    escuta->ultimaMensagem = QByteArray(texto).trimmed();
-    ++escuta->mensagens;
+    static_cast<Escuta*>(cls)->anota(QByteArray(texto).trimmed());
 }
 
 }  // namespace
