@@ -124,10 +124,12 @@ def main():
         time.sleep(0.5)
         fechadas = 0
         for s in ociosas:
+            # A look without waiting: the socket's own timeout mode would wait.
+            s.setblocking(False)
             try:
-                if s.recv(1, socket.MSG_PEEK | socket.MSG_DONTWAIT) == b"":
+                if s.recv(1, socket.MSG_PEEK) == b"":
                     fechadas += 1
-            except (BlockingIOError, TimeoutError):
+            except BlockingIOError:
                 pass
             except OSError:
                 fechadas += 1
