@@ -183,8 +183,7 @@ def main():
             return "%.2f / %.2f / %.2f" % (min(tempos), sum(tempos) / len(tempos), max(tempos))
 
         print("### The status listener under hostile clients\n")
-        print("MariaDB store, the real program (`quibral --headless`) with `[STATUS]` on; a pass every 5 s, so an "
-              "import waits 0 to 5 s for its pass.\n")
+        print("MariaDB store, the real program (`quibral --headless`) with `[STATUS]` on; a pass every 5 s.\n")
         print("| measurement | value |")
         print("|---|---|")
         print("| drop to import, no client (min / mean / max of %d) | %s s |" % (vezes, resumo(sem)))
