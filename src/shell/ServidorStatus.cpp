@@ -458,15 +458,15 @@ void ServidorStatus::atualiza()
 
 void ServidorStatus::estadoMudou()
 {
-    if (!m_escuta)
+    if (!m_escuta || m_adiado.isActive())
         return;
-    // The importer's thread may be inside a long pass, where timers wait: a change renders at
-    // once unless the last rendering was a moment ago.
+    // Rendered at the event loop's next turn, never in the middle of the change: a connection
+    // tick or a file passes through states that are not the program's (connected for a moment
+    // before the first statement fails), and the answers show what it is between such steps, as
+    // the window does. A pass gives the event loop turns as it goes. Changes closer than a moment
+    // are rendered together.
     const qint64 passados = m_desdeAtualizacao.isValid() ? m_desdeAtualizacao.elapsed() : kIntervaloMinimoMs;
-    if (passados >= kIntervaloMinimoMs)
-        atualiza();
-    else if (!m_adiado.isActive())
-        m_adiado.start(static_cast<int>(kIntervaloMinimoMs - passados));
+    m_adiado.start(static_cast<int>(std::max<qint64>(0, kIntervaloMinimoMs - passados)));
 }
 
 void ServidorStatus::relataMensagensDaBiblioteca()

@@ -35,8 +35,8 @@ struct LimitesStatus {
 /// can hold the importer's thread, and is bounded: a few connections, an idle timeout, a deadline
 /// for a request's head, a small request head, no body, no protocol upgrade. The answers are
 /// rendered by `RelatorioEstado` in the thread that owns this object (the importer's), about once
-/// a second and soon after each change of the state, and kept as one consistent set; the
-/// listener's thread only copies the set last kept.
+/// a second and at the event loop's turn after each change of the state, and kept as one
+/// consistent set; the listener's thread only copies the set last kept.
 class ServidorStatus : public QObject {
     Q_OBJECT
 public:
