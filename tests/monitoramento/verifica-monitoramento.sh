@@ -95,7 +95,9 @@ for pedido in "-X POST $URL/metrics" "-X PUT $URL/health" "-X DELETE $URL/health
   # shellcheck disable=SC2086
   [ "$(codigo $pedido)" = 405 ] || falha "$pedido did not answer 405"
 done
-curl -s -D - -o /dev/null -X POST "$URL/metrics" | grep -qi '^Allow: GET' || falha "a 405 without Allow: GET"
+# Answers are read whole before they are searched: grep -q leaves at its first match, and curl
+# still writing would fail the pipeline (pipefail).
+grep -qi '^Allow: GET' <<<"$(curl -s -D - -o /dev/null -X POST "$URL/metrics")" || falha "a 405 without Allow: GET"
 for caminho in / /nada /metrics/x /Conexao.ini /health/../Conexao.ini; do
   [ "$(codigo --path-as-is "$URL$caminho")" = 404 ] || falha "GET $caminho did not answer 404"
 done
@@ -158,8 +160,9 @@ wait "$MARIADB_PID" 2>/dev/null || true
 MARIADB_PID=""
 saude_503() { [ "$(codigo "$URL/health")" = 503 ]; }
 espera 40 saude_503 || falha "/health did not turn 503 after the database stopped: $(curl -s "$URL/health")"
-curl -s "$URL/health" | grep -q 'sem conexão com o banco desde' || falha "/health does not say why: $(curl -s "$URL/health")"
-curl -s "$URL/metrics" | grep -qx 'quibral_database_connected 0' || falha "the connection metric is not 0"
+grep -q 'sem conexão com o banco desde' <<<"$(curl -s "$URL/health")" || falha "/health does not say why: $(curl -s "$URL/health")"
+METRICAS=$(curl -s "$URL/metrics")
+grep -qx 'quibral_database_connected 0' <<<"$METRICAS" || falha "the connection metric is not 0: $(grep -a connected <<<"$METRICAS")"
 espera 15 vale 'quibral_database_connected{job="quibral"}' 0 ||
   falha "Prometheus shows the connection state '$(consulta 'quibral_database_connected')', expected 0"
 

@@ -4,7 +4,7 @@
 PACOTES_QUIBRAL=(
   cmake g++ make pkg-config
   qt6-base-dev libqt6sql6-mysql libqt6sql6-ibase
-  qt6-httpserver-dev qt6-websockets-dev
+  libmicrohttpd-dev
   firebird3.0-server firebird3.0-utils firebird-dev
   mariadb-server mariadb-client libmariadb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
