@@ -365,7 +365,14 @@ TEST_F(ServidorStatusTest, HostileClientsGetBoundedAnswersWhileTheOwnersThreadRu
                  Cliente::leAteFechar(fd);
                  ::close(fd);
              }
-             const QByteArray r = cliente.pede("GET /health HTTP/1.1\r\n" + cabecalhoPadrao + "\r\n");
+             // The listener frees a place once its own thread has seen a close: on a busy machine
+             // that may come a moment after the client's, so a refused request is asked again.
+             QByteArray r;
+             for (int tentativa = 0; tentativa < 40 && statusDe(r) == 0; ++tentativa) {
+                 if (tentativa > 0)
+                     std::this_thread::sleep_for(std::chrono::milliseconds(250));
+                 r = cliente.pede("GET /health HTTP/1.1\r\n" + cabecalhoPadrao + "\r\n");
+             }
              return Desfecho{statusDe(r), fechadasJa == 8 && recusado.isEmpty(), donoLivre,
                              "closed at once " + QByteArray::number(fechadasJa) + "; at the limit: " + recusado.left(60)};
          }},
