@@ -787,7 +787,7 @@ void CicloImportacao::arquivosConfirmados(const std::vector<LoteDeArquivos::Arqu
 {
     QStringList apagados;
     for (const LoteDeArquivos::Arquivo& arquivo : arquivos) {
-        const QString tipo = arquivo.chave.section(u'/', 0, 0);
+        const QString& tipo = arquivo.tipo;
         if (!arquivo.nota.isEmpty())
             escreveLogPrograma(arquivo.nota);
         QString motivo;
@@ -830,7 +830,7 @@ CicloImportacao::Remocao CicloImportacao::apagaSeForOImportado(const LoteDeArqui
     const QFileInfo agora(arquivo.remoto);
     if (!agora.exists() && !agora.isSymLink())
         return Remocao::Apagado;  // gone by other hands: nothing left to delete
-    const QString tipo = arquivo.chave.section(u'/', 0, 0);
+    const QString& tipo = arquivo.tipo;
     // A till that wrote the file again after it was copied: its new bytes were never imported.
     // The file stays and the next pass takes it as a new delivery.
     if (agora.isSymLink() || !agora.isFile() || agora.size() != arquivo.tamanho ||
@@ -1040,13 +1040,18 @@ void CicloImportacao::falhaForaDoHandler(LoteDeArquivos* lote, const QString& ti
             TLogImportacaoController::GravaLogImportacao(m_dm.Conexao, motivo);
         }
     }
-    if (!m_notaPendente.isEmpty()) {
-        escreveLogPrograma(m_notaPendente);
-        m_notaPendente.clear();
-    }
+    escreveNotaPendente();
     if (etapa == FalhaArquivo::Etapa::Copia)
         m_observador.arquivoTratado(tipo, nome, false, noticia);
     m_observador.falhasAtuais(m_falhas);
+}
+
+void CicloImportacao::escreveNotaPendente()
+{
+    if (m_notaPendente.isEmpty())
+        return;
+    escreveLogPrograma(m_notaPendente);
+    m_notaPendente.clear();
 }
 
 ContextoEmpresa CicloImportacao::contextoDaEmpresa() const
@@ -1124,10 +1129,7 @@ CicloImportacao::ResultadoArquivo CicloImportacao::importaArquivo(LoteDeArquivos
     // An imported file's rows go into its batch: undone with it, written again when the file is.
     tentativa.arquivo->liberaLog(noticia);
     tentativa = {};
-    if (!m_notaPendente.isEmpty()) {
-        escreveLogPrograma(m_notaPendente);
-        m_notaPendente.clear();
-    }
+    escreveNotaPendente();
     if (importado) {
         // Said once the file's batch is committed: until then it may still be undone.
         lote.acrescenta(std::move(entrega));

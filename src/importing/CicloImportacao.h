@@ -257,6 +257,8 @@ private:
     };
     Tentativa tentaImportar(const LoteDeArquivos::Arquivo& entrega);
     bool semaforoPresente() const;
+    /// The "still failing" note a failure left for after its file's own lines, if any.
+    void escreveNotaPendente();
     /// After a tick that connected: the program's own tables are there (the stock ledger) and the
     /// delivery marks are indexed, once per database reached; false (said once) when the ledger
     /// can be neither checked nor created: no file is imported without it.

@@ -18,6 +18,8 @@
 
 #include <QDateTime>
 
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace livro {
@@ -43,9 +45,15 @@ QVariantList valoresDa(const LinhaLivro& l)
     return {l.origem, l.uid, l.tabela, l.empresa, l.produto, l.local, l.cor, l.tamanho, l.quantidade, l.data};
 }
 
-/// The insert of `linhas` ledger rows in one statement, in the dialect's form.
-QString textoDoGrupo(std::size_t linhas, const Dialeto& dialeto)
+/// The insert of `linhas` ledger rows in one statement, in the dialect's form. Written once per
+/// dialect and group size (the dialects live as long as the program): a file sends its rows in
+/// a handful of groups, and each would otherwise rebuild the text from the table's description.
+const QString& textoDoGrupo(std::size_t linhas, const Dialeto& dialeto)
 {
+    static std::map<std::pair<const Dialeto*, std::size_t>, QString> textos;
+    QString& texto = textos[{&dialeto, linhas}];
+    if (!texto.isEmpty())
+        return texto;
     QStringList colunas;
     QStringList tipos;
     for (const ColunaDdl& coluna : tabelaDoValueObject(TIntegracaoEstoqueVO::descritor()).colunas) {
@@ -54,7 +62,8 @@ QString textoDoGrupo(std::size_t linhas, const Dialeto& dialeto)
         colunas << coluna.nome;
         tipos << tipoDaColunaSql(coluna, dialeto);
     }
-    return dialeto.insereLinhasSql(QStringLiteral("INTEGRACAO_ESTOQUE"), colunas, tipos, linhas);
+    texto = dialeto.insereLinhasSql(QStringLiteral("INTEGRACAO_ESTOQUE"), colunas, tipos, linhas);
+    return texto;
 }
 
 /// Sends the rows the file holds back, in groups.

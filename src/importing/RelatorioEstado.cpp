@@ -228,13 +228,16 @@ QByteArray RelatorioEstado::metricas() const
     m.amostra("quibral_pass_duration_seconds_sum", segundos(duracoes.somaSegundos));
     m.amostra("quibral_pass_duration_seconds_count", duracoes.quantidade);
 
+    // Seconds since `inicio` while a state holds, 0 otherwise.
+    const auto idade = [&agora](bool ativo, const QDateTime& inicio) {
+        return ativo ? segundos(static_cast<double>(std::max<qint64>(0, inicio.msecsTo(agora))) / 1000.0) : QByteArray("0");
+    };
     m.familia("quibral_files_failing", "gauge", "Files that failed and are still in the exchange folder.");
     m.amostra("quibral_files_failing", static_cast<qint64>(e.falhas().size()));
     m.familia("quibral_oldest_failure_age_seconds", "gauge", "How long the oldest failing file has been failing (0 when none).");
     // The list is oldest first.
     m.amostra("quibral_oldest_failure_age_seconds",
-              e.falhas().isEmpty() ? QByteArray("0")
-                                   : segundos(static_cast<double>(std::max<qint64>(0, e.falhas().first().desde.msecsTo(agora))) / 1000.0));
+              idade(!e.falhas().isEmpty(), e.falhas().isEmpty() ? QDateTime() : e.falhas().first().desde));
     m.familia("quibral_files_not_copied", "gauge", "Files that could not be copied into the work folder (disk full, permission, not a plain file).");
     m.amostra("quibral_files_not_copied", e.falhasNaEtapa(FalhaArquivo::Etapa::Copia));
     m.familia("quibral_files_not_deleted", "gauge", "Files imported but not deleted from the exchange folder.");
@@ -245,21 +248,18 @@ QByteArray RelatorioEstado::metricas() const
     m.amostra("quibral_exchange_folder_missing", e.pastaAusente() ? 1 : 0);
     m.familia("quibral_exchange_folder_missing_seconds", "gauge", "How long the exchange folder has been missing (0 when present).");
     m.amostra("quibral_exchange_folder_missing_seconds",
-              e.pastaAusente() ? segundos(static_cast<double>(std::max<qint64>(0, e.pastaAusenteDesde().msecsTo(agora))) / 1000.0)
-                               : QByteArray("0"));
+              idade(e.pastaAusente(), e.pastaAusenteDesde()));
     m.familia("quibral_semaphore_present", "gauge", "1 while the Semaforo file holds the passes.");
     m.amostra("quibral_semaphore_present", e.semaforoPresente() ? 1 : 0);
     m.familia("quibral_semaphore_age_seconds", "gauge", "How long the Semaforo file has been present (0 when absent).");
     m.amostra("quibral_semaphore_age_seconds",
-              e.semaforoPresente() ? segundos(static_cast<double>(std::max<qint64>(0, e.semaforoDesde().msecsTo(agora))) / 1000.0)
-                                   : QByteArray("0"));
+              idade(e.semaforoPresente(), e.semaforoDesde()));
     m.familia("quibral_exchange_folder_busy", "gauge", "1 while another importer of this machine holds the exchange folder.");
     m.amostra("quibral_exchange_folder_busy", e.pastaEmUso() ? 1 : 0);
     m.familia("quibral_exchange_folder_busy_seconds", "gauge",
               "How long another importer of this machine has held the exchange folder (0 when it does not).");
     m.amostra("quibral_exchange_folder_busy_seconds",
-              e.pastaEmUso() ? segundos(static_cast<double>(std::max<qint64>(0, e.pastaEmUsoDesde().msecsTo(agora))) / 1000.0)
-                             : QByteArray("0"));
+              idade(e.pastaEmUso(), e.pastaEmUsoDesde()));
     m.familia("quibral_store_busy", "gauge", "1 while another importer (another machine) holds the store in its database.");
     m.amostra("quibral_store_busy", e.lojaEmUso() ? 1 : 0);
     m.familia("quibral_alerts_total", "counter", "Alerts raised (texts that a message box would have shown).");

@@ -41,12 +41,8 @@ protected:
     {
         loja = std::make_unique<LojaDeTeste>(GetParam());
         raiz = troca.path() + QStringLiteral("/pdv/");
-        pastaEmpresa = raiz + QStringLiteral("EMPRESA1/");
-        QDir().mkpath(pastaEmpresa);
-        loja->banco.executa(QStringLiteral("UPDATE VERSAO_BANCO SET REMOTEAPP = '%1' WHERE ID = 1").arg(raiz));
         loja->banco.executa(QStringLiteral("INSERT INTO EMPRESA (ID, RAZAO_SOCIAL) VALUES (1, 'Loja Um')"));
-        loja->dm->CarregaConfiguracoesEmpresa();
-        ASSERT_TRUE(loja->dm->ConectaBalcao());
+        pastaEmpresa = loja->usaPastaDeTroca(raiz);
         ciclo = std::make_unique<CicloImportacao>(*loja->dm, registro);
     }
     void TearDown() override

@@ -41,12 +41,8 @@ protected:
     {
         loja = std::make_unique<LojaDeTeste>(GetParam());
         raiz = troca.path() + QStringLiteral("/pdv/");
-        pastaEmpresa = raiz + QStringLiteral("EMPRESA1/");
-        QDir().mkpath(pastaEmpresa);
-        loja->banco.executa(QStringLiteral("UPDATE VERSAO_BANCO SET REMOTEAPP = '%1' WHERE ID = 1").arg(raiz));
         loja->banco.executa(QStringLiteral("INSERT INTO EMPRESA (ID, RAZAO_SOCIAL) VALUES (1, 'Loja Um')"));
-        loja->dm->CarregaConfiguracoesEmpresa();
-        ASSERT_TRUE(loja->dm->ConectaBalcao());
+        pastaEmpresa = loja->usaPastaDeTroca(raiz);
         // Both clocks move together: the model's (health, "since") and the cycle's (pauses).
         estado.defineRelogio([this] { return QDateTime::currentDateTime().addSecs(avancoS); });
         novoCiclo();
