@@ -214,13 +214,22 @@ void alargaQuantidade(TSQLConnection& conexao)
 
 }  // namespace
 
+namespace {
+
+bool tabelaExiste(TSQLConnection& conexao)
+{
+    const auto consulta = ExecutaSql(conexao, conexao.dialeto().contaTabelaSql(QStringLiteral("INTEGRACAO_ESTOQUE")));
+    const bool existe = proximaLinha(*consulta) && consulta->value(0).toInt() > 0;
+    consulta->finish();
+    return existe;
+}
+
+}  // namespace
+
 void garanteTabela(TSQLConnection& conexao)
 {
     const Dialeto& dialeto = conexao.dialeto();
-    const auto consulta = ExecutaSql(conexao, dialeto.contaTabelaSql(QStringLiteral("INTEGRACAO_ESTOQUE")));
-    const bool existe = proximaLinha(*consulta) && consulta->value(0).toInt() > 0;
-    consulta->finish();
-    if (existe) {
+    if (tabelaExiste(conexao)) {
         try {
             alargaQuantidade(conexao);
         } catch (const Erro& erro) {
@@ -233,7 +242,15 @@ void garanteTabela(TSQLConnection& conexao)
     }
     QSqlQuery criacao(conexao.banco());
     const QString tabela = criaTabelaSql(tabelaDoValueObject(TIntegracaoEstoqueVO::descritor()), dialeto);
-    conexao.executa(criacao, tabela, &tabela);
+    try {
+        conexao.executa(criacao, tabela, &tabela);
+    } catch (const Erro&) {
+        // Another importer reaching the same database at the same moment may have created it
+        // first (and makes its index): the ledger is there, which is all that is needed.
+        if (tabelaExiste(conexao))
+            return;
+        throw;
+    }
     const QString indice = QStringLiteral("CREATE INDEX IX_INTEGRACAO_ESTOQUE_UID ON INTEGRACAO_ESTOQUE (ORIGEM, UID)");
     conexao.executa(criacao, indice, &indice);
     escreveLogPrograma(QStringLiteral("Tabela INTEGRACAO_ESTOQUE criada: o estoque que cada importação mover fica "
