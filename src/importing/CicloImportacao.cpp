@@ -660,8 +660,10 @@ void CicloImportacao::timeConexaoTimer()
     m_posicao = 1;
     m_observador.progresso(m_minimo, m_maximo, m_posicao);
     // A company context loaded anew (another database reached) needs the program's tables there.
-    if (!m_dm.EmpresaCarregada)
+    if (!m_dm.EmpresaCarregada) {
         m_estruturasProntas = false;
+        m_indiceConferido = false;
+    }
     bool empresa = garanteContextoDaEmpresa();
     QString motivo = m_dm.motivoEmpresa();
     if (empresa && !garanteEstruturas()) {
@@ -717,8 +719,6 @@ bool CicloImportacao::garanteEstruturas()
         m_falhaEstruturas = motivo;
         return false;
     }
-    // The delivery marks are looked up by file: their table needs an index for that.
-    marcas::garanteIndice(m_dm.Conexao);
     m_falhaEstruturas.clear();
     m_estruturasProntas = true;
     return true;
@@ -742,6 +742,13 @@ bool CicloImportacao::ExecutarImportacao()
             m_passando = false;
             m_observador.fimPassagem();
             return true;
+        }
+        // The delivery marks are looked up by file: their table needs an index for that. Made
+        // only while this program holds the store, so that it never waits on the lock of a
+        // table another importer is writing its marks to (a DDL waits for every writer).
+        if (!m_indiceConferido) {
+            marcas::garanteIndice(m_dm.Conexao);
+            m_indiceConferido = true;
         }
         anotaSemaforo();
         m_observador.passagemVisivel(true);

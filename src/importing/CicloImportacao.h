@@ -299,7 +299,8 @@ private:
     QTimer m_timeIntegracao;
     bool m_passando = false;
     bool m_conectado = false;  // the last connection tick connected
-    bool m_estruturasProntas = false;  // the ledger and the mark index checked for the database reached
+    bool m_estruturasProntas = false;  // the ledger checked for the database reached
+    bool m_indiceConferido = false;    // the mark index checked, under the store's claim
     QString m_falhaEstruturas;  // the last reason they could not be, said once
     bool m_guardaCaminhos = false;  // inside ExecutarImportacao
     mutable QHash<QString, QString> m_caminhosDaPassagem;
