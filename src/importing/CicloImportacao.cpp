@@ -751,6 +751,7 @@ bool CicloImportacao::ExecutarImportacao()
             m_indiceConferido = true;
         }
         anotaSemaforo();
+        contaArquivosDaPassagem();
         m_observador.passagemVisivel(true);
         QString parouEm;
         for (const TipoArquivo& tipo : tiposDaPassagem()) {
@@ -788,6 +789,45 @@ bool CicloImportacao::ExecutarImportacao()
     m_passando = false;
     m_observador.fimPassagem();
     return true;
+}
+
+void CicloImportacao::contaArquivosDaPassagem()
+{
+    m_previstos.clear();
+    m_totalPassagem = 0;
+    m_feitosPassagem = 0;
+    // While the semaphore holds, the pass takes nothing and lists nothing.
+    if (semaforoPresente())
+        return;
+    const QByteArray pasta = QFile::encodeName(pastaDeTroca());
+    DIR* dir = ::opendir(pasta.constData());
+    if (!dir)
+        return;  // the kinds' own listings report it
+    std::map<QByteArray, QString> porSufixo;
+    for (const TipoArquivo& tipo : tiposDaPassagem())
+        porSufixo['.' + tipo.tipo.toLatin1().toLower()] = tipo.tipo;
+    // An estimate for the bar: each kind's own listing, which takes only plain files, corrects it.
+    while (const dirent* entrada = ::readdir(dir)) {
+        const QByteArray nome(entrada->d_name);
+        const qsizetype ponto = nome.lastIndexOf('.');
+        if (nome.startsWith('.') || ponto <= 0)
+            continue;
+        const auto tipo = porSufixo.find(nome.mid(ponto).toLower());
+        if (tipo != porSufixo.end() && (entrada->d_type == DT_REG || entrada->d_type == DT_UNKNOWN)) {
+            ++m_previstos[tipo->second];
+            ++m_totalPassagem;
+        }
+    }
+    ::closedir(dir);
+}
+
+void CicloImportacao::arquivoVisto()
+{
+    ++m_feitosPassagem;
+    m_maximo = std::max(m_totalPassagem, m_feitosPassagem);
+    m_posicao = m_feitosPassagem;
+    m_observador.progresso(m_minimo, m_maximo, m_posicao);
+    m_observador.andamentoPassagem(m_feitosPassagem, m_maximo);
 }
 
 void CicloImportacao::arquivosConfirmados(const std::vector<LoteDeArquivos::Arquivo>& arquivos)
@@ -944,6 +984,16 @@ std::optional<QStringList> CicloImportacao::arquivosATomar(const QString& tipo)
         m_observador.falhasAtuais(m_falhas);
     esqueceAusentes(m_recentes, tipo, nomes);
     m_observador.arquivosNaPasta(tipo, static_cast<int>(nomes.size()));
+    // The kind as it is now replaces its count at the pass's start; a kind taken outside a pass
+    // is a pass of its own.
+    if (!m_guardaCaminhos) {
+        m_previstos.clear();
+        m_totalPassagem = 0;
+        m_feitosPassagem = 0;
+    }
+    int& previstos = m_previstos[tipo];
+    m_totalPassagem += static_cast<int>(nomes.size()) - previstos;
+    previstos = static_cast<int>(nomes.size());
     return nomes;
 }
 
@@ -964,10 +1014,7 @@ bool CicloImportacao::tomaArquivos(const QString& tipo, const QStringList& nomes
     });
     QElapsedTimer cessao;
     cessao.start();
-    m_maximo = static_cast<int>(nomes.size());
     for (const QString& nome : nomes) {
-        m_posicao = 1;
-        m_observador.progresso(m_minimo, m_maximo, m_posicao);
         // The listed name is used as it stands: never split, never resolved.
         copiaLocal = trabalho + u'/' + nome;
         std::optional<LoteDeArquivos::Arquivo> entrega;
@@ -984,7 +1031,7 @@ bool CicloImportacao::tomaArquivos(const QString& tipo, const QStringList& nomes
                 break;
             }
         }
-        avancaProgresso();
+        arquivoVisto();
         // The window gets a turn every few tens of milliseconds (an imported file already gave it
         // one as it was read): ten thousand files held back by the semaphore must not cost ten
         // thousand turns of the event loop.

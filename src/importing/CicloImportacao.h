@@ -17,6 +17,7 @@
 #include "session/LoteDeArquivos.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -110,6 +111,9 @@ public:
     /// The handler of a file of a kind read `quantidade` records (non-blank lines), whatever the
     /// file's outcome.
     virtual void registrosLidos(const QString& /*tipo*/, qint64 /*quantidade*/) {}
+    /// How far the running pass is: `feitos` files looked at (imported, failed or left for a later
+    /// pass) of the `total` files of the five kinds it has to look at.
+    virtual void andamentoPassagem(int /*feitos*/, int /*total*/) {}
 };
 
 /// Hands every event to several observers, in order.
@@ -137,6 +141,7 @@ public:
     void lojaOcupada(bool p) override { for (auto* o : m_todos) o->lojaOcupada(p); }
     void arquivosNaPasta(const QString& t, int q) override { for (auto* o : m_todos) o->arquivosNaPasta(t, q); }
     void registrosLidos(const QString& t, qint64 q) override { for (auto* o : m_todos) o->registrosLidos(t, q); }
+    void andamentoPassagem(int f, int t) override { for (auto* o : m_todos) o->andamentoPassagem(f, t); }
 
 private:
     std::vector<ObservadorCiclo*> m_todos;
@@ -292,6 +297,11 @@ private:
     /// A pass runs only after a tick that connected, on a connection still sound, with the
     /// company context loaded.
     bool podePassar() const;
+    /// The files of the five kinds in the exchange folder now, counted in one reading of it: what
+    /// the pass will look at, for its progress.
+    void contaArquivosDaPassagem();
+    /// One more file of the pass looked at.
+    void arquivoVisto();
 
     TFDataModule& m_dm;
     ObservadorCiclo& m_observador;
@@ -307,6 +317,11 @@ private:
     int m_minimo = 0;
     int m_maximo = 30;
     int m_posicao = 0;
+    // The bar of a pass runs over the whole pass: the files of each kind as counted at its start,
+    // replaced by the kind's own listing when the pass reaches it.
+    std::map<QString, int> m_previstos;
+    int m_totalPassagem = 0;
+    int m_feitosPassagem = 0;
     std::function<ResultadoCopia(const QString&, const QString&)> m_copia;
     std::function<qint64()> m_relogio;
     QHash<QString, FalhaArquivo> m_falhas;

@@ -25,6 +25,8 @@ public:
     /// Stalls that no retry mends (the exchange folder missing, another importer of this machine
     /// holding it, a file that cannot be copied or deleted): a person is needed past this.
     static constexpr qint64 kParadaS = 10 * 60;
+    /// The failing files the health answer lists, the oldest first (`arquivos_falhando` counts all).
+    static constexpr int kFalhasNaSaude = 50;
 
     struct Resposta {
         int status = 200;

@@ -184,7 +184,7 @@ TEST_F(RelatorioEstadoTest, HealthAnswersByState)
         ASSERT_EQ(erro.error, QJsonParseError::NoError) << resposta.corpo.toStdString();
         // The same shape either way.
         for (const char* chave : {"status", "motivos", "conectado", "empresa", "passagem_em_curso", "ultima_passagem",
-                                  "arquivos_falhando", "loja_ocupada", "versao"})
+                                  "arquivos_falhando", "falhas", "loja_ocupada", "versao"})
             EXPECT_TRUE(corpo.contains(QLatin1String(chave))) << chave;
         EXPECT_EQ(corpo.value(QStringLiteral("status")).toString(), caso.status == 200 ? QStringLiteral("ok") : QStringLiteral("falha"));
         const QJsonArray motivos = corpo.value(QStringLiteral("motivos")).toArray();
@@ -196,6 +196,42 @@ TEST_F(RelatorioEstadoTest, HealthAnswersByState)
             EXPECT_TRUE(motivos[0].toString().contains(caso.motivo)) << motivos[0].toString().toStdString();
         }
     }
+}
+
+TEST_F(RelatorioEstadoTest, HealthListsEachFailingFileWithItsReasonAtOnce)
+{
+    conectado();
+    FalhaArquivo falha;
+    falha.desde = agora;
+    falha.tentativas = 2;
+    falha.motivo = QStringLiteral("Um item do pedido foi recusado: QUANTIDADE \"1,5\" não é um número decimal");
+    estado.falhasAtuais({{QStringLiteral("Ped/000003.Ped"), falha}});
+    passagem(1);
+    const QJsonObject corpo = QJsonDocument::fromJson(relatorio.responde("GET", QStringLiteral("/health")).corpo).object();
+    // Not yet a reason to alarm (an hour), but the field and the value refused are there.
+    EXPECT_TRUE(corpo.value(QStringLiteral("motivos")).toArray().isEmpty());
+    const QJsonArray falhas = corpo.value(QStringLiteral("falhas")).toArray();
+    ASSERT_EQ(falhas.size(), 1);
+    const QJsonObject arquivo = falhas[0].toObject();
+    EXPECT_EQ(arquivo.value(QStringLiteral("arquivo")).toString(), QStringLiteral("000003.Ped"));
+    EXPECT_EQ(arquivo.value(QStringLiteral("tipo")).toString(), QStringLiteral("Ped"));
+    EXPECT_EQ(arquivo.value(QStringLiteral("motivo")).toString(),
+              QStringLiteral("Um item do pedido foi recusado: QUANTIDADE \"1,5\" não é um número decimal"));
+    EXPECT_EQ(arquivo.value(QStringLiteral("tentativas")).toInt(), 2);
+    EXPECT_TRUE(arquivo.value(QStringLiteral("desde")).toString().startsWith(QStringLiteral("2026-12-17T10:00:00")));
+
+    // Many failing files: the oldest are listed, all are counted.
+    QHash<QString, FalhaArquivo> muitas;
+    for (int i = 0; i < 70; ++i) {
+        falha.desde = kInicio.addSecs(i);
+        muitas.insert(QStringLiteral("Ped/%1.Ped").arg(i, 4, 10, QChar(u'0')), falha);
+    }
+    estado.falhasAtuais(muitas);
+    const QJsonObject cheio = QJsonDocument::fromJson(relatorio.responde("GET", QStringLiteral("/health")).corpo).object();
+    EXPECT_EQ(cheio.value(QStringLiteral("arquivos_falhando")).toInt(), 70);
+    const QJsonArray listadas = cheio.value(QStringLiteral("falhas")).toArray();
+    ASSERT_EQ(listadas.size(), 50);
+    EXPECT_EQ(listadas[0].toObject().value(QStringLiteral("arquivo")).toString(), QStringLiteral("0000.Ped"));
 }
 
 TEST_F(RelatorioEstadoTest, MetricValuesFollowTheModel)
