@@ -273,12 +273,18 @@ EstadoIntegrador::Situacao EstadoIntegrador::situacao() const
     switch (m_conexao) {
     case Conexao::Desconhecida:
         return {Aspecto::Normal, QStringLiteral("Conectando ao banco..."), {}, {}};
-    case Conexao::Falhando:
-        return {Aspecto::Falhando, textoConexao(),
-                QStringLiteral("Verifique se o servidor do banco está ligado e se esta máquina o alcança (rede, "
-                               "endereço, usuário e senha do arquivo de parâmetros); ") +
-                    tentaDeNovo,
+    case Conexao::Falhando: {
+        // A settings file that names no database is mended there; anything else is the server or
+        // the way to it.
+        const QString acao = m_motivoConexao.startsWith(QStringLiteral("Conexao.ini"))
+                                 ? QStringLiteral("Indique o banco em Conexao.ini (seção SGBD, BDBalcao=MYSQL ou "
+                                                  "FIREBIRD) e os dados da conexão no arquivo de parâmetros do banco.")
+                                 : QStringLiteral("Verifique se o servidor do banco está ligado e se esta máquina o "
+                                                  "alcança (rede, endereço, usuário e senha do arquivo de parâmetros); ") +
+                                       tentaDeNovo;
+        return {Aspecto::Falhando, textoConexao(), acao,
                 m_motivoConexaoCompleto.simplified() == m_motivoConexao ? QString() : m_motivoConexaoCompleto};
+    }
     case Conexao::Conectada:
         break;
     }

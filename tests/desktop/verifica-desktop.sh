@@ -338,7 +338,7 @@ if [ -x "$FERRAMENTA" ] && [ -n "${QB_TEST_MYSQL_HOST:-}" ]; then
 
   # The company's exchange folder goes missing (a share not mounted), and comes back.
   mv "$TROCA/EMPRESA1" "$TROCA/EMPRESA1.fora"
-  espera 30 grep -q 'EMPRESA1 não existe' "$LOG4" || falha "the missing exchange folder was not noticed"
+  espera 30 grep -q 'EMPRESA1/ não existe' "$LOG4" || falha "the missing exchange folder was not noticed"
   espera 15 tem_cor "$VERMELHO" || falha "the tray icon does not show the missing exchange folder"
   sleep 1
   import -window root "$SAIDA/quibral-pasta-ausente.png" || falha "no screenshot"

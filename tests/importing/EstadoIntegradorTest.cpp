@@ -203,6 +203,10 @@ TEST_F(EstadoIntegradorTest, EachStateHasItsLineWhatToDoAndMarksOnThePicture)
          },
          A::Falhando, QStringLiteral("Sem conexão com o banco desde 10:00:00: Can't connect to server on '127.0.0.1' (115)"),
          QStringLiteral("Verifique se o servidor do banco está ligado"), A::Normal, A::Falhando, A::Normal},
+        {"no database named in the settings",
+         [](EstadoIntegrador& e) { e.partida(false, QStringLiteral("Conexao.ini não indica o banco (SGBD/BDBalcao = \"\")")); },
+         A::Falhando, QStringLiteral("Sem conexão com o banco desde 10:00:00: Conexao.ini não indica o banco (SGBD/BDBalcao = \"\")"),
+         QStringLiteral("Indique o banco em Conexao.ini"), A::Normal, A::Falhando, A::Normal},
         {"company unknown",
          [&](EstadoIntegrador& e) {
              conectado(e);
