@@ -11,6 +11,7 @@
 
 #include "connection/ReservaLoja.h"
 #include "importing/ContextoArquivo.h"
+#include "importing/FalhasGravadas.h"
 #include "importing/LeituraArquivo.h"
 #include "platform/LogPrograma.h"
 #include "platform/TravaPasta.h"
@@ -312,6 +313,11 @@ private:
     QHash<QString, FalhaArquivo> m_falhas;
     QDate m_ultimaLimpeza;
     QString m_notaPendente;
+    /// The failures written to the import log, kept across restarts (see FalhasGravadas).
+    FalhasGravadas& gravadas();
+    void gravaFalhas();
+    std::optional<FalhasGravadas> m_gravadas;
+    QString m_gravadasDe;  // the exchange folder they belong to
     TravaPasta m_trava;
     QString m_avisoTrava;
     QString m_avisoDiretorioTravas;  // why the locks are not in the program's own directory, said once
