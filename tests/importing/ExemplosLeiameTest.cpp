@@ -18,6 +18,8 @@
 
 namespace {
 
+using namespace estoque;
+
 /// The README's example files by kind ("Cli", "Pro", ...): the lines of the fenced block that
 /// follows each "Example, `exemplo.<kind>`:" line.
 QMap<QString, QStringList> exemplosDoLeiame()
@@ -50,7 +52,7 @@ protected:
     void SetUp() override
     {
         loja = std::make_unique<LojaDeTeste>(GetParam());
-        estoque::criaLoja(*loja);
+        criaLoja(*loja);
         pastaEmpresa = loja->usaPastaDeTroca(troca.path() + QStringLiteral("/pdv/"));
         ciclo = std::make_unique<CicloImportacao>(*loja->dm, observador);
     }
@@ -72,7 +74,7 @@ protected:
     }
     QStringList pasta() const { return QDir(pastaEmpresa).entryList(QDir::Files, QDir::Name); }
     QVariant valor(const QString& sql) { return loja->banco.valor(sql); }
-    double estoque(int empresa)
+    double estoqueDoCafe(int empresa)
     {
         return valor(QStringLiteral("SELECT PONTO_PEDIDO FROM PRODUTO_EMPRESA WHERE ID_PRODUTO = 500 AND ID_EMPRESA = %1")
                          .arg(empresa))
@@ -144,8 +146,8 @@ TEST_P(ExemplosLeiameTest, EveryExampleImportsIntoTheColumnsItsLayoutNames)
     EXPECT_EQ(conteudo(*loja, QStringLiteral("SELECT UID FROM TOTAL_TIPO_PGTO WHERE ID_ORCAMENTO_PEDIDO_VENDA_CAB = %1").arg(pedido)),
               QStringList{QStringLiteral("LOJA1-CX1-000200-P1")});
     // 40 in each product record for company 1, 10 for company 2; 2 transferred, 2 sold.
-    EXPECT_DOUBLE_EQ(estoque(1), 36);
-    EXPECT_DOUBLE_EQ(estoque(2), 12);
+    EXPECT_DOUBLE_EQ(estoqueDoCafe(1), 36);
+    EXPECT_DOUBLE_EQ(estoqueDoCafe(2), 12);
 
     entrega(QStringLiteral("Can"), exemplos.value(QStringLiteral("Can")));
     rodaCiclos(*ciclo, 2);
@@ -161,8 +163,8 @@ TEST_P(ExemplosLeiameTest, EveryExampleImportsIntoTheColumnsItsLayoutNames)
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM TOTAL_TIPO_PGTO WHERE ID_ORCAMENTO_PEDIDO_VENDA_CAB = %1").arg(pedido))
                   .toInt(),
               0);
-    EXPECT_DOUBLE_EQ(estoque(1), 38) << "the cancellation gave the order's 2 units back";
-    EXPECT_DOUBLE_EQ(estoque(2), 12);
+    EXPECT_DOUBLE_EQ(estoqueDoCafe(1), 38) << "the cancellation gave the order's 2 units back";
+    EXPECT_DOUBLE_EQ(estoqueDoCafe(2), 12);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bancos, ExemplosLeiameTest, ::testing::ValuesIn(todasAsFormas()),
