@@ -114,6 +114,11 @@ QString ErroTraduzido::completo() const
     return m_motivo + marcaOriginal() + m_original;
 }
 
+QString ErroTraduzido::emPortugues(const QString& texto)
+{
+    return texto.contains(marcaOriginal()) ? texto : ErroTraduzido(texto).completo();
+}
+
 QString ErroTraduzido::semOriginal(const QString& texto)
 {
     const qsizetype marca = texto.indexOf(marcaOriginal());

@@ -41,6 +41,8 @@ public:
     /// The Portuguese part of a text that holds a `completo` (at its end); the text unchanged
     /// otherwise.
     static QString semOriginal(const QString& texto);
+    /// `completo` of a text that is not one already (a text said in Portuguese stays as it is).
+    static QString emPortugues(const QString& texto);
 
 private:
     QString m_original;

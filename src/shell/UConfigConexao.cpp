@@ -70,7 +70,7 @@ void TFConfigConexao::montaTela()
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setWindowIcon(Imagens::iconeAplicacao());
-    // Taller than the original form: the MySQL account row and the reason of the failure.
+    // Room for the MySQL account row and for the reason the program could not connect.
     setFixedSize(465, 359);
 
     imgLogo = new QLabel(this);
@@ -140,7 +140,7 @@ void TFConfigConexao::montaTela()
     edtSenhaBalcao->setGeometry(204, 182, 122, 24);
     // Typed, never shown, never read back from the file: empty keeps the stored password.
     edtSenhaBalcao->setEchoMode(QLineEdit::Password);
-    edtSenhaBalcao->setPlaceholderText(QStringLiteral("(mantém a gravada)"));
+    edtSenhaBalcao->setPlaceholderText(QStringLiteral("(mantida)"));
 
     lblMotivoConexao = new QLabel(this);
     lblMotivoConexao->setGeometry(8, 266, 449, 50);

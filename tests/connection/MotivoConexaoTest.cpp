@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QTcpServer>
 #include <QTemporaryDir>
 
-#include <functional>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -28,9 +30,15 @@ QStringList troca(QStringList linhas, const QString& chave, const QString& valor
 /// A port of the loopback that nothing listens on.
 quint16 portaFechada()
 {
-    QTcpServer servidor;
-    servidor.listen(QHostAddress::LocalHost, 0);
-    return servidor.serverPort();
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in endereco{};
+    endereco.sin_family = AF_INET;
+    endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t tamanho = sizeof endereco;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&endereco), &tamanho);
+    ::close(fd);  // bound, never listened: closed again, nothing answers there
+    return ntohs(endereco.sin_port);
 }
 
 TEST(MotivoConexaoTest, TheServersRefusalsAreSaidInPortugueseWithTheDriversText)

@@ -109,6 +109,9 @@ TEST(ErroTraduzidoTest, CommonDriverAndSystemTextsAreSaidInPortugueseWithAHint)
         EXPECT_EQ(erro.original(), original);
         // The full text: the reason, then the driver's own words for the log and the tooltip.
         EXPECT_EQ(erro.completo(), QString::fromUtf8(caso.motivo) + QStringLiteral(" | texto do sistema: ") + original);
+        // Said once: a text in Portuguese already is not said again.
+        EXPECT_EQ(ErroTraduzido::emPortugues(erro.completo()), erro.completo());
+        EXPECT_EQ(ErroTraduzido::emPortugues(original), erro.completo());
         // The window and the tray show the reason alone, and whole.
         EXPECT_EQ(motivoCurto(QStringLiteral("Não foi possível conectar ao banco MySQL (loja): ") + erro.completo()),
                   QString::fromUtf8(caso.motivo));

@@ -93,7 +93,7 @@ TEST_F(ConfigConexaoTelaTest, TheWindowHasItsCaptionSizeAndControls)
     escreveMySQL(QStringLiteral("db1"), QStringLiteral("loja"));
     TFConfigConexao& d = abre();
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Configuração de Conexão  ao Banco de Dados"));
-    // Taller than the original form: the MySQL account row and the reason of the failure.
+    // Room for the MySQL account row and for the reason the program could not connect.
     EXPECT_EQ(d.size(), QSize(465, 359));
     EXPECT_FALSE(d.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(d.windowFlags() & Qt::WindowMaximizeButtonHint);
