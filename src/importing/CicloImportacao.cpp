@@ -459,11 +459,17 @@ void CicloImportacao::anotaSemaforo()
     if (m_dm.RemoteAppPath.isEmpty())
         return;
     const QString semaforo = resolveNaPassagem(m_dm.RemoteAppPath + QStringLiteral("Semaforo"));
-    const bool presente = QFileInfo::exists(semaforo);
-    if (presente == m_semaforoPresente)
+    const QFileInfo info(semaforo);
+    const bool presente = info.exists();
+    const QDateTime desde = presente ? info.lastModified() : QDateTime();
+    if (presente == m_semaforoPresente && desde == m_semaforoDesde)
         return;
+    const bool mudou = presente != m_semaforoPresente;
     m_semaforoPresente = presente;
-    m_observador.semaforo(presente);
+    m_semaforoDesde = desde;
+    m_observador.semaforo(presente, desde);
+    if (!mudou)
+        return;
     escreveLogPrograma(presente ? QStringLiteral("Semáforo %1 presente: os caixas estão gravando, nenhum arquivo é "
                                                  "tomado até que ele saia")
                                      .arg(QDir::toNativeSeparators(semaforo))

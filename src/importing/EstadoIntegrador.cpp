@@ -66,6 +66,7 @@ void EstadoIntegrador::estadoConexao(bool conectado, const QString& motivo)
 {
     const Conexao nova = conectado ? Conexao::Conectada : Conexao::Falhando;
     const QString curto = conectado ? QString() : motivoCurto(motivo);
+    m_motivoConexaoCompleto = conectado ? QString() : motivo.simplified();
     if (nova == m_conexao && curto == m_motivoConexao)
         return;
     // "Since" is when the state began: a new reason of the same outage keeps the time.
@@ -174,12 +175,21 @@ void EstadoIntegrador::falhasAtuais(const QHash<QString, FalhaArquivo>& falhas)
     Q_EMIT mudou();
 }
 
-void EstadoIntegrador::semaforo(bool presente)
+void EstadoIntegrador::semaforo(bool presente, const QDateTime& desde)
 {
-    if (presente == semaforoPresente())
+    // Its age counts from its time stamp: after a restart an old semaphore is old at once.
+    QDateTime inicio;
+    if (presente)
+        inicio = desde.isValid() ? desde : (semaforoPresente() ? m_semaforoDesde : agora());
+    if (presente == semaforoPresente() && inicio == m_semaforoDesde)
         return;
-    m_semaforoDesde = presente ? agora() : QDateTime();
+    m_semaforoDesde = inicio;
     Q_EMIT mudou();
+}
+
+bool EstadoIntegrador::semaforoEsquecido() const
+{
+    return semaforoPresente() && m_semaforoDesde.secsTo(agora()) > kSemaforoEsquecidoS;
 }
 
 void EstadoIntegrador::pastaOcupada(bool ocupada)
@@ -248,7 +258,7 @@ void EstadoIntegrador::alerta(const QString& texto)
 EstadoIntegrador::Aspecto EstadoIntegrador::aspecto() const
 {
     if (m_conexao == Conexao::Falhando || (m_conexao == Conexao::Conectada && !m_empresaCarregada) ||
-        !m_falhas.isEmpty() || pastaAusente())
+        !m_falhas.isEmpty() || pastaAusente() || semaforoEsquecido())
         return Aspecto::Falhando;
     if (semaforoPresente() || pastaEmUso() || lojaEmUso())
         return Aspecto::Pausado;
@@ -309,6 +319,9 @@ QString EstadoIntegrador::textoPausa() const
 {
     if (pastaAusente())
         return QStringLiteral("Importação parada: ") + m_motivoPastaAusente;
+    if (semaforoEsquecido())
+        return QStringLiteral("Importação parada: Semaforo presente desde %1; se nenhum caixa está gravando, apague-o")
+            .arg(quando(m_semaforoDesde, agora()));
     if (semaforoPresente())
         return QStringLiteral("Importação em pausa: Semaforo presente");
     if (pastaEmUso())
