@@ -417,8 +417,22 @@ bool CicloImportacao::anotaFalha(const QString& chave, const QString& nome, qint
         nova.proximaMs = agora;
         nova.ultimoAvisoMs = agora;
         nova.registros = registros;
+        // The same failure of the same bytes, written before this program (re)started: the
+        // import log already has it.
+        const std::optional<FalhasGravadas::Falha> anterior =
+            passageira ? std::nullopt : gravadas().retoma(chave, tamanho, modificado, registros);
+        if (anterior) {
+            nova.desde = anterior->desde.isValid() ? anterior->desde : nova.desde;
+            nova.tentativas = anterior->tentativas + 1;
+        }
         m_falhas.insert(chave, nova);
-        return true;
+        if (!anterior)
+            return true;
+        m_notaPendente = QStringLiteral("%1: ainda falhando desde %2, %3 tentativas (a mesma falha, já registrada em "
+                                        "LOG_IMPORTACAO antes do reinício, não é registrada de novo)")
+                             .arg(nome, nova.desde.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")))
+                             .arg(nova.tentativas);
+        return false;
     }
     ++falha->tentativas;
     // A file that failed because another session got in the way is tried at every pass: the
@@ -445,11 +459,17 @@ void CicloImportacao::anotaSemaforo()
     if (m_dm.RemoteAppPath.isEmpty())
         return;
     const QString semaforo = resolveNaPassagem(m_dm.RemoteAppPath + QStringLiteral("Semaforo"));
-    const bool presente = QFileInfo::exists(semaforo);
-    if (presente == m_semaforoPresente)
+    const QFileInfo info(semaforo);
+    const bool presente = info.exists();
+    const QDateTime desde = presente ? info.lastModified() : QDateTime();
+    if (presente == m_semaforoPresente && desde == m_semaforoDesde)
         return;
+    const bool mudou = presente != m_semaforoPresente;
     m_semaforoPresente = presente;
-    m_observador.semaforo(presente);
+    m_semaforoDesde = desde;
+    m_observador.semaforo(presente, desde);
+    if (!mudou)
+        return;
     escreveLogPrograma(presente ? QStringLiteral("Semáforo %1 presente: os caixas estão gravando, nenhum arquivo é "
                                                  "tomado até que ele saia")
                                      .arg(QDir::toNativeSeparators(semaforo))
@@ -773,6 +793,7 @@ bool CicloImportacao::ExecutarImportacao()
                                               "primeiro tipo")
                                    .arg(parouEm));
         m_parouEm = parouEm;
+        gravaFalhas();
         const QString semaforo = resolveNaPassagem(m_dm.RemoteAppPath + QStringLiteral("Semaforo"));
         if (!m_dm.Conexao.perdida() && !m_dm.RemoteAppPath.isEmpty() && !QFileInfo::exists(semaforo)) {
             limpaMarcasOrfas();
@@ -980,6 +1001,7 @@ std::optional<QStringList> CicloImportacao::arquivosATomar(const QString& tipo)
         mudou = true;
     }
     // A failing or young file that left the folder is forgotten.
+    gravadas().esqueceAusentes(tipo, presentes);
     if (esqueceAusentes(m_falhas, tipo, presentes) || mudou)
         m_observador.falhasAtuais(m_falhas);
     esqueceAusentes(m_recentes, tipo, nomes);
@@ -1106,6 +1128,32 @@ void CicloImportacao::escreveNotaPendente()
         return;
     escreveLogPrograma(m_notaPendente);
     m_notaPendente.clear();
+}
+
+FalhasGravadas& CicloImportacao::gravadas()
+{
+    const QString pasta = pastaDeTroca();
+    if (!m_gravadas || m_gravadasDe != pasta) {
+        m_gravadas.emplace(PastaDoExecutavel() + QStringLiteral("FalhasRegistradas.json"), pasta);
+        m_gravadasDe = pasta;
+    }
+    return *m_gravadas;
+}
+
+void CicloImportacao::gravaFalhas()
+{
+    // Only the failures that wrote import-log rows: a file not deleted or with an invalid name
+    // writes none.
+    QHash<QString, FalhasGravadas::Falha> atuais;
+    for (auto it = m_falhas.cbegin(); it != m_falhas.cend(); ++it) {
+        const FalhaArquivo& falha = it.value();
+        if (falha.registros.isEmpty() ||
+            (falha.etapa != FalhaArquivo::Etapa::Importacao && falha.etapa != FalhaArquivo::Etapa::Copia))
+            continue;
+        atuais.insert(it.key(), {falha.tamanho, falha.modificado, falha.desde, falha.tentativas,
+                                 FalhasGravadas::resumo(falha.registros)});
+    }
+    gravadas().grava(atuais);
 }
 
 ContextoEmpresa CicloImportacao::contextoDaEmpresa() const

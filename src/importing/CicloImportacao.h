@@ -11,6 +11,7 @@
 
 #include "connection/ReservaLoja.h"
 #include "importing/ContextoArquivo.h"
+#include "importing/FalhasGravadas.h"
 #include "importing/LeituraArquivo.h"
 #include "platform/LogPrograma.h"
 #include "platform/TravaPasta.h"
@@ -96,8 +97,10 @@ public:
     /// A pass begins / has ended (also when it ended early).
     virtual void inicioPassagem() {}
     virtual void fimPassagem() {}
-    /// The semaphore file holds every pass (true) or no longer does (false).
-    virtual void semaforo(bool /*presente*/) {}
+    /// The semaphore file holds every pass (true) or no longer does (false); `desde` is its time
+    /// stamp (its age counts from when the tills last wrote it, not from when this program saw
+    /// it), invalid when unknown. Said again when the time stamp changes.
+    virtual void semaforo(bool /*presente*/, const QDateTime& /*desde*/ = {}) {}
     /// Another importer of this machine holds the exchange folder (true) or left it (false).
     virtual void pastaOcupada(bool /*ocupada*/) {}
     /// The exchange folder (its root and the company's folder) is there (true), or not, with the
@@ -135,7 +138,7 @@ public:
     void estadoEmpresa(bool c, const QString& m) override { for (auto* o : m_todos) o->estadoEmpresa(c, m); }
     void inicioPassagem() override { for (auto* o : m_todos) o->inicioPassagem(); }
     void fimPassagem() override { for (auto* o : m_todos) o->fimPassagem(); }
-    void semaforo(bool p) override { for (auto* o : m_todos) o->semaforo(p); }
+    void semaforo(bool p, const QDateTime& d = {}) override { for (auto* o : m_todos) o->semaforo(p, d); }
     void pastaOcupada(bool p) override { for (auto* o : m_todos) o->pastaOcupada(p); }
     void pastaDeTroca(bool p, const QString& m) override { for (auto* o : m_todos) o->pastaDeTroca(p, m); }
     void lojaOcupada(bool p) override { for (auto* o : m_todos) o->lojaOcupada(p); }
@@ -327,6 +330,11 @@ private:
     QHash<QString, FalhaArquivo> m_falhas;
     QDate m_ultimaLimpeza;
     QString m_notaPendente;
+    /// The failures written to the import log, kept across restarts (see FalhasGravadas).
+    FalhasGravadas& gravadas();
+    void gravaFalhas();
+    std::optional<FalhasGravadas> m_gravadas;
+    QString m_gravadasDe;  // the exchange folder they belong to
     TravaPasta m_trava;
     QString m_avisoTrava;
     QString m_avisoDiretorioTravas;  // why the locks are not in the program's own directory, said once
@@ -337,6 +345,7 @@ private:
     qint64 m_ultimoAvisoLojaMs = -1;
     QString m_falhaReserva;  // the last reason the claim could not be asked, said once
     bool m_semaforoPresente = false;
+    QDateTime m_semaforoDesde;  // the semaphore's time stamp as last said
     QString m_parouEm;  // the kind after which the last pass stopped, if it did
     QString m_textoLog;  // the log text the last file handed over left (empty at start)
     struct Recente {

@@ -66,7 +66,7 @@ void EstadoIntegrador::estadoConexao(bool conectado, const QString& motivo)
 {
     const Conexao nova = conectado ? Conexao::Conectada : Conexao::Falhando;
     const QString curto = conectado ? QString() : motivoCurto(motivo);
-    const QString completo = conectado ? QString() : motivo.trimmed();
+    const QString completo = conectado ? QString() : motivo.simplified();
     if (nova == m_conexao && curto == m_motivoConexao && completo == m_motivoConexaoCompleto)
         return;
     // "Since" is when the state began: a new reason of the same outage keeps the time.
@@ -182,12 +182,21 @@ void EstadoIntegrador::falhasAtuais(const QHash<QString, FalhaArquivo>& falhas)
     Q_EMIT mudou();
 }
 
-void EstadoIntegrador::semaforo(bool presente)
+void EstadoIntegrador::semaforo(bool presente, const QDateTime& desde)
 {
-    if (presente == semaforoPresente())
+    // Its age counts from its time stamp: after a restart an old semaphore is old at once.
+    QDateTime inicio;
+    if (presente)
+        inicio = desde.isValid() ? desde : (semaforoPresente() ? m_semaforoDesde : agora());
+    if (presente == semaforoPresente() && inicio == m_semaforoDesde)
         return;
-    m_semaforoDesde = presente ? agora() : QDateTime();
+    m_semaforoDesde = inicio;
     Q_EMIT mudou();
+}
+
+bool EstadoIntegrador::semaforoEsquecido() const
+{
+    return semaforoPresente() && m_semaforoDesde.secsTo(agora()) > kSemaforoEsquecidoS;
 }
 
 void EstadoIntegrador::pastaOcupada(bool ocupada)
@@ -304,6 +313,11 @@ EstadoIntegrador::Situacao EstadoIntegrador::situacao() const
                 QStringLiteral("Verifique se o compartilhamento da pasta de troca está montado nesta máquina e se "
                                "VERSAO_BANCO.REMOTEAPP aponta para ele; a importação volta sozinha."),
                 {}};
+    if (semaforoEsquecido())
+        return {Aspecto::Falhando, textoPausa(),
+                QStringLiteral("Se nenhum caixa está gravando, apague o arquivo Semaforo da raiz da pasta de troca: a "
+                               "importação volta sozinha."),
+                {}};
     if (!m_falhas.isEmpty()) {
         // The oldest failure speaks for all: its reason first, so that a long name cannot hide it.
         const Falha& falha = m_falhas.first();
@@ -368,7 +382,7 @@ EstadoIntegrador::Aspecto EstadoIntegrador::marca(Parte parte) const
             return Aspecto::Falhando;
         return pastaEmUso() ? Aspecto::Pausado : Aspecto::Normal;
     case Parte::Caixas:
-        if (!m_falhas.isEmpty())
+        if (!m_falhas.isEmpty() || (pausasValem() && semaforoEsquecido()))
             return Aspecto::Falhando;
         return pausasValem() && semaforoPresente() ? Aspecto::Pausado : Aspecto::Normal;
     }
@@ -446,6 +460,9 @@ QString EstadoIntegrador::textoPausa() const
         return {};
     if (pastaAusente())
         return QStringLiteral("Importação parada: ") + m_motivoPastaAusente;
+    if (semaforoEsquecido())
+        return QStringLiteral("Importação parada: Semaforo presente desde %1; se nenhum caixa está gravando, apague-o")
+            .arg(quando(m_semaforoDesde, agora()));
     if (semaforoPresente())
         return QStringLiteral("Importação em pausa: Semaforo presente");
     if (pastaEmUso())

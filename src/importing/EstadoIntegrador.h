@@ -101,7 +101,7 @@ public:
     void arquivoEmCurso(const QString& tipo, const QString& nome) override;
     void arquivoTratado(const QString& tipo, const QString& nome, bool importado, bool noticia) override;
     void falhasAtuais(const QHash<QString, FalhaArquivo>& falhas) override;
-    void semaforo(bool presente) override;
+    void semaforo(bool presente, const QDateTime& desde = {}) override;
     void pastaOcupada(bool ocupada) override;
     void pastaDeTroca(bool presente, const QString& motivo) override;
     void lojaOcupada(bool ocupada) override;
@@ -117,7 +117,7 @@ public:
     Conexao conexao() const { return m_conexao; }
     QDateTime conexaoDesde() const { return m_conexaoDesde; }
     const QString& motivoConexao() const { return m_motivoConexao; }
-    /// The whole reason of the failing connection, as the connection gave it.
+    /// The whole text of the connection failure, the driver's own words included (a tooltip).
     const QString& motivoConexaoCompleto() const { return m_motivoConexaoCompleto; }
     bool empresaCarregada() const { return m_empresaCarregada; }
     const QString& motivoEmpresa() const { return m_motivoEmpresa; }
@@ -135,7 +135,13 @@ public:
     int feitosNaPassagem() const { return m_feitos; }
     int totalDaPassagem() const { return m_total; }
     bool semaforoPresente() const { return m_semaforoDesde.isValid(); }
+    /// The semaphore's time stamp (when the program saw it, when that is unknown).
     QDateTime semaforoDesde() const { return m_semaforoDesde; }
+    /// A semaphore present for longer than this, by its time stamp, was left behind by a till.
+    static constexpr qint64 kSemaforoEsquecidoS = 10 * 60;
+    /// The semaphore is older than `kSemaforoEsquecidoS`: it stops the imports until someone
+    /// deletes it.
+    bool semaforoEsquecido() const;
     bool pastaEmUso() const { return m_pastaOcupadaDesde.isValid(); }
     /// Another importer of this machine holds the exchange folder: since when.
     QDateTime pastaEmUsoDesde() const { return m_pastaOcupadaDesde; }

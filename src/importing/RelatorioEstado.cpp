@@ -115,7 +115,7 @@ QStringList RelatorioEstado::motivosDeFalha() const
         else if (fim.secsTo(agora) > kPassagemRecenteS)
             motivos << QStringLiteral("nenhuma passagem de importação desde %1").arg(quando(fim));
     }
-    if (e.semaforoPresente() && e.semaforoDesde().secsTo(agora) > kSemaforoEsquecidoS)
+    if (e.semaforoEsquecido())
         motivos << QStringLiteral("Semaforo presente desde %1: nenhum arquivo é tomado").arg(quando(e.semaforoDesde()));
     // Another machine importing for the store now and then is normal; for this long, this
     // program imports nothing and someone left two importers on one store.

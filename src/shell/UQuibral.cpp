@@ -344,7 +344,7 @@ void TFQuibral::mostraEstado()
     const QString pausa = m_estado.textoPausa();
     defineTexto(labelPausa, pausa);
     pinta(labelPausa, pausa.isEmpty()         ? Aspecto::Normal
-                      : m_estado.pastaAusente() ? Aspecto::Falhando
+                      : m_estado.pastaAusente() || m_estado.semaforoEsquecido() ? Aspecto::Falhando
                                                 : Aspecto::Pausado);
 
     const Imagens::MarcasFundo marcas = marcasDo(m_estado);

@@ -220,6 +220,20 @@ TEST_P(CicloImportacaoTest, TheStateModelFollowsRealPasses)
     EXPECT_TRUE(estado.semaforoPresente());
     EXPECT_EQ(estado.textoPausa(), QStringLiteral("Importação em pausa: Semaforo presente"));
     EXPECT_EQ(estado.aspecto(), EstadoIntegrador::Aspecto::Pausado);
+    // A semaphore's age is its time stamp's: one written long ago is left behind at once, and
+    // the window, /health and the metrics read it from the model.
+    const QDateTime antigo = QDateTime::currentDateTime().addSecs(-3 * 3600);
+    {
+        QFile semaforo(raiz + QStringLiteral("Semaforo"));
+        ASSERT_TRUE(semaforo.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(semaforo.setFileTime(antigo, QFileDevice::FileModificationTime));
+    }
+    ciclo->ExecutarImportacao();
+    EXPECT_EQ(estado.semaforoDesde().toSecsSinceEpoch(), antigo.toSecsSinceEpoch());
+    EXPECT_TRUE(estado.semaforoEsquecido());
+    EXPECT_EQ(estado.aspecto(), EstadoIntegrador::Aspecto::Falhando);
+    EXPECT_TRUE(estado.textoPausa().startsWith(QStringLiteral("Importação parada: Semaforo presente desde ")))
+        << estado.textoPausa().toStdString();
     ASSERT_TRUE(QFile::remove(raiz + QStringLiteral("Semaforo")));
     ciclo->ExecutarImportacao();
     EXPECT_FALSE(estado.semaforoPresente());

@@ -262,6 +262,14 @@ TEST_F(EstadoIntegradorTest, EachStateHasItsLineWhatToDoAndMarksOnThePicture)
          },
          A::Pausado, QStringLiteral("Importação em pausa: Semaforo presente desde 10:00:00"),
          QStringLiteral("apague o arquivo Semaforo da raiz da pasta de troca"), A::Normal, A::Normal, A::Pausado},
+        {"a semaphore left behind: its time stamp is over 10 minutes old",
+         [&](EstadoIntegrador& e) {
+             conectado(e);
+             e.semaforo(true, agora.addSecs(-11 * 60));
+         },
+         A::Falhando,
+         QStringLiteral("Importação parada: Semaforo presente desde 09:49:00; se nenhum caixa está gravando, apague-o"),
+         QStringLiteral("apague o arquivo Semaforo da raiz da pasta de troca"), A::Normal, A::Normal, A::Falhando},
         {"another importer of this machine on the folder",
          [&](EstadoIntegrador& e) {
              conectado(e);

@@ -137,6 +137,21 @@ TEST_F(RelatorioEstadoTest, HealthAnswersByState)
              t.passagem(1);
          },
          503, QStringLiteral("Semaforo presente desde 17/12/2026 10:00:00")},
+        {"a semaphore written 2 hours ago, seen just now (the program restarted): its age is its time stamp's",
+         [](Cenario& t) {
+             t.conectado();
+             t.estado.semaforo(true, t.agora.addSecs(-2 * 3600));
+             t.passagem(1);
+         },
+         503, QStringLiteral("Semaforo presente desde 17/12/2026 08:00:00")},
+        {"a semaphore the tills wrote again a minute ago: writing, not left behind",
+         [](Cenario& t) {
+             t.conectado();
+             t.estado.semaforo(true, t.agora.addSecs(-2 * 3600));
+             t.estado.semaforo(true, t.agora.addSecs(-60));
+             t.passagem(1);
+         },
+         200, {}},
         {"another machine took the store 9 minutes ago",
          [](Cenario& t) {
              t.conectado();
@@ -319,6 +334,22 @@ TEST_F(RelatorioEstadoTest, MetricValuesFollowTheModel)
     EXPECT_EQ(m["quibral_files_failing"], QStringLiteral("0"));
     EXPECT_EQ(m["quibral_oldest_failure_age_seconds"], QStringLiteral("0"));
     EXPECT_EQ(m["quibral_files_imported_total{kind=\"Cli\"}"], QStringLiteral("2")) << "counters never go back";
+}
+
+TEST_F(RelatorioEstadoTest, TheSemaphoresAgeCountsFromItsTimeStampInTheMetricsAndTheWindow)
+{
+    conectado();
+    // Seen for the first time now (the program just started), written an hour ago.
+    estado.semaforo(true, agora.addSecs(-3600));
+    EXPECT_EQ(amostras()["quibral_semaphore_age_seconds"], QStringLiteral("3600.000"));
+    EXPECT_EQ(estado.aspecto(), EstadoIntegrador::Aspecto::Falhando);
+    EXPECT_EQ(estado.textoPausa(),
+              QStringLiteral("Importação parada: Semaforo presente desde 09:00:00; se nenhum caixa está gravando, apague-o"));
+    // The tills write it again: a pause, not an alarm.
+    estado.semaforo(true, agora.addSecs(-30));
+    EXPECT_EQ(amostras()["quibral_semaphore_age_seconds"], QStringLiteral("30.000"));
+    EXPECT_EQ(estado.aspecto(), EstadoIntegrador::Aspecto::Pausado);
+    EXPECT_EQ(estado.textoPausa(), QStringLiteral("Importação em pausa: Semaforo presente"));
 }
 
 TEST_F(RelatorioEstadoTest, OnlyGetOfTheTwoPathsIsServed)
