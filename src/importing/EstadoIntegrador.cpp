@@ -291,7 +291,8 @@ EstadoIntegrador::Situacao EstadoIntegrador::situacao() const
                                  : QStringLiteral("Verifique se o servidor do banco está ligado e se esta máquina o "
                                                   "alcança (rede, endereço, usuário e senha do arquivo de parâmetros); ") +
                                        tentaDeNovo;
-        return {Aspecto::Falhando, textoConexao(), acao,
+        // Since when is on the panel's connection line: the state line keeps its room for the reason.
+        return {Aspecto::Falhando, QStringLiteral("Sem conexão com o banco: ") + m_motivoConexao, acao,
                 m_motivoConexaoCompleto.simplified() == m_motivoConexao ? QString() : m_motivoConexaoCompleto};
     }
     case Conexao::Conectada:

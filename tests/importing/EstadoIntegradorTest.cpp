@@ -201,11 +201,11 @@ TEST_F(EstadoIntegradorTest, EachStateHasItsLineWhatToDoAndMarksOnThePicture)
              e.partida(false, QStringLiteral("Não foi possível conectar ao banco MySQL (loja): Can't connect to "
                                                   "server on '127.0.0.1' (115)"));
          },
-         A::Falhando, QStringLiteral("Sem conexão com o banco desde 10:00:00: Can't connect to server on '127.0.0.1' (115)"),
+         A::Falhando, QStringLiteral("Sem conexão com o banco: Can't connect to server on '127.0.0.1' (115)"),
          QStringLiteral("Verifique se o servidor do banco está ligado"), A::Normal, A::Falhando, A::Normal},
         {"no database named in the settings",
          [](EstadoIntegrador& e) { e.partida(false, QStringLiteral("Conexao.ini não indica o banco (SGBD/BDBalcao = \"\")")); },
-         A::Falhando, QStringLiteral("Sem conexão com o banco desde 10:00:00: Conexao.ini não indica o banco (SGBD/BDBalcao = \"\")"),
+         A::Falhando, QStringLiteral("Sem conexão com o banco: Conexao.ini não indica o banco (SGBD/BDBalcao = \"\")"),
          QStringLiteral("Indique o banco em Conexao.ini"), A::Normal, A::Falhando, A::Normal},
         {"company unknown",
          [&](EstadoIntegrador& e) {
@@ -292,7 +292,7 @@ TEST_F(EstadoIntegradorTest, EachStateHasItsLineWhatToDoAndMarksOnThePicture)
              passa(30);
              e.estadoConexao(false, QStringLiteral("Lost connection to server during query"));
          },
-         A::Falhando, QStringLiteral("Sem conexão com o banco desde 10:00:30: Lost connection to server during query"),
+         A::Falhando, QStringLiteral("Sem conexão com o banco: Lost connection to server during query"),
          QStringLiteral("o programa tenta de novo a cada 5 segundos"), A::Normal, A::Falhando, A::Normal},
         {"a pass running",
          [&](EstadoIntegrador& e) {

@@ -309,7 +309,7 @@ TEST_F(JanelaTest, EachStateColoursTheStateLineAndMarksItsPartOfThePicture)
     const std::vector<Caso> casos = {
         {"database unreachable",
          [](EstadoIntegrador& e) { e.partida(false, QStringLiteral("Can't connect to server on '127.0.0.1' (115)")); },
-         QStringLiteral("Sem conexão com o banco desde "), A::Falhando, A::Normal, A::Falhando, A::Normal},
+         QStringLiteral("Sem conexão com o banco: "), A::Falhando, A::Normal, A::Falhando, A::Normal},
         {"company unknown",
          [&](EstadoIntegrador& e) {
              conectado(e);
