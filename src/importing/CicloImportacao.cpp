@@ -665,6 +665,8 @@ void CicloImportacao::timeConexaoTimer()
         m_indiceConferido = false;
     }
     bool empresa = garanteContextoDaEmpresa();
+    if (empresa)
+        acompanhaEmpresaServida();
     QString motivo = m_dm.motivoEmpresa();
     if (empresa && !garanteEstruturas()) {
         empresa = false;
@@ -674,6 +676,22 @@ void CicloImportacao::timeConexaoTimer()
     if (empresa && !m_timeIntegracao.isActive())
         m_timeIntegracao.start();
     m_observador.textoConexao(QStringLiteral("Localizando Movimentos e Cadastros..."));
+}
+
+void CicloImportacao::acompanhaEmpresaServida()
+{
+    const int servida = m_dm.Empresa.Id();
+    if (servida == m_empresaServida)
+        return;
+    // Another company is served now (CODEMPRESA corrected in the settings): the files failing
+    // or waiting so far were those of the previous company's folder, which no pass watches any
+    // more.
+    if (m_empresaServida != 0 && (!m_falhas.isEmpty() || !m_recentes.isEmpty())) {
+        m_falhas.clear();
+        m_recentes.clear();
+        m_observador.falhasAtuais(m_falhas);
+    }
+    m_empresaServida = servida;
 }
 
 void CicloImportacao::TimeIntegracaoTimer()

@@ -214,6 +214,9 @@ private:
     /// on the way, and the five kinds of a pass ask for the same two paths.
     QString resolveNaPassagem(const QString& caminho) const;
     bool garanteContextoDaEmpresa();
+    /// After the company context is loaded: when it is another company than before, the
+    /// failing and young files of the previous company's folder are forgotten.
+    void acompanhaEmpresaServida();
     /// Whether a file that failed, unchanged since, is still in its pause.
     bool emPausa(const QString& chave, const QFileInfo& remoto);
     /// Notes a failure of the file (its size and time stamp when it was copied); true when its
@@ -298,6 +301,7 @@ private:
     QTimer m_timeConexao;
     QTimer m_timeIntegracao;
     bool m_passando = false;
+    int m_empresaServida = 0;  // the company whose folder the passes watch (0 before any loaded)
     bool m_conectado = false;  // the last connection tick connected
     bool m_estruturasProntas = false;  // the ledger checked for the database reached
     bool m_indiceConferido = false;    // the mark index checked, under the store's claim
