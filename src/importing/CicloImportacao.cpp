@@ -754,7 +754,25 @@ bool CicloImportacao::ExecutarImportacao()
     m_caminhosDaPassagem.clear();
     m_observador.inicioPassagem();
     try {
-        if (!conferePastaDeTroca() || !tomaPastaDeTroca() || !tomaLoja()) {
+        if (!conferePastaDeTroca() || !tomaPastaDeTroca()) {
+            m_guardaCaminhos = false;
+            m_caminhosDaPassagem.clear();
+            m_passando = false;
+            m_observador.fimPassagem();
+            return true;
+        }
+        if (passagemOciosa()) {
+            // Nothing to take: the store is not claimed. The claim writes to the database (under
+            // Firebird a transaction written and undone, its pages written through to disk),
+            // which an idle store would otherwise pay every five seconds for nothing to guard.
+            limpaPastaDeTrabalho();
+            m_guardaCaminhos = false;
+            m_caminhosDaPassagem.clear();
+            m_passando = false;
+            m_observador.fimPassagem();
+            return true;
+        }
+        if (!tomaLoja()) {
             m_guardaCaminhos = false;
             m_caminhosDaPassagem.clear();
             m_passando = false;
@@ -806,6 +824,30 @@ bool CicloImportacao::ExecutarImportacao()
     m_passando = false;
     m_observador.fimPassagem();
     return true;
+}
+
+bool CicloImportacao::passagemOciosa()
+{
+    // The first pass on a database claims it whatever the folder holds (the mark index and the
+    // marks left behind are looked after under the claim), and a store another importer held at
+    // the last claim is asked again until it is free.
+    if (!m_indiceConferido || !m_marcasConferidas || m_lojaOcupada)
+        return false;
+    anotaSemaforo();
+    bool vazia = true;
+    for (const TipoArquivo& tipo : tiposDaPassagem()) {
+        try {
+            // Listed as a pass lists them (the failing files that left the folder are forgotten,
+            // the counts shown); a file that arrives meanwhile waits for the next pass, which
+            // claims the store before it takes it.
+            const std::optional<QStringList> nomes = arquivosATomar(tipo.tipo);
+            if (nomes && !nomes->isEmpty())
+                vazia = false;
+        } catch (const std::exception&) {
+            return false;  // the pass itself reports a folder it cannot list
+        }
+    }
+    return vazia;
 }
 
 void CicloImportacao::arquivosConfirmados(const std::vector<LoteDeArquivos::Arquivo>& arquivos)

@@ -292,6 +292,10 @@ private:
     void limpaMarcasOrfas();
     /// Once a day: the work folder's copies older than 30 days go.
     void limpaPastaDeTrabalho();
+    /// Whether this pass has nothing to do beyond looking: no file of any kind to take in the
+    /// exchange folder (or the semaphore holds them), the database's marks already looked after,
+    /// and the store free at the last claim. Lists the kinds as a pass does.
+    bool passagemOciosa();
     /// A pass runs only after a tick that connected, on a connection still sound, with the
     /// company context loaded.
     bool podePassar() const;
