@@ -753,32 +753,25 @@ bool CicloImportacao::ExecutarImportacao()
     m_guardaCaminhos = true;
     m_caminhosDaPassagem.clear();
     m_observador.inicioPassagem();
+    const auto termina = [this] {
+        m_guardaCaminhos = false;
+        m_caminhosDaPassagem.clear();
+        m_passando = false;
+        m_observador.fimPassagem();
+        return true;
+    };
     try {
-        if (!conferePastaDeTroca() || !tomaPastaDeTroca()) {
-            m_guardaCaminhos = false;
-            m_caminhosDaPassagem.clear();
-            m_passando = false;
-            m_observador.fimPassagem();
-            return true;
-        }
+        if (!conferePastaDeTroca() || !tomaPastaDeTroca())
+            return termina();
         if (passagemOciosa()) {
             // Nothing to take: the store is not claimed. The claim writes to the database (under
             // Firebird a transaction written and undone, its pages written through to disk),
             // which an idle store would otherwise pay every five seconds for nothing to guard.
             limpaPastaDeTrabalho();
-            m_guardaCaminhos = false;
-            m_caminhosDaPassagem.clear();
-            m_passando = false;
-            m_observador.fimPassagem();
-            return true;
+            return termina();
         }
-        if (!tomaLoja()) {
-            m_guardaCaminhos = false;
-            m_caminhosDaPassagem.clear();
-            m_passando = false;
-            m_observador.fimPassagem();
-            return true;
-        }
+        if (!tomaLoja())
+            return termina();
         // The delivery marks are looked up by file: their table needs an index for that. Made
         // only while this program holds the store, so that it never waits on the lock of a
         // table another importer is writing its marks to (a DDL waits for every writer).
@@ -819,11 +812,7 @@ bool CicloImportacao::ExecutarImportacao()
     }
     // Held to the end: the files of the pass are deleted and their marks removed by now.
     m_reserva.libera();
-    m_guardaCaminhos = false;
-    m_caminhosDaPassagem.clear();
-    m_passando = false;
-    m_observador.fimPassagem();
-    return true;
+    return termina();
 }
 
 bool CicloImportacao::passagemOciosa()
