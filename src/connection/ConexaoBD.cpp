@@ -22,15 +22,20 @@ TFDataModule& dataModule()
 }
 }  // namespace
 
-void TDBExpress::configura(TSQLConnection& conexao, const QString& BD, const QString& sufixoArquivo)
+std::pair<DriverInfo, QStringList> TDBExpress::leConfiguracao(const QString& BD, const QString& sufixoArquivo)
 {
     const DriverInfo* linha = procuraDriver(BD);
     if (!linha)
         throw Erro(QStringLiteral("Banco de dados \"%1\" desconhecido: não há arquivo de parâmetros de conexão")
                        .arg(BD));
-    const QStringList parametros = leLinhasDeTexto(PastaDoExecutavel() + linha->fileStem + sufixoArquivo);
+    return {*linha, leLinhasDeTexto(PastaDoExecutavel() + linha->fileStem + sufixoArquivo)};
+}
+
+void TDBExpress::configura(TSQLConnection& conexao, const QString& BD, const QString& sufixoArquivo)
+{
+    const auto [linha, parametros] = leConfiguracao(BD, sufixoArquivo);
     conexao.Close();
-    conexao.configuraDriver(*linha);
+    conexao.configuraDriver(linha);
     conexao.defineParametros(parametros);
 }
 

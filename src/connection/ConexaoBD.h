@@ -1,6 +1,11 @@
 #pragma once
 
+#include "session/TabelaDrivers.h"
+
 #include <QString>
+#include <QStringList>
+
+#include <utility>
 
 class TSQLConnection;
 
@@ -33,6 +38,10 @@ public:
     /// in the table or the file cannot be read.
     static void configura(TSQLConnection& conexao, const QString& BD,
                           const QString& sufixoArquivo = QStringLiteral("_DBExpress_conn.txt"));
+    /// The row of `BD` in the driver table and the lines of its parameter file (stem +
+    /// `sufixoArquivo`), as `configura` would set them. Raises `Erro` as `configura`.
+    static std::pair<DriverInfo, QStringList> leConfiguracao(const QString& BD,
+                                                             const QString& sufixoArquivo = QStringLiteral("_DBExpress_conn.txt"));
 
     /// Forgets the connections and the names (the data module that owned them is gone).
     static void esquece();

@@ -91,24 +91,93 @@ void TFDataModule::anotaFalhaDoTick(const QString& motivo)
     m_ultimaFalhaTick = motivo;
 }
 
+void TFDataModule::acompanhaEmpresaDoIni()
+{
+    const QString codigo = ConexaoIni::codEmpresa();
+    if (codigo == IdEmpresa)
+        return;
+    // A corrected CODEMPRESA serves the new company from this tick on: its context is loaded
+    // anew before any pass, and the passes watch its folder.
+    if (!IdEmpresa.isEmpty())
+        escreveLogPrograma(QStringLiteral("Conexao.ini: a empresa servida (EMPRESA_UNICA/CODEMPRESA) passou de \"%1\" "
+                                          "para \"%2\"")
+                               .arg(IdEmpresa, codigo));
+    IdEmpresa = codigo;
+    EmpresaCarregada = false;
+}
+
+std::optional<QString> TFDataModule::motivoParaReabrir(const DriverInfo& linha, const QStringList& parametros) const
+{
+    if (!Conexao.Connected() || Conexao.perdida() || Conexao.InTransaction())
+        return QString();
+    if (Conexao.nomeBanco() != linha.databaseName || Conexao.Params() != parametros)
+        return QStringLiteral("as configurações de conexão mudaram");
+    if (Conexao.arquivoTrocado())
+        return QStringLiteral("o arquivo do banco foi removido, renomeado ou substituído");
+    return std::nullopt;
+}
+
+void TFDataModule::leVersaoBanco()
+{
+    RemoteAppPath = maiusculasAZ(ConsultaValorTexto(Conexao, QStringLiteral("REMOTEAPP"), QStringLiteral("VERSAO_BANCO"),
+                                                    QStringLiteral("ID"), QStringLiteral("1")));
+    m_ecfs = ConsultaValorTexto(Conexao, QStringLiteral("ECFS_QUANTIDADE"), QStringLiteral("VERSAO_BANCO"),
+                                QStringLiteral("ID"), QStringLiteral("1"));
+}
+
 bool TFDataModule::ConectaBalcao()
 {
     VigiaChamada vigia(Conexao.banco().driver());
     try {
-        Conexao.Close();
-        const QString sgbd = ConexaoIni::bdBalcao();
-        const QString banco = Dialeto::doSgbd(sgbd);
-        if (banco.isEmpty())
-            throw Erro(QStringLiteral("Conexao.ini não indica o banco (SGBD/BDBalcao = \"%1\")").arg(sgbd));
-        TDBExpress::configura(Conexao, banco);
-
-        RemoteAppPath = maiusculasAZ(ConsultaValorTexto(Conexao, QStringLiteral("REMOTEAPP"), QStringLiteral("VERSAO_BANCO"),
-                                                        QStringLiteral("ID"), QStringLiteral("1")));
-        const QString ecfs = ConsultaValorTexto(Conexao, QStringLiteral("ECFS_QUANTIDADE"), QStringLiteral("VERSAO_BANCO"),
-                                                QStringLiteral("ID"), QStringLiteral("1"));
-        const std::optional<int> caixas = textoParaInteiro(ecfs);
+        acompanhaEmpresaDoIni();
+        // The settings and the parameter file are read at every tick; settings that name no
+        // database close the connection.
+        const auto [linha, parametros] = [this] {
+            try {
+                const QString sgbd = ConexaoIni::bdBalcao();
+                const QString banco = Dialeto::doSgbd(sgbd);
+                if (banco.isEmpty())
+                    throw Erro(QStringLiteral("Conexao.ini não indica o banco (SGBD/BDBalcao = \"%1\")").arg(sgbd));
+                return TDBExpress::leConfiguracao(banco);
+            } catch (const Erro&) {
+                Conexao.Close();
+                throw;
+            }
+        }();
+        const QString& banco = linha.databaseName;
+        // While the settings are unchanged and the connection is sound, it is kept: the lookups
+        // below prove it still answers, at a fraction of the cost of a new connection (an
+        // embedded Firebird attachment reads the database's header and pages anew).
+        const std::optional<QString> motivo = motivoParaReabrir(linha, parametros);
+        if (motivo) {
+            if (!motivo->isEmpty())
+                escreveLogPrograma(QStringLiteral("Conexão com o banco refeita: ") + *motivo);
+            Conexao.Close();
+            Conexao.configuraDriver(linha);
+            Conexao.defineParametros(parametros);
+        }
+        if (const QString ausente = Conexao.arquivoAusente(); !ausente.isEmpty()) {
+            Conexao.Close();
+            throw Erro(QStringLiteral("O arquivo do banco %1 não existe (removido ou renomeado)")
+                           .arg(QDir::toNativeSeparators(ausente)));
+        }
+        try {
+            leVersaoBanco();
+        } catch (const Erro& erro) {
+            if (motivo)
+                throw;
+            // The connection kept since the last tick no longer answers (the server restarted,
+            // the session was ended, the database was taken offline): a new one is tried at
+            // once, so that the tick says how the database is now. Should that fail too, the
+            // tick's failure says why.
+            Conexao.Close();
+            leVersaoBanco();
+            escreveLogPrograma(QStringLiteral("A conexão com o banco deixou de responder (%1): outra foi aberta")
+                                   .arg(erro.mensagem()));
+        }
+        const std::optional<int> caixas = textoParaInteiro(m_ecfs);
         if (!caixas)
-            throw Erro(QStringLiteral("VERSAO_BANCO.ECFS_QUANTIDADE (ID 1) não é um número inteiro: \"%1\"").arg(ecfs));
+            throw Erro(QStringLiteral("VERSAO_BANCO.ECFS_QUANTIDADE (ID 1) não é um número inteiro: \"%1\"").arg(m_ecfs));
         NumeroCaixa = *caixas;
         gsAppPath = PastaDoExecutavel();
         Conexao.Open();

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 /// The data module: owns the store connections and the store context for the life of the
 /// process. One instance, created before the main window; it registers itself as `FDataModule`
@@ -29,10 +30,14 @@ public:
     /// Set when start-up could not open the store connection.
     bool SemConexaoNaPartida = false;
 
-    /// The connection tick: closes the connection, re-reads the settings and the parameter file,
-    /// re-opens and refreshes `RemoteAppPath`, `NumeroCaixa` and `gsAppPath`. False on any
-    /// failure (fields already refreshed keep their new values); the reason goes to the program
-    /// log when it differs from the previous tick's.
+    /// The connection tick: re-reads the settings (server kind, served company) and the
+    /// parameter file, connects and refreshes `RemoteAppPath`, `NumeroCaixa` and `gsAppPath`.
+    /// The connection of the previous tick is kept while the settings are unchanged, it has not
+    /// failed, its database file (where it is one of this machine) is still the one at its path
+    /// and it answers the tick's lookups; otherwise it is closed and opened anew in this tick.
+    /// A changed `CODEMPRESA` takes effect here: the company context is loaded anew. False on
+    /// any failure (fields already refreshed keep their new values); the reason goes to the
+    /// program log when it differs from the previous tick's.
     bool ConectaBalcao();
 
     /// Loads the company context: the served company, its configuration and parameters, the
@@ -99,12 +104,21 @@ private:
     void copiaConfiguracao();
     void copiaParametros();
     void conectaPeloSgbd();
+    /// Takes `IdEmpresa` from "Conexao.ini" again; a change unloads the company context.
+    void acompanhaEmpresaDoIni();
+    /// Why the connection cannot be kept for this tick's settings: empty when it is not open
+    /// (or not sound), a reason to log when the settings or the database file changed; nothing
+    /// when it may be kept.
+    std::optional<QString> motivoParaReabrir(const DriverInfo& linha, const QStringList& parametros) const;
+    /// The tick's lookups in VERSAO_BANCO: `RemoteAppPath` and the till count's text.
+    void leVersaoBanco();
     void anotaFalhaDoTick(const QString& motivo);
     void avisaContexto(const QString& texto, bool alerta);
     /// What identifies the database the main connection reaches (kind, server, port, database).
     QString destinoDaConexao() const;
 
     QString m_ultimaFalhaTick;
+    QString m_ecfs;  // VERSAO_BANCO.ECFS_QUANTIDADE as the last tick read it
     QString m_destinoCarregado;  // the database the company context was loaded from
     QString m_ultimoAvisoEmpresa;
     bool m_tickJaRodou = false;

@@ -685,6 +685,8 @@ void CicloImportacao::timeConexaoTimer()
         m_indiceConferido = false;
     }
     bool empresa = garanteContextoDaEmpresa();
+    if (empresa)
+        acompanhaEmpresaServida();
     QString motivo = m_dm.motivoEmpresa();
     if (empresa && !garanteEstruturas()) {
         empresa = false;
@@ -694,6 +696,22 @@ void CicloImportacao::timeConexaoTimer()
     if (empresa && !m_timeIntegracao.isActive())
         m_timeIntegracao.start();
     m_observador.textoConexao(QStringLiteral("Localizando Movimentos e Cadastros..."));
+}
+
+void CicloImportacao::acompanhaEmpresaServida()
+{
+    const int servida = m_dm.Empresa.Id();
+    if (servida == m_empresaServida)
+        return;
+    // Another company is served now (CODEMPRESA corrected in the settings): the files failing
+    // or waiting so far were those of the previous company's folder, which no pass watches any
+    // more.
+    if (m_empresaServida != 0 && (!m_falhas.isEmpty() || !m_recentes.isEmpty())) {
+        m_falhas.clear();
+        m_recentes.clear();
+        m_observador.falhasAtuais(m_falhas);
+    }
+    m_empresaServida = servida;
 }
 
 void CicloImportacao::TimeIntegracaoTimer()
@@ -755,14 +773,25 @@ bool CicloImportacao::ExecutarImportacao()
     m_guardaCaminhos = true;
     m_caminhosDaPassagem.clear();
     m_observador.inicioPassagem();
+    const auto termina = [this] {
+        m_guardaCaminhos = false;
+        m_caminhosDaPassagem.clear();
+        m_passando = false;
+        m_observador.fimPassagem();
+        return true;
+    };
     try {
-        if (!conferePastaDeTroca() || !tomaPastaDeTroca() || !tomaLoja()) {
-            m_guardaCaminhos = false;
-            m_caminhosDaPassagem.clear();
-            m_passando = false;
-            m_observador.fimPassagem();
-            return true;
+        if (!conferePastaDeTroca() || !tomaPastaDeTroca())
+            return termina();
+        if (passagemOciosa()) {
+            // Nothing to take: the store is not claimed. The claim writes to the database (under
+            // Firebird a transaction written and undone, its pages written through to disk),
+            // which an idle store would otherwise pay every five seconds for nothing to guard.
+            limpaPastaDeTrabalho();
+            return termina();
         }
+        if (!tomaLoja())
+            return termina();
         // The delivery marks are looked up by file: their table needs an index for that. Made
         // only while this program holds the store, so that it never waits on the lock of a
         // table another importer is writing its marks to (a DDL waits for every writer).
@@ -805,11 +834,31 @@ bool CicloImportacao::ExecutarImportacao()
     }
     // Held to the end: the files of the pass are deleted and their marks removed by now.
     m_reserva.libera();
-    m_guardaCaminhos = false;
-    m_caminhosDaPassagem.clear();
-    m_passando = false;
-    m_observador.fimPassagem();
-    return true;
+    return termina();
+}
+
+bool CicloImportacao::passagemOciosa()
+{
+    // The first pass on a database claims it whatever the folder holds (the mark index and the
+    // marks left behind are looked after under the claim), and a store another importer held at
+    // the last claim is asked again until it is free.
+    if (!m_indiceConferido || !m_marcasConferidas || m_lojaOcupada)
+        return false;
+    anotaSemaforo();
+    bool vazia = true;
+    for (const TipoArquivo& tipo : tiposDaPassagem()) {
+        try {
+            // Listed as a pass lists them (the failing files that left the folder are forgotten,
+            // the counts shown); a file that arrives meanwhile waits for the next pass, which
+            // claims the store before it takes it.
+            const std::optional<QStringList> nomes = arquivosATomar(tipo.tipo);
+            if (nomes && !nomes->isEmpty())
+                vazia = false;
+        } catch (const std::exception&) {
+            return false;  // the pass itself reports a folder it cannot list
+        }
+    }
+    return vazia;
 }
 
 void CicloImportacao::contaArquivosDaPassagem()

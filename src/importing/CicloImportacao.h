@@ -222,6 +222,9 @@ private:
     /// on the way, and the five kinds of a pass ask for the same two paths.
     QString resolveNaPassagem(const QString& caminho) const;
     bool garanteContextoDaEmpresa();
+    /// After the company context is loaded: when it is another company than before, the
+    /// failing and young files of the previous company's folder are forgotten.
+    void acompanhaEmpresaServida();
     /// Whether a file that failed, unchanged since, is still in its pause.
     bool emPausa(const QString& chave, const QFileInfo& remoto);
     /// Notes a failure of the file (its size and time stamp when it was copied); true when its
@@ -297,6 +300,10 @@ private:
     void limpaMarcasOrfas();
     /// Once a day: the work folder's copies older than 30 days go.
     void limpaPastaDeTrabalho();
+    /// Whether this pass has nothing to do beyond looking: no file of any kind to take in the
+    /// exchange folder (or the semaphore holds them), the database's marks already looked after,
+    /// and the store free at the last claim. Lists the kinds as a pass does.
+    bool passagemOciosa();
     /// A pass runs only after a tick that connected, on a connection still sound, with the
     /// company context loaded.
     bool podePassar() const;
@@ -311,6 +318,7 @@ private:
     QTimer m_timeConexao;
     QTimer m_timeIntegracao;
     bool m_passando = false;
+    int m_empresaServida = 0;  // the company whose folder the passes watch (0 before any loaded)
     bool m_conectado = false;  // the last connection tick connected
     bool m_estruturasProntas = false;  // the ledger checked for the database reached
     bool m_indiceConferido = false;    // the mark index checked, under the store's claim

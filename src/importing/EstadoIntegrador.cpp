@@ -33,6 +33,12 @@ QStringList tiposEmOrdem(const std::map<QString, EstadoIntegrador::Contagem>& po
     return tipos;
 }
 
+/// "<code> - <name>" of the company the data module serves.
+QString codigoENome(const TFDataModule& dm)
+{
+    return QStringLiteral("%1 - %2").arg(dm.Empresa.Id()).arg(dm.Empresa.RazaoSocial());
+}
+
 QString plural(int n, const QString& um, const QString& varios)
 {
     return QString::number(n) + u' ' + (n == 1 ? um : varios);
@@ -81,10 +87,13 @@ void EstadoIntegrador::estadoConexao(bool conectado, const QString& motivo)
 void EstadoIntegrador::estadoEmpresa(bool carregada, const QString& motivo)
 {
     const QString curto = carregada ? QString() : motivoCurto(motivo);
-    if (carregada == m_empresaCarregada && curto == m_motivoEmpresa)
+    // Another company loaded in place of the one shown (the settings name another) is news too.
+    const QString servida = carregada && m_dm ? codigoENome(*m_dm) : QString();
+    if (carregada == m_empresaCarregada && curto == m_motivoEmpresa && servida == m_empresaMostrada)
         return;
     m_empresaCarregada = carregada;
     m_motivoEmpresa = curto;
+    m_empresaMostrada = servida;
     Q_EMIT mudou();
 }
 
@@ -92,7 +101,7 @@ QString EstadoIntegrador::empresa() const
 {
     if (!m_dm || !m_empresaCarregada)
         return {};
-    return QStringLiteral("%1 - %2").arg(m_dm->Empresa.Id()).arg(m_dm->Empresa.RazaoSocial());
+    return codigoENome(*m_dm);
 }
 
 void EstadoIntegrador::inicioPassagem()

@@ -211,6 +211,7 @@ private:
     QString m_motivoConexaoCompleto;
     bool m_empresaCarregada = false;
     QString m_motivoEmpresa;
+    QString m_empresaMostrada;  // "<code> - <name>" of the company last said loaded
     bool m_emCurso = false;
     Passagem m_atual;
     Passagem m_ultima;

@@ -3,6 +3,7 @@
 #include "platform/DataCurta.h"
 #include "platform/Erro.h"
 
+#include <QDir>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -257,6 +258,22 @@ public:
         db.setConnectOptions(opcoes.join(u';'));
     }
     bool servidorNoDatabase() const override { return true; }
+    QString arquivoNestaMaquina(const std::function<QString(const QString&)>& parametro, bool* nesteProcesso) const override
+    {
+        const QString banco = parametro(QStringLiteral("Database")).trimmed();
+        QString caminho = banco;
+        // "servidor:caminho" or "servidor/porta:caminho"; one letter before the colon is a drive.
+        const qsizetype doisPontos = banco.indexOf(u':');
+        if (nesteProcesso)
+            *nesteProcesso = doisPontos <= 1;
+        if (doisPontos > 1) {
+            const QString servidor = banco.left(doisPontos).section(u'/', 0, 0).toLower();
+            if (servidor != u"localhost" && servidor != u"127.0.0.1")
+                return {};
+            caminho = banco.mid(doisPontos + 1);
+        }
+        return QDir::isAbsolutePath(caminho) ? caminho : QString();
+    }
 
     QString sessaoSql() const override { return QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"); }
     // Deleting an attachment that is already gone deletes no row, and succeeds.

@@ -90,6 +90,18 @@ public:
     /// Whether the server is named inside "Database" ("servidor:caminho") rather than by a
     /// "HostName" line of its own.
     virtual bool servidorNoDatabase() const { return false; }
+    /// The database file on this machine that the connection opens, where the parameters name
+    /// one by an absolute path: Firebird's embedded engine, or a Firebird server of this machine
+    /// ("localhost:" or "127.0.0.1:"); empty otherwise (MySQL, a server elsewhere, an alias).
+    /// `nesteProcesso`, when given, tells whether the engine that opens it runs inside this
+    /// process (embedded).
+    virtual QString arquivoNestaMaquina(const std::function<QString(const QString&)>& /*parametro*/,
+                                        bool* nesteProcesso = nullptr) const
+    {
+        if (nesteProcesso)
+            *nesteProcesso = false;
+        return {};
+    }
 
     /// The number the server gives this connection's session, as one value; empty where there
     /// is none to ask.

@@ -9,9 +9,14 @@
 #include "platform/LogPrograma.h"
 
 #include <QAtomicInt>
+#include <QFile>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <cerrno>
+
+#include <sys/stat.h>
 
 namespace {
 QAtomicInt contadorConexoes;
@@ -94,6 +99,12 @@ void TSQLConnection::Open()
     }
     m_sessao = 0;
     m_esperaCurta = false;  // a new session waits as the server says
+    m_arquivoAberto.reset();
+    const QString arquivo = meuDialeto().arquivoNestaMaquina([this](const QString& nome) { return parametro(nome); });
+    struct stat st {};
+    if (!arquivo.isEmpty() && ::stat(QFile::encodeName(arquivo).constData(), &st) == 0)
+        m_arquivoAberto = ArquivoAberto{QFile::encodeName(arquivo), static_cast<quint64>(st.st_dev),
+                                        static_cast<quint64>(st.st_ino)};
     if (m_sessaoSuspeita != 0)
         encerraSessaoSuspeita();
 }
@@ -164,6 +175,27 @@ bool TSQLConnection::Connected() const
     if (m_driverQtCriado.isEmpty())
         return false;
     return QSqlDatabase::database(m_nomeQt, false).isOpen();
+}
+
+bool TSQLConnection::arquivoTrocado() const
+{
+    if (!m_arquivoAberto || !Connected())
+        return false;
+    struct stat st {};
+    return ::stat(m_arquivoAberto->caminho.constData(), &st) != 0 ||
+           static_cast<quint64>(st.st_dev) != m_arquivoAberto->dispositivo ||
+           static_cast<quint64>(st.st_ino) != m_arquivoAberto->inode;
+}
+
+QString TSQLConnection::arquivoAusente() const
+{
+    bool nesteProcesso = false;
+    const QString arquivo =
+        meuDialeto().arquivoNestaMaquina([this](const QString& nome) { return parametro(nome); }, &nesteProcesso);
+    struct stat st {};
+    if (arquivo.isEmpty() || !nesteProcesso || ::stat(QFile::encodeName(arquivo).constData(), &st) == 0)
+        return {};
+    return errno == ENOENT || errno == ENOTDIR ? arquivo : QString();
 }
 
 QSqlDatabase TSQLConnection::banco() const

@@ -10,6 +10,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 class QSqlError;
@@ -44,6 +45,8 @@ public:
     /// Replaces the whole parameter set.
     void defineParametros(const QStringList& linhas);
 
+    /// The database name of the driver row configured ("MySQL", "Firebird"); empty before any.
+    const QString& nomeBanco() const { return m_driver.databaseName; }
     const QString& DriverName() const { return m_driver.driverName; }
     const QString& ConnectionName() const { return m_driver.connectionName; }
     const QString& GetDriverFunc() const { return m_driver.getDriverFunc; }
@@ -99,6 +102,16 @@ public:
     /// True once a statement failed because the connection itself failed (lost, cancelled by
     /// the watchdog); cleared when the connection opens again.
     bool perdida() const { return m_perdida; }
+    /// Whether the database file the open connection reached, where it is a file of this
+    /// machine (`Dialeto::arquivoNestaMaquina`), is no longer the one at its path: removed,
+    /// renamed or replaced (a restored copy) since the connection opened. The connection would
+    /// go on with the old file, which no other program sees any more.
+    bool arquivoTrocado() const;
+    /// Where the database is a file that the engine inside this process opens (embedded
+    /// Firebird): its path when nothing is there any more (removed, renamed away); empty
+    /// otherwise. The engine would still attach by that name to the database another attachment
+    /// of this process holds open, so a vanished file is told by its path.
+    QString arquivoAusente() const;
 
     /// Whether the driver row configured is Firebird's. A convenience for callers that still
     /// branch on the kind; what differs belongs in the dialect (`dialeto`).
@@ -179,6 +192,13 @@ private:
     std::function<void(const QString&)> m_alertas;
     quint64 m_concorrencias = 0;
     bool m_esperaCurta = false;  // the session's lock wait is the short one
+    // The database file opened, where it is one of this machine: its path and identity then.
+    struct ArquivoAberto {
+        QByteArray caminho;
+        quint64 dispositivo = 0;
+        quint64 inode = 0;
+    };
+    std::optional<ArquivoAberto> m_arquivoAberto;
     qint64 m_sessao = 0;          // read when the connection first starts a transaction
     qint64 m_sessaoSuspeita = 0;  // a session left with an unfinished transaction
 

@@ -18,27 +18,6 @@ namespace {
 
 class SessaoPerdidaTest : public ::testing::TestWithParam<FormaBanco> {};
 
-/// The test database's parameter lines, reaching the server through the relay.
-QStringList pelaRevezamento(const BancoDeTeste& banco, std::uint16_t porta)
-{
-    QStringList linhas = banco.parametros();
-    for (QString& linha : linhas) {
-        if (banco.forma() == FormaBanco::MySQL && linha.startsWith(QStringLiteral("Port=")))
-            linha = QStringLiteral("Port=%1").arg(porta);
-        if (banco.forma() == FormaBanco::FirebirdServidor && linha.startsWith(QStringLiteral("Database="))) {
-            const qsizetype doisPontos = linha.indexOf(u':');
-            linha = linha.left(doisPontos) + QStringLiteral("/%1").arg(porta) + linha.mid(doisPontos);
-        }
-    }
-    return linhas;
-}
-
-std::uint16_t portaDoServidor(FormaBanco forma)
-{
-    return forma == FormaBanco::MySQL ? static_cast<std::uint16_t>(qEnvironmentVariableIntValue("QB_TEST_MYSQL_PORT"))
-                                      : 3050;
-}
-
 /// Sessions on the test database other than the one asking.
 int outrasSessoes(BancoDeTeste& banco)
 {
@@ -68,12 +47,12 @@ TEST_P(SessaoPerdidaTest, NextConnectionEndsTheSessionLeftWithAnOpenTransaction)
     BancoDeTeste banco(GetParam());
     banco.executa(QStringLiteral("CREATE TABLE TRAVA_TESTE (ID INTEGER NOT NULL PRIMARY KEY, V INTEGER)"));
     banco.executa(QStringLiteral("INSERT INTO TRAVA_TESTE (ID, V) VALUES (1, 1)"));
-    RevezamentoTcp revezamento("127.0.0.1", portaDoServidor(GetParam()));
+    RevezamentoTcp revezamento("127.0.0.1", banco.portaDoServidor());
     GravadorLog log;
 
     TSQLConnection conexao(QStringLiteral("Conexao"));
     conexao.configuraDriver(*procuraDriver(banco.nomeBanco()));
-    conexao.defineParametros(pelaRevezamento(banco, revezamento.porta()));
+    conexao.defineParametros(banco.parametrosPelaPorta(revezamento.porta()));
     conexao.Open();
     conexao.StartTransaction();
     ASSERT_TRUE(conexao.preparado(QStringLiteral("UPDATE TRAVA_TESTE SET V = 2 WHERE ID = 1"))->exec());

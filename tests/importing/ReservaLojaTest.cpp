@@ -1,5 +1,5 @@
-// One importer per store database: a pass claims the store in the database before it lists the
-// exchange folder, and an importer of another machine (here: another connection of the test,
+// One importer per store database: a pass claims the store in the database before it takes a
+// file from the exchange folder (a pass with nothing to take claims nothing), and an importer of another machine (here: another connection of the test,
 // as another machine's program would hold it) keeps it from importing until it lets go.
 #include "connection/ReservaLoja.h"
 #include "session/TSQLConnection.h"
@@ -116,6 +116,41 @@ TEST_P(ReservaLojaTest, APassFindingTheStoreTakenImportsNothingAndSaysSoOnce)
     // And this program's own claim is let go with its pass: the other machine takes the store.
     ReservaLoja depois(*outra);
     EXPECT_EQ(depois.toma(1), ReservaLoja::Resultado::Tomada);
+}
+
+TEST_P(ReservaLojaTest, AnIdlePassClaimsNothingAndAFileThatArrivesWaitsForTheClaim)
+{
+    OpcoesEstoque opcoes(*loja->dm, "N");
+    Estado estado;
+    CicloImportacao ciclo(*loja->dm, estado);
+    ciclo.ExecutarImportacao();  // the first pass on the database claims it, folder empty or not
+    auto outra = outraConexao(loja->banco, QStringLiteral("OutraMaquina"));
+    auto reserva = std::make_unique<ReservaLoja>(*outra);
+    ASSERT_EQ(reserva->toma(1), ReservaLoja::Resultado::Tomada);
+
+    GravadorLog log;
+    for (int i = 0; i < 3; ++i)
+        ciclo.ExecutarImportacao();
+    // With nothing to take, the store was not even asked for.
+    EXPECT_FALSE(log.tudo().contains(QStringLiteral("Outro integrador"))) << log.tudo().toStdString();
+    EXPECT_TRUE(estado.mudancas.isEmpty());
+
+    {
+        QFile f(pastaEmpresa + QStringLiteral("01.Ped"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write((linhaPedido(QStringLiteral("R2"), 1) + QStringLiteral("\r\n") + linhaItem(kSimples, QStringLiteral("2"), 2)).toLatin1());
+    }
+    const Estoque inicial = leEstoque(*loja);
+    ciclo.ExecutarImportacao();
+    EXPECT_TRUE(QFileInfo::exists(pastaEmpresa + QStringLiteral("01.Ped"))) << "a file was taken without the store's claim";
+    EXPECT_EQ(mudancas(inicial, leEstoque(*loja)), Estoque{});
+    EXPECT_EQ(log.tudo().count(QStringLiteral("Outro integrador está importando para esta loja")), 1) << log.tudo().toStdString();
+
+    reserva.reset();
+    ciclo.ExecutarImportacao();
+    EXPECT_FALSE(QFileInfo::exists(pastaEmpresa + QStringLiteral("01.Ped")));
+    EXPECT_EQ(mudancas(inicial, leEstoque(*loja)), (Estoque{{pe(1, kSimples), -2}}));
+    EXPECT_EQ(estado.mudancas, (QList<bool>{true, false}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Bancos, ReservaLojaTest, ::testing::ValuesIn(todasAsFormas()),

@@ -49,14 +49,7 @@ TEST(SilencioDoServidorTest, SilentFirebirdServerInTheMiddleOfAFileIsCutAndTheSt
 
     // The program reaches the server through the relay: "host/port:path".
     RevezamentoTcp revezamento("127.0.0.1", 3050);
-    QStringList parametros = loja.banco.parametros();
-    for (QString& linha : parametros) {
-        if (linha.startsWith(QStringLiteral("Database="))) {
-            const qsizetype doisPontos = linha.indexOf(u':');
-            linha = linha.left(doisPontos) + QStringLiteral("/%1").arg(revezamento.porta()) + linha.mid(doisPontos);
-        }
-    }
-    loja.pasta.escreve(loja.banco.arquivoParametros(), parametros);
+    loja.pasta.escreve(loja.banco.arquivoParametros(), loja.banco.parametrosPelaPorta(revezamento.porta()));
     ObservadorCiclo observador;
     CicloImportacao ciclo(*loja.dm, observador);
     VigiaChamada::defineLimite(4s);

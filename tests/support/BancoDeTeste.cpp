@@ -134,6 +134,33 @@ QStringList BancoDeTeste::parametros() const
             QStringLiteral("ServerCharSet=WIN1252")};
 }
 
+QStringList BancoDeTeste::parametrosPelaPorta(std::uint16_t porta) const
+{
+    QStringList linhas = parametros();
+    for (QString& linha : linhas) {
+        if (m_forma == FormaBanco::MySQL && linha.startsWith(QStringLiteral("Port=")))
+            linha = QStringLiteral("Port=%1").arg(porta);
+        if (m_forma == FormaBanco::FirebirdServidor && linha.startsWith(QStringLiteral("Database="))) {
+            const qsizetype doisPontos = linha.indexOf(u':');
+            linha = linha.left(doisPontos) + QStringLiteral("/%1").arg(porta) + linha.mid(doisPontos);
+        }
+    }
+    return linhas;
+}
+
+std::uint16_t BancoDeTeste::portaDoServidor() const
+{
+    switch (m_forma) {
+    case FormaBanco::MySQL:
+        return static_cast<std::uint16_t>(variavel("QB_TEST_MYSQL_PORT").toUInt());
+    case FormaBanco::FirebirdServidor:
+        return 3050;
+    case FormaBanco::FirebirdEmbarcado:
+        break;
+    }
+    return 0;
+}
+
 void BancoDeTeste::criaMySql()
 {
     m_nome = nomeUnico();

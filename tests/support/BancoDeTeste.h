@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -46,6 +47,11 @@ public:
     QString arquivoParametros() const;
     /// Lines of a parameter file that reaches this database.
     QStringList parametros() const;
+    /// The same lines reaching the server through another port of this machine (a relay): the
+    /// MySQL "Port", the Firebird server's "host/port:path". Embedded Firebird has no port.
+    QStringList parametrosPelaPorta(std::uint16_t porta) const;
+    /// The port of the server of this form (none for embedded Firebird: 0).
+    std::uint16_t portaDoServidor() const;
     /// The password of the test account (to check it never shows).
     QString senha() const;
 

@@ -47,6 +47,10 @@ void RevezamentoTcp::aceita()
         const int cliente = ::accept(m_ouvinte, nullptr, nullptr);
         if (cliente < 0)
             return;  // the listener was shut down
+        if (m_desligado.load()) {
+            ::close(cliente);
+            continue;
+        }
         const int servidor = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in destino{};
         destino.sin_family = AF_INET;
@@ -75,6 +79,17 @@ void RevezamentoTcp::corta()
         ::setsockopt(par.cliente, SOL_SOCKET, SO_LINGER, &semEspera, sizeof semEspera);
         ::shutdown(par.cliente, SHUT_RDWR);
     }
+}
+
+void RevezamentoTcp::desliga()
+{
+    m_desligado.store(true);
+    corta();
+}
+
+void RevezamentoTcp::volta()
+{
+    m_desligado.store(false);
 }
 
 void RevezamentoTcp::silencia()

@@ -12,7 +12,8 @@
 /// server keeps its end open and never hears of it, as when a cable is pulled or a router
 /// forgets the connection. `silencia` makes the connections open so far a black hole: nothing
 /// more reaches either side and nothing is closed, as when a router drops the traffic of a
-/// connection it forgot. New connections are accepted and relayed as before.
+/// connection it forgot. New connections are accepted and relayed as before (after `desliga`, not
+/// until `volta`).
 class RevezamentoTcp {
 public:
     RevezamentoTcp(const char* host, std::uint16_t portaDestino);
@@ -23,6 +24,10 @@ public:
     std::uint16_t porta() const { return m_porta; }
     void corta();
     void silencia();
+    /// The server goes away: the connections open so far are reset and new ones are closed as
+    /// soon as they arrive, until `volta`.
+    void desliga();
+    void volta();
 
 private:
     struct Par {
@@ -38,7 +43,8 @@ private:
     std::uint16_t m_portaDestino = 0;
     std::mutex m_trava;
     std::vector<Par> m_pares;
-    std::atomic<std::size_t> m_silenciados{0};  // the pairs before this index relay nothing
+    std::atomic<std::size_t> m_silenciados{0};
+    std::atomic<bool> m_desligado{false};  // the pairs before this index relay nothing
     std::vector<std::thread> m_fios;
     std::thread m_aceitador;
 };
