@@ -62,6 +62,11 @@ bool esqueceAusentes(QHash<QString, Valor>& porChave, const QString& tipo, const
     return esquecidos;
 }
 
+/// The failures already written to the import log, beside the copies: the work folder is the one
+/// place of the program's own that its service account may write. A hidden name, which no
+/// exchange file can have (those are never taken).
+const QString kArquivoFalhas = QStringLiteral(".FalhasRegistradas.json");
+
 std::function<ResultadoCopia(const QString&, const QString&)> copiaReal()
 {
     return [](const QString& remoto, const QString& local) { return copiaArquivoEstavel(remoto, local); };
@@ -638,7 +643,7 @@ void CicloImportacao::limpaPastaDeTrabalho()
     while (copias.hasNext()) {
         const QFileInfo copia = copias.nextFileInfo();
         // The copy of a file that still fails stays while the file is in the exchange folder.
-        if (copia.lastModified() >= limite || falhando.contains(copia.fileName()))
+        if (copia.lastModified() >= limite || falhando.contains(copia.fileName()) || copia.fileName() == kArquivoFalhas)
             continue;
         if (QFile::remove(copia.filePath()))
             ++removidas;
@@ -1183,7 +1188,7 @@ FalhasGravadas& CicloImportacao::gravadas()
 {
     const QString pasta = pastaDeTroca();
     if (!m_gravadas || m_gravadasDe != pasta) {
-        m_gravadas.emplace(PastaDoExecutavel() + QStringLiteral("FalhasRegistradas.json"), pasta);
+        m_gravadas.emplace(pastaDeTrabalho() + u'/' + kArquivoFalhas, pasta);
         m_gravadasDe = pasta;
     }
     return *m_gravadas;

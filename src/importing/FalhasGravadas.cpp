@@ -3,6 +3,8 @@
 #include "platform/LogPrograma.h"
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -124,6 +126,7 @@ void FalhasGravadas::grava(const QHash<QString, Falha>& atuais)
         if (!QFile::remove(m_caminho) && QFile::exists(m_caminho))
             motivo = QStringLiteral("não apagado");
     } else {
+        QDir().mkpath(QFileInfo(m_caminho).path());
         QSaveFile arquivo(m_caminho);
         if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(conteudo) != conteudo.size() || !arquivo.commit())
             motivo = arquivo.errorString();

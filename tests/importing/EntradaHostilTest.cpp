@@ -136,15 +136,19 @@ protected:
         return tudo;
     }
     /// The program folder without its work folder, the exchange tree and the outside folder.
+    /// What the work folder holds besides the program's own record of the failures it wrote.
+    QStringList naPastaDeTrabalho() const
+    {
+        QStringList nomes = QDir(trabalho).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        nomes.removeAll(QStringLiteral(".FalhasRegistradas.json"));
+        return nomes;
+    }
     QMap<QString, QString> fotoForaDoTrabalho()
     {
         QMap<QString, QString> tudo = foto(troca.path());
         const QMap<QString, QString> doPrograma = foto(programa, QStringLiteral("Script"));
-        for (auto it = doPrograma.begin(); it != doPrograma.end(); ++it) {
-            // The program's own record of the failures it wrote, under its fixed name.
-            if (it.key() != QStringLiteral("FalhasRegistradas.json"))
-                tudo.insert(QStringLiteral("<programa>/") + it.key(), it.value());
-        }
+        for (auto it = doPrograma.begin(); it != doPrograma.end(); ++it)
+            tudo.insert(QStringLiteral("<programa>/") + it.key(), it.value());
         return tudo;
     }
 
@@ -511,7 +515,7 @@ TEST_P(EntradaHostilTest, OnlyPlainFilesArePickedUpAndNothingOutsideIsTouched)
     const QFileInfo copia(trabalho + QStringLiteral("/bom.Ped"));
     EXPECT_FALSE(copia.isSymLink());
     EXPECT_TRUE(copia.isFile());
-    EXPECT_EQ(QDir(trabalho).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+    EXPECT_EQ(naPastaDeTrabalho(),
               QStringList{QStringLiteral("bom.Ped")});
     EXPECT_FALSE(valor(QStringLiteral("SELECT ID FROM ORCAMENTO_PEDIDO_VENDA_CAB WHERE UID = 'FORA'")).isValid());
     EXPECT_FALSE(valor(QStringLiteral("SELECT ID FROM ORCAMENTO_PEDIDO_VENDA_CAB WHERE UID = 'DENTRO'")).isValid());
@@ -533,7 +537,7 @@ TEST_P(EntradaHostilTest, NamesThatLookLikePathsStayInsideTheWorkFolder)
     EXPECT_TRUE(existe(QStringLiteral("..\\..\\x.Ped")));
     EXPECT_FALSE(existe(QStringLiteral("a\\..\\..\\x.Ped")));
     EXPECT_TRUE(existe(QStringLiteral("a\\..\\..\\y.Ped")));  // failed: kept
-    EXPECT_EQ(QDir(trabalho).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+    EXPECT_EQ(naPastaDeTrabalho(),
               (QStringList{QStringLiteral("a\\..\\..\\x.Ped"), QStringLiteral("a\\..\\..\\y.Ped")}));
     QMap<QString, QString> esperado = antes;
     esperado.remove(QStringLiteral("pdv/EMPRESA1/a\\..\\..\\x.Ped"));
@@ -630,7 +634,7 @@ TEST_P(EntradaHostilTest, CopyThatFailsMakesAFailingFileWithItsReason)
         EXPECT_TRUE(logs()[0].contains(caso.motivo)) << logs()[0].toStdString();
         EXPECT_EQ(log.linhas.filter(caso.motivo).size(), 1) << log.tudo().toStdString();
         // nothing of it in the work folder: no copy, no half copy, nothing read through a link
-        EXPECT_EQ(QDir(trabalho).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+        EXPECT_EQ(naPastaDeTrabalho(),
                   QStringList{QStringLiteral("b.Ped")});
         EXPECT_FALSE(valor(QStringLiteral("SELECT ID FROM ORCAMENTO_PEDIDO_VENDA_CAB WHERE UID = 'FALHA-%1'").arg(n)).isValid());
 
