@@ -136,6 +136,8 @@ mkdir -p "$ARQUIVOS_APT/partial"
 [ -z "$(montagens_da_maquina)" ] || falha "something is mounted under $RAIZ (another run of this check?)"
 rm -rf "$RAIZ"
 cp -a --reflink=auto "$RAIZ_CACHE" "$RAIZ"
+# A machine thrown away after the check: dpkg need not wait for every file to reach the disk.
+echo force-unsafe-io >"$RAIZ/etc/dpkg/dpkg.cfg.d/quibral-ci-unsafe-io"
 
 liga_maquina() {
   : >"$LOG_MAQUINA"
@@ -235,8 +237,8 @@ na_maquina apt-get install -y -q --no-install-recommends /root/quibral.deb >"$TM
 echo "   installed in $((SECONDS - inicio)) s: $(na_maquina quibral --version)"
 INSTALADOS=$(na_maquina dpkg-query -L quibral)
 
-passo "the sandbox: systemd-analyze security quibral"
-na_maquina systemd-analyze verify quibral.service >"$TMP/verify.log" 2>&1 || { cat "$TMP/verify.log" >&2; falha "systemd-analyze verify"; }
+passo "the unit: systemd-analyze verify (no manual in a minimal system: --man=no) and security"
+na_maquina systemd-analyze verify --man=no quibral.service >"$TMP/verify.log" 2>&1 || { cat "$TMP/verify.log" >&2; falha "systemd-analyze verify"; }
 na_maquina systemd-analyze security quibral --no-pager >"$TMP/security.log" 2>&1 || true
 NOTA=$(sed -n 's/.*Overall exposure level for quibral.service: \([0-9.]*\).*/\1/p' "$TMP/security.log")
 [ -n "$NOTA" ] || { cat "$TMP/security.log" >&2; falha "systemd-analyze security gave no score"; }
@@ -273,7 +275,7 @@ sleep 12  # two more passes
 diario >"$TMP/diario"
 echo "   journal: $(grep -m 1 -F 'Arquivo importado mas não apagado da pasta de troca' "$TMP/diario")"
 for amostra in $AMOSTRAS; do
-  vezes=$(grep -c "importado: $amostra\$" "$TMP/diario" || true)
+  vezes=$(grep -cE "(Cli|Pro|Trf|Ped|Can) importado: $amostra\$" "$TMP/diario" || true)
   [ "$vezes" -le 1 ] || falha "$amostra, never deleted, is logged as imported $vezes times"
 done
 echo "   no file logged as imported at every pass; every file still in the exchange folder"
@@ -289,17 +291,17 @@ espera 60 "the demo's files imported and deleted (all but 000003.Ped, which fail
 echo "   left in the exchange folder: $(restam "$TROCA_FB/EMPRESA1")"
 for amostra in $AMOSTRAS; do
   [ "$amostra" = 000003.Ped ] && continue
-  diario_inicio_tem "importado: $amostra\$" || falha "the journal does not say $amostra was imported"
+  diario_inicio_tem "[A-Za-z]* importado: $amostra\$" || falha "the journal does not say $amostra was imported"
 done
 espera 15 "the status listener started" diario_inicio_tem 'Status HTTP ligado em'
 diario >"$TMP/diario"
-echo "   journalctl -u quibral: $(wc -l <"$TMP/diario") lines of the program log, e.g. \"$(grep -m 1 'importado: ' "$TMP/diario")\""
+echo "   journalctl -u quibral: $(wc -l <"$TMP/diario") lines of the program log, e.g. \"$(grep -m 1 -E '(Cli|Pro|Trf|Ped|Can) importado: ' "$TMP/diario")\""
 status_responde 8
 
 passo "SIGKILL of the main process: systemd starts it again"
 ANTES=$(propriedade MainPID)
 REINICIOS=$(propriedade NRestarts)
-na_maquina kill -KILL "$ANTES"
+na_maquina bash -c "kill -KILL $ANTES"
 inicio=$SECONDS
 espera 20 "the service running again after SIGKILL" reiniciado "$ANTES"
 [ "$(propriedade NRestarts)" -gt "$REINICIOS" ] || falha "NRestarts did not grow"
@@ -322,8 +324,10 @@ na_maquina rm -rf /tmp/firebird
 if na_maquina systemctl start quibral 2>/dev/null; then
   falha "the service started without the machine's /tmp/firebird"
 fi
+ativo && falha "the service runs without the machine's /tmp/firebird"
 na_maquina journalctl -u quibral --no-pager -o cat -n 20 >"$TMP/diario"
-echo "   journal: $(grep -m 1 -i 'firebird' "$TMP/diario" || tail -n 1 "$TMP/diario")"
+grep -F '/tmp/firebird' "$TMP/diario" >/dev/null || falha "the journal does not say /tmp/firebird is missing"
+echo "   journal: $(grep -m 1 -F '/tmp/firebird' "$TMP/diario")"
 na_maquina systemd-tmpfiles --create quibral.conf
 na_maquina systemctl start quibral
 espera 15 "the service running once the folder is back" ativo
@@ -345,7 +349,7 @@ na_maquina systemctl start quibral
 espera 90 "the MariaDB store's files imported and deleted (all but $FALHA_MY)" restam_so "$TROCA_MY/EMPRESA1" "$FALHA_MY"
 echo "   left in the exchange folder: $(restam "$TROCA_MY/EMPRESA1")"
 espera 15 "the status listener started" diario_inicio_tem 'Status HTTP ligado em'
-IMPORTADOS_MY=$(diario_desde_inicio | grep -c 'importado: ' || true)
+IMPORTADOS_MY=$(diario_desde_inicio | grep -cE '(Cli|Pro|Trf|Ped|Can) importado: ' || true)
 [ "$IMPORTADOS_MY" -gt 0 ] || falha "the journal names no file imported from the MariaDB store"
 status_responde "$IMPORTADOS_MY"
 
