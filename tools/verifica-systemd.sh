@@ -111,12 +111,13 @@ if [ -d "$RAIZ_CACHE" ]; then
 else
   passo "Debian root: debootstrap --variant=minbase --include=$INCLUI $SUITE ($ESPELHO)"
   inicio=$SECONDS
-  rm -rf "$CACHE" && mkdir -p "$CACHE"
+  mkdir -p "$CACHE"
+  rm -rf "$RAIZ_CACHE.novo"
   if ! debootstrap --variant=minbase --include="$INCLUI" "$SUITE" "$RAIZ_CACHE.novo" "$ESPELHO" \
     >"$CACHE/debootstrap.log" 2>&1; then
     tail -n 20 "$CACHE/debootstrap.log" >&2
     rm -rf "$RAIZ_CACHE.novo"
-    falha "debootstrap could not make the Debian root from $ESPELHO (no network to the mirror?), and no cached root exists in $CACHE (log above, in $CACHE/debootstrap.log)"
+    falha "debootstrap could not make the Debian root from $ESPELHO (no network to the mirror?), and no root for this package list is cached in $CACHE (log above, in $CACHE/debootstrap.log)"
   fi
   # The package lists, so that the package's dependencies resolve inside (debootstrap leaves none);
   # the packages debootstrap installed are not kept twice.
@@ -127,6 +128,8 @@ else
     falha "apt-get update in the new Debian root failed (no network to $ESPELHO?)"
   fi
   rm -f "$RAIZ_CACHE.novo"/var/cache/apt/archives/*.deb
+  # Roots of other recipes or package lists are of no more use.
+  find "$CACHE" -mindepth 1 -maxdepth 1 -type d \( -name 'raiz-*' -o -name 'apt-*' \) ! -name "raiz-$CHAVE.novo" -exec rm -rf {} +
   mv "$RAIZ_CACHE.novo" "$RAIZ_CACHE"
   echo "   made in $((SECONDS - inicio)) s, $(du -sh "$RAIZ_CACHE" | cut -f1)"
 fi
