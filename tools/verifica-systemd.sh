@@ -62,7 +62,15 @@ na_maquina() {  # a command inside the container, as its root, with the containe
   nsenter -t "$PID1" -a env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
     DEBIAN_FRONTEND=noninteractive SYSTEMD_PAGER= SYSTEMD_COLORS=0 "$@"
 }
-montagens_da_maquina() { awk -v r="$RAIZ" '$5 == r || index($5, r "/") == 1 { print $5 }' /proc/self/mountinfo; }
+montagens_sob() { awk -v r="$1" '$5 == r || index($5, r "/") == 1 { print $5 }' /proc/self/mountinfo; }
+montagens_da_maquina() { montagens_sob "$RAIZ"; }
+desmonta_sob() {  # what a container or an interrupted debootstrap left mounted under a folder
+  local resto
+  resto=$(montagens_sob "$1")
+  [ -n "$resto" ] || return 0
+  echo "systemd check: unmounting what was left under $1: $resto" >&2
+  sort -r <<<"$resto" | while IFS= read -r m; do umount -l "$m" || true; done
+}
 
 desliga_maquina() {
   [ -n "$PID_NSPAWN" ] || return 0
@@ -90,11 +98,10 @@ limpa() {
     na_maquina systemctl status quibral --no-pager 2>&1 | tail -n 20 >&2 || true
   fi
   desliga_maquina
-  local resto
-  resto=$(montagens_da_maquina)
-  if [ -n "$resto" ]; then
-    echo "systemd check: unmounting what the container left: $resto" >&2
-    sort -r <<<"$resto" | while IFS= read -r m; do umount -l "$m" || true; done
+  desmonta_sob "$RAIZ"
+  if [ -e "$RAIZ_CACHE.novo" ]; then
+    desmonta_sob "$RAIZ_CACHE.novo"
+    rm -rf "$RAIZ_CACHE.novo"
   fi
   if [ -n "$BANCO_MARIADB" ]; then
     mysql_teste -e "DROP DATABASE IF EXISTS \`$BANCO_MARIADB\`" 2>/dev/null || true
@@ -112,11 +119,11 @@ else
   passo "Debian root: debootstrap --variant=minbase --include=$INCLUI $SUITE ($ESPELHO)"
   inicio=$SECONDS
   mkdir -p "$CACHE"
+  desmonta_sob "$RAIZ_CACHE.novo"
   rm -rf "$RAIZ_CACHE.novo"
   if ! debootstrap --variant=minbase --include="$INCLUI" "$SUITE" "$RAIZ_CACHE.novo" "$ESPELHO" \
     >"$CACHE/debootstrap.log" 2>&1; then
     tail -n 20 "$CACHE/debootstrap.log" >&2
-    rm -rf "$RAIZ_CACHE.novo"
     falha "debootstrap could not make the Debian root from $ESPELHO (no network to the mirror?), and no root for this package list is cached in $CACHE (log above, in $CACHE/debootstrap.log)"
   fi
   # The package lists, so that the package's dependencies resolve inside (debootstrap leaves none);
@@ -124,7 +131,6 @@ else
   echo 'Acquire::Languages "none";' >"$RAIZ_CACHE.novo/etc/apt/apt.conf.d/99sem-traducoes"
   if ! chroot "$RAIZ_CACHE.novo" apt-get update -q >>"$CACHE/debootstrap.log" 2>&1; then
     tail -n 20 "$CACHE/debootstrap.log" >&2
-    rm -rf "$RAIZ_CACHE.novo"
     falha "apt-get update in the new Debian root failed (no network to $ESPELHO?)"
   fi
   rm -f "$RAIZ_CACHE.novo"/var/cache/apt/archives/*.deb
@@ -211,7 +217,7 @@ status_responde() {
 porta_livre() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
 
 # The settings as the technician edits them: in place, so they stay the account's and owner-only.
-configura() {  # configura PARAMETER_FILE_ON_THE_HOST NAME
+configura() {  # configura PARAMETER_FILE_ON_THE_HOST ITS_NAME BDBALCAO
   cat "$1" >"$RAIZ/opt/quibral/$2"
   printf '[SGBD]\r\nBDBalcao=%s\r\n[EMPRESA_UNICA]\r\nCODEMPRESA=1\r\n[STATUS]\r\nPorta=%s\r\n' "$3" "$PORTA_STATUS" \
     >"$RAIZ/opt/quibral/Conexao.ini"
@@ -230,7 +236,7 @@ concede_troca() {
 inicio_total=$SECONDS
 passo "booting the container (systemd-nspawn -b)"
 liga_maquina
-echo "   $(na_maquina systemctl --version | head -n 1), state $(na_maquina systemctl is-system-running || true)"
+echo "   $(na_maquina systemctl --version | sed -n 1p), state $(na_maquina systemctl is-system-running || true)"
 
 passo "installing $(basename "$PACOTE") (apt-get install --no-install-recommends)"
 inicio=$SECONDS
@@ -282,6 +288,9 @@ for amostra in $AMOSTRAS; do
   [ "$vezes" -le 1 ] || falha "$amostra, never deleted, is logged as imported $vezes times"
 done
 echo "   no file logged as imported at every pass; every file still in the exchange folder"
+# Nothing was deleted, so nothing counts as imported.
+espera 15 "the status listener" health_responde
+status_responde 0
 # The engine of the service keeps its locks in the machine's lock folder, where every other
 # process that opens the database sees them.
 travas_presentes || falha "the service's embedded engine left no lock file in the machine's /tmp/firebird"
