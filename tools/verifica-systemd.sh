@@ -107,6 +107,7 @@ limpa() {
     mysql_teste -e "DROP DATABASE IF EXISTS \`$BANCO_MARIADB\`" 2>/dev/null || true
   fi
   rm -rf "$TMP"
+  # After a failure the machine's files stay for a look (the next run starts from a new copy).
   [ "$codigo" -ne 0 ] || rm -rf "$RAIZ"
   exit "$codigo"
 }
