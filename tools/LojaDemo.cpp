@@ -1,15 +1,20 @@
-// The sample store of the demo (tools/demo.sh): a small store database on the embedded Firebird
-// engine, built from the program's own schema, and the report of what a few import passes did
-// to it. Also writes the sample interchange files kept in data/.
+// The sample store of the demo (tools/demo.sh): a small store database, built from the program's
+// own schema, and the report of what a few import passes did to it. The database is the one a
+// parameter file of the program names (Firebird_DBExpress_conn.txt: the embedded engine or a
+// server; MySQL_DBExpress_conn.txt: a MySQL/MariaDB server), opened as the program opens it.
+// Also writes the sample interchange files kept in data/.
 //
-//   quibral-loja-demo cria BANCO.fdb RAIZ/          schema and sample rows into an empty database
-//   quibral-loja-demo estoque BANCO.fdb             stock rows (PONTO_PEDIDO), one per line
-//   quibral-loja-demo relatorio BANCO.fdb RAIZ/ AMOSTRAS ESTOQUE_ANTES LOG_PROGRAMA
+//   quibral-loja-demo cria PARAMETROS RAIZ/         schema and sample rows into an empty database
+//   quibral-loja-demo estoque PARAMETROS            stock rows (PONTO_PEDIDO), one per line
+//   quibral-loja-demo relatorio PARAMETROS RAIZ/ AMOSTRAS ESTOQUE_ANTES LOG_PROGRAMA
 //   quibral-loja-demo arquivos PASTA                the sample interchange files
 #include "importing/LayoutsCadastro.h"
 #include "importing/LayoutsMovimento.h"
+#include "platform/ArquivoTexto.h"
 #include "platform/Windows1252.h"
 #include "session/Dialeto.h"
+#include "session/TSQLConnection.h"
+#include "session/TabelaDrivers.h"
 #include "schema/Esquema.h"
 
 #include <QCoreApplication>
@@ -87,22 +92,29 @@ const char* const kUidPedidoCancelado = "LOJA1-CX2-000077";
 
 class Banco {
 public:
-    explicit Banco(const QString& arquivo)
+    /// Opens the database that the parameter file `parametros` names; its name says the kind
+    /// ("MySQL_DBExpress_conn.txt", "Firebird_DBExpress_conn.txt").
+    explicit Banco(const QString& parametros) : m_conexao(QStringLiteral("demo"))
     {
-        m_db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("demo"));
-        // The embedded engine checks no password; the user name sets the privileges.
-        m_db.setDatabaseName(arquivo);
-        m_db.setUserName(QStringLiteral("SYSDBA"));
-        m_db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
-        if (!m_db.open())
-            falha(QStringLiteral("cannot open %1: %2").arg(arquivo, m_db.lastError().text()));
+        const QString nome = QFileInfo(parametros).fileName();
+        const QString sufixo = QStringLiteral("_DBExpress_conn.txt");
+        const DriverInfo* driver = nome.endsWith(sufixo) ? procuraDriver(nome.chopped(sufixo.size())) : nullptr;
+        if (!driver || driver->qtDriver.isEmpty())
+            falha(QStringLiteral("%1 is not a parameter file of a database this program opens").arg(parametros));
+        m_conexao.configuraDriver(*driver);
+        m_conexao.defineParametros(leLinhasDeTexto(parametros));
+        m_conexao.Open();
+        m_db = m_conexao.banco();
+        m_dialeto = &Dialeto::doBanco(driver->databaseName);
     }
     ~Banco()
     {
-        m_db.close();
         m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QStringLiteral("demo"));
+        m_conexao.Close();
     }
+
+    const Dialeto& dialeto() const { return *m_dialeto; }
+    bool mysql() const { return m_dialeto->nome() == u"MySQL"; }
 
     void executa(const QString& sql, const QVariantList& valores = {})
     {
@@ -134,7 +146,9 @@ public:
     }
 
 private:
+    TSQLConnection m_conexao;
     QSqlDatabase m_db;
+    const Dialeto* m_dialeto = nullptr;
 };
 
 void criaLoja(const QString& arquivo, QString raiz)
@@ -146,10 +160,12 @@ void criaLoja(const QString& arquivo, QString raiz)
 
     Banco banco(arquivo);
     for (const TabelaDdl& tabela : esquemaDaLoja())
-        banco.executa(criaTabelaSql(tabela, Dialeto::doBanco(QStringLiteral("Firebird"))));
+        banco.executa(criaTabelaSql(tabela, banco.dialeto()));
     // Rows below carry keys of their own; the imports' generated keys start above them.
-    banco.executa(QStringLiteral("ALTER TABLE PESSOA ALTER COLUMN ID RESTART WITH 1000"));
-    banco.executa(QStringLiteral("ALTER TABLE PRODUTO_EMPRESA ALTER COLUMN ID RESTART WITH 1000"));
+    for (const char* tabela : {"PESSOA", "PRODUTO_EMPRESA"})
+        banco.executa((banco.mysql() ? QStringLiteral("ALTER TABLE %1 AUTO_INCREMENT = 1000")
+                                     : QStringLiteral("ALTER TABLE %1 ALTER COLUMN ID RESTART WITH 1000"))
+                          .arg(QLatin1String(tabela)));
 
     banco.executa(QStringLiteral("INSERT INTO VERSAO_BANCO (ID, REMOTEAPP, ECFS_QUANTIDADE) VALUES (1, ?, '2')"), {raiz});
     banco.executa(QStringLiteral("INSERT INTO EMPRESA (ID, RAZAO_SOCIAL, NOME_FANTASIA, CIDADE, UF) VALUES "
@@ -205,7 +221,7 @@ void criaLoja(const QString& arquivo, QString raiz)
     banco.executa(QStringLiteral("INSERT INTO TOTAL_TIPO_PGTO (ID_ORCAMENTO_PEDIDO_VENDA_CAB, ID_CONDICOES_PAGAMENTO, VALOR, "
                                  "ID_EMPRESA, SINCRONIZADO) VALUES (?, 1, 16.98, 1, 'S')"),
                   {cabecalho});
-    saida << "sample store created in " << arquivo << " (exchange root " << raiz << ")\n";
+    saida << "sample store created in the database of " << arquivo << " (exchange root " << raiz << ")\n";
 }
 
 // ---- Stock ---------------------------------------------------------------------------------
@@ -637,9 +653,9 @@ void escreveAmostras(const QString& pasta)
 
 int uso()
 {
-    std::fputs("usage: quibral-loja-demo cria BANCO.fdb RAIZ/\n"
-               "       quibral-loja-demo estoque BANCO.fdb\n"
-               "       quibral-loja-demo relatorio BANCO.fdb RAIZ/ AMOSTRAS ESTOQUE_ANTES LOG_PROGRAMA\n"
+    std::fputs("usage: quibral-loja-demo cria PARAMETROS RAIZ/\n"
+               "       quibral-loja-demo estoque PARAMETROS\n"
+               "       quibral-loja-demo relatorio PARAMETROS RAIZ/ AMOSTRAS ESTOQUE_ANTES LOG_PROGRAMA\n"
                "       quibral-loja-demo arquivos PASTA\n",
                stderr);
     return 2;

@@ -183,9 +183,18 @@ void TFDataModule::CarregaConfiguracoesEmpresa()
     EmpresaCarregada = false;
     VigiaChamada vigia(Conexao.banco().driver());
     TEmpresaController empresas(*this);
-    // The identifier comes from "Conexao.ini": only a whole number can name a company.
+    // The identifier comes from "Conexao.ini": only a whole number can name a company, and a
+    // text that is none is a typing error to be told as such, not a company that is missing.
     const std::optional<int> codigo = textoParaInteiro(IdEmpresa);
-    const int servida = codigo.value_or(0);
+    if (!codigo) {
+        Empresa = TEmpresaVO();
+        avisaContexto(QStringLiteral("O código da empresa \"%1\" de Conexao.ini (EMPRESA_UNICA/CODEMPRESA) não é um número: "
+                                     "escreva o número da empresa (o ID da tabela EMPRESA); nenhum arquivo será importado")
+                          .arg(IdEmpresa),
+                      true);
+        return;
+    }
+    const int servida = *codigo;
     const bool consultou = empresas.Consulta(QStringLiteral("ID = ") + QString::number(servida), 0, false);
     copiaEmpresa();
 
@@ -193,7 +202,7 @@ void TFDataModule::CarregaConfiguracoesEmpresa()
         avisaContexto(QStringLiteral("Dados da empresa não carregados: o banco não respondeu"), false);
         return;
     }
-    if (!codigo || servida <= 0 || CDSEmpresa.IsEmpty() || Empresa.Id() != servida) {
+    if (servida <= 0 || CDSEmpresa.IsEmpty() || Empresa.Id() != servida) {
         // Watching the folder of company 0 would never import anything, and silently.
         avisaContexto(QStringLiteral("A empresa \"%1\" de Conexao.ini (EMPRESA_UNICA/CODEMPRESA) não existe no banco: "
                                      "nenhum arquivo será importado")

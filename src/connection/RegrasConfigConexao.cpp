@@ -21,6 +21,9 @@ namespace {
 
 const QString kHostName = QStringLiteral("HostName=");
 const QString kDatabase = QStringLiteral("Database=");
+const QString kPort = QStringLiteral("Port=");
+const QString kUserName = QStringLiteral("User_Name=");
+const QString kPassword = QStringLiteral("Password=");
 
 /// The dialect of a kind the dialog offers; nullptr for any other.
 const Dialeto* dialetoDoSgbd(const QString& sgbd)
@@ -99,9 +102,31 @@ QByteArray codifica(const QString& texto, Codificacao codificacao)
     return codificaWindows1252(texto);
 }
 
+/// The account of a MySQL form in the lines: each key's lines replaced, a missing one added
+/// when there is a value; the password only when one was typed.
+QStringList aplicaAcesso(QStringList linhas, const RegrasConfigConexao::Acesso& acesso)
+{
+    auto poe = [&linhas](const QString& chave, const QString& valor) {
+        bool achou = false;
+        for (QString& linha : linhas) {
+            if (linha.startsWith(chave, Qt::CaseInsensitive)) {
+                linha = chave + valor;
+                achou = true;
+            }
+        }
+        if (!achou && !valor.isEmpty())
+            linhas << chave + valor;
+    };
+    poe(kPort, acesso.porta.trimmed());
+    poe(kUserName, acesso.usuario);
+    if (!acesso.senha.isEmpty())
+        poe(kPassword, acesso.senha);
+    return linhas;
+}
+
 /// Replaces the lines that hold a key (`contem`: anywhere in the line; otherwise at its start).
 QStringList substitui(QStringList linhas, const QString& sgbd, const QString& servidor, const QString& caminho,
-                      bool contem)
+                      bool contem, const std::optional<RegrasConfigConexao::Acesso>& acesso)
 {
     auto temChave = [contem](const QString& linha, const QString& chave) {
         return contem ? linha.contains(chave) : linha.startsWith(chave);
@@ -120,6 +145,8 @@ QStringList substitui(QStringList linhas, const QString& sgbd, const QString& se
             linha = kDatabase + caminho;
         }
     }
+    if (acesso && RegrasConfigConexao::formulario(sgbd).acesso)
+        linhas = aplicaAcesso(std::move(linhas), *acesso);
     return linhas;
 }
 
@@ -128,6 +155,24 @@ QStringList substitui(QStringList linhas, const QString& sgbd, const QString& se
 const QStringList& RegrasConfigConexao::bancos()
 {
     return Dialeto::sgbds();
+}
+
+RegrasConfigConexao::Formulario RegrasConfigConexao::formulario(const QString& sgbd)
+{
+    const Dialeto* dialeto = dialetoDoSgbd(sgbd);
+    if (!dialeto)
+        return {};
+    // A database given as a file is browsed for; one named on a server comes with its account.
+    if (dialeto->servidorNoDatabase())
+        return {true, false};
+    return {false, true};
+}
+
+QString RegrasConfigConexao::textoDoMotivo(const QString& falha)
+{
+    if (falha.trimmed().isEmpty())
+        return {};
+    return QStringLiteral("Sem conexão com o banco: ") + motivoCurto(falha, 200);
 }
 
 QString RegrasConfigConexao::sgbdConfigurado()
@@ -179,6 +224,12 @@ RegrasConfigConexao::ServidorEBanco RegrasConfigConexao::separa(const QStringLis
             database = linha;
         if (!dialeto->servidorNoDatabase() && linha.startsWith(kHostName))
             hostName = linha;
+        if (formulario(sgbd).acesso) {
+            if (linha.startsWith(kPort, Qt::CaseInsensitive))
+                valores.porta = depoisDoIgual(linha);
+            if (linha.startsWith(kUserName, Qt::CaseInsensitive))
+                valores.usuario = depoisDoIgual(linha);
+        }
     }
     if (dialeto->servidorNoDatabase()) {
         if (separadoresDeServidor(depoisDoIgual(database)) == 0) {
@@ -207,19 +258,19 @@ RegrasConfigConexao::ServidorEBanco RegrasConfigConexao::leParametros(const QStr
 }
 
 QStringList RegrasConfigConexao::linhasDoTeste(QStringList linhas, const QString& sgbd, const QString& servidor,
-                                         const QString& caminho)
+                                         const QString& caminho, const std::optional<Acesso>& acesso)
 {
-    return substitui(std::move(linhas), sgbd, servidor, caminho, true);
+    return substitui(std::move(linhas), sgbd, servidor, caminho, true, acesso);
 }
 
 QStringList RegrasConfigConexao::linhasConfirmadas(QStringList linhas, const QString& sgbd, const QString& servidor,
-                                             const QString& caminho)
+                                             const QString& caminho, const std::optional<Acesso>& acesso)
 {
-    return substitui(std::move(linhas), sgbd, servidor, caminho, false);
+    return substitui(std::move(linhas), sgbd, servidor, caminho, false, acesso);
 }
 
 void RegrasConfigConexao::testa(TSQLConnection& conexao, const QString& sgbd, const QString& servidor,
-                          const QString& caminho)
+                          const QString& caminho, const std::optional<Acesso>& acesso)
 {
     conexao.Close();
     const QString banco = Dialeto::doSgbd(sgbd);
@@ -227,7 +278,7 @@ void RegrasConfigConexao::testa(TSQLConnection& conexao, const QString& sgbd, co
         throw Erro(QStringLiteral("O banco \"%1\" não tem arquivo de parâmetros de conexão").arg(sgbd));
     conexao.configuraDriver(*procuraDriver(banco));
     const QStringList linhas = leLinhasDeTexto(arquivoParametros(sgbd));
-    conexao.defineParametros(linhasDoTeste(linhas, sgbd, servidor, caminho));
+    conexao.defineParametros(linhasDoTeste(linhas, sgbd, servidor, caminho, acesso));
     try {
         conexao.Open();
     } catch (const Erro& erro) {
@@ -237,22 +288,38 @@ void RegrasConfigConexao::testa(TSQLConnection& conexao, const QString& sgbd, co
     }
 }
 
-RegrasConfigConexao::Falta RegrasConfigConexao::confere(const QString& servidor, const QString& caminho)
+RegrasConfigConexao::Falta RegrasConfigConexao::confere(const QString& servidor, const QString& caminho,
+                                                        const QString& porta)
 {
     if (servidor.trimmed().isEmpty())
         return Falta::Servidor;
     if (caminho.trimmed().isEmpty())
         return Falta::Caminho;
+    if (!porta.trimmed().isEmpty()) {
+        bool numero = false;
+        const int valor = porta.trimmed().toInt(&numero);
+        if (!numero || valor < 1 || valor > 65535)
+            return Falta::Porta;
+    }
     return Falta::Nada;
 }
 
-void RegrasConfigConexao::grava(const QString& sgbd, const QString& servidor, const QString& caminho)
+void RegrasConfigConexao::grava(const QString& sgbd, const QString& servidor, const QString& caminho,
+                                const std::optional<Acesso>& acesso)
 {
     const QString caminhoArquivo = arquivoParametros(sgbd);
     if (caminhoArquivo.isEmpty())
         throw Erro(QStringLiteral("O banco \"%1\" não tem arquivo de parâmetros de conexão").arg(sgbd));
     TextoLido texto = leTexto(caminhoArquivo);
-    texto.linhas = linhasConfirmadas(texto.linhas, sgbd, servidor, caminho);
+    texto.linhas = linhasConfirmadas(texto.linhas, sgbd, servidor, caminho, acesso);
+    // Lines added (an account key the file lacked) end as the file's lines do.
+    if (texto.finais.size() < texto.linhas.size()) {
+        const QString fim = texto.finais.value(0).isEmpty() ? QStringLiteral("\r\n") : texto.finais.value(0);
+        if (!texto.finais.isEmpty() && texto.finais.last().isEmpty())
+            texto.finais.last() = fim;
+        while (texto.finais.size() < texto.linhas.size())
+            texto.finais.append(fim);
+    }
 
     QByteArray bytes = texto.marca;
     for (qsizetype i = 0; i < texto.linhas.size(); ++i)

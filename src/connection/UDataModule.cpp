@@ -8,6 +8,7 @@
 #include "platform/CaminhoWindows.h"
 #include "platform/CanalAlertas.h"
 #include "platform/Erro.h"
+#include "platform/ErroTraduzido.h"
 #include "platform/LogPrograma.h"
 #include "platform/Numeros.h"
 #include "platform/PastaExecutavel.h"
@@ -117,7 +118,8 @@ bool TFDataModule::ConectaBalcao()
         if (destinoDaConexao() != m_destinoCarregado)
             EmpresaCarregada = false;
     } catch (const Erro& erro) {
-        anotaFalhaDoTick(erro.mensagem());
+        // A lookup that lost the server says so in Portuguese too, as an open that failed does.
+        anotaFalhaDoTick(ErroTraduzido::emPortugues(erro.mensagem()));
         m_tickJaRodou = true;
         return false;
     }

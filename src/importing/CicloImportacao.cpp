@@ -417,8 +417,22 @@ bool CicloImportacao::anotaFalha(const QString& chave, const QString& nome, qint
         nova.proximaMs = agora;
         nova.ultimoAvisoMs = agora;
         nova.registros = registros;
+        // The same failure of the same bytes, written before this program (re)started: the
+        // import log already has it.
+        const std::optional<FalhasGravadas::Falha> anterior =
+            passageira ? std::nullopt : gravadas().retoma(chave, tamanho, modificado, registros);
+        if (anterior) {
+            nova.desde = anterior->desde.isValid() ? anterior->desde : nova.desde;
+            nova.tentativas = anterior->tentativas + 1;
+        }
         m_falhas.insert(chave, nova);
-        return true;
+        if (!anterior)
+            return true;
+        m_notaPendente = QStringLiteral("%1: ainda falhando desde %2, %3 tentativas (a mesma falha, já registrada em "
+                                        "LOG_IMPORTACAO antes do reinício, não é registrada de novo)")
+                             .arg(nome, nova.desde.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")))
+                             .arg(nova.tentativas);
+        return false;
     }
     ++falha->tentativas;
     // A file that failed because another session got in the way is tried at every pass: the
@@ -445,11 +459,17 @@ void CicloImportacao::anotaSemaforo()
     if (m_dm.RemoteAppPath.isEmpty())
         return;
     const QString semaforo = resolveNaPassagem(m_dm.RemoteAppPath + QStringLiteral("Semaforo"));
-    const bool presente = QFileInfo::exists(semaforo);
-    if (presente == m_semaforoPresente)
+    const QFileInfo info(semaforo);
+    const bool presente = info.exists();
+    const QDateTime desde = presente ? info.lastModified() : QDateTime();
+    if (presente == m_semaforoPresente && desde == m_semaforoDesde)
         return;
+    const bool mudou = presente != m_semaforoPresente;
     m_semaforoPresente = presente;
-    m_observador.semaforo(presente);
+    m_semaforoDesde = desde;
+    m_observador.semaforo(presente, desde);
+    if (!mudou)
+        return;
     escreveLogPrograma(presente ? QStringLiteral("Semáforo %1 presente: os caixas estão gravando, nenhum arquivo é "
                                                  "tomado até que ele saia")
                                      .arg(QDir::toNativeSeparators(semaforo))
@@ -751,6 +771,7 @@ bool CicloImportacao::ExecutarImportacao()
             m_indiceConferido = true;
         }
         anotaSemaforo();
+        contaArquivosDaPassagem();
         m_observador.passagemVisivel(true);
         QString parouEm;
         for (const TipoArquivo& tipo : tiposDaPassagem()) {
@@ -772,6 +793,7 @@ bool CicloImportacao::ExecutarImportacao()
                                               "primeiro tipo")
                                    .arg(parouEm));
         m_parouEm = parouEm;
+        gravaFalhas();
         const QString semaforo = resolveNaPassagem(m_dm.RemoteAppPath + QStringLiteral("Semaforo"));
         if (!m_dm.Conexao.perdida() && !m_dm.RemoteAppPath.isEmpty() && !QFileInfo::exists(semaforo)) {
             limpaMarcasOrfas();
@@ -788,6 +810,45 @@ bool CicloImportacao::ExecutarImportacao()
     m_passando = false;
     m_observador.fimPassagem();
     return true;
+}
+
+void CicloImportacao::contaArquivosDaPassagem()
+{
+    m_previstos.clear();
+    m_totalPassagem = 0;
+    m_feitosPassagem = 0;
+    // While the semaphore holds, the pass takes nothing and lists nothing.
+    if (semaforoPresente())
+        return;
+    const QByteArray pasta = QFile::encodeName(pastaDeTroca());
+    DIR* dir = ::opendir(pasta.constData());
+    if (!dir)
+        return;  // the kinds' own listings report it
+    std::map<QByteArray, QString> porSufixo;
+    for (const TipoArquivo& tipo : tiposDaPassagem())
+        porSufixo['.' + tipo.tipo.toLatin1().toLower()] = tipo.tipo;
+    // An estimate for the bar: each kind's own listing, which takes only plain files, corrects it.
+    while (const dirent* entrada = ::readdir(dir)) {
+        const QByteArray nome(entrada->d_name);
+        const qsizetype ponto = nome.lastIndexOf('.');
+        if (nome.startsWith('.') || ponto <= 0)
+            continue;
+        const auto tipo = porSufixo.find(nome.mid(ponto).toLower());
+        if (tipo != porSufixo.end() && (entrada->d_type == DT_REG || entrada->d_type == DT_UNKNOWN)) {
+            ++m_previstos[tipo->second];
+            ++m_totalPassagem;
+        }
+    }
+    ::closedir(dir);
+}
+
+void CicloImportacao::arquivoVisto()
+{
+    ++m_feitosPassagem;
+    m_maximo = std::max(m_totalPassagem, m_feitosPassagem);
+    m_posicao = m_feitosPassagem;
+    m_observador.progresso(m_minimo, m_maximo, m_posicao);
+    m_observador.andamentoPassagem(m_feitosPassagem, m_maximo);
 }
 
 void CicloImportacao::arquivosConfirmados(const std::vector<LoteDeArquivos::Arquivo>& arquivos)
@@ -940,10 +1001,21 @@ std::optional<QStringList> CicloImportacao::arquivosATomar(const QString& tipo)
         mudou = true;
     }
     // A failing or young file that left the folder is forgotten.
+    gravadas().esqueceAusentes(tipo, presentes);
     if (esqueceAusentes(m_falhas, tipo, presentes) || mudou)
         m_observador.falhasAtuais(m_falhas);
     esqueceAusentes(m_recentes, tipo, nomes);
     m_observador.arquivosNaPasta(tipo, static_cast<int>(nomes.size()));
+    // The kind as it is now replaces its count at the pass's start; a kind taken outside a pass
+    // is a pass of its own.
+    if (!m_guardaCaminhos) {
+        m_previstos.clear();
+        m_totalPassagem = 0;
+        m_feitosPassagem = 0;
+    }
+    int& previstos = m_previstos[tipo];
+    m_totalPassagem += static_cast<int>(nomes.size()) - previstos;
+    previstos = static_cast<int>(nomes.size());
     return nomes;
 }
 
@@ -964,10 +1036,7 @@ bool CicloImportacao::tomaArquivos(const QString& tipo, const QStringList& nomes
     });
     QElapsedTimer cessao;
     cessao.start();
-    m_maximo = static_cast<int>(nomes.size());
     for (const QString& nome : nomes) {
-        m_posicao = 1;
-        m_observador.progresso(m_minimo, m_maximo, m_posicao);
         // The listed name is used as it stands: never split, never resolved.
         copiaLocal = trabalho + u'/' + nome;
         std::optional<LoteDeArquivos::Arquivo> entrega;
@@ -984,7 +1053,7 @@ bool CicloImportacao::tomaArquivos(const QString& tipo, const QStringList& nomes
                 break;
             }
         }
-        avancaProgresso();
+        arquivoVisto();
         // The window gets a turn every few tens of milliseconds (an imported file already gave it
         // one as it was read): ten thousand files held back by the semaphore must not cost ten
         // thousand turns of the event loop.
@@ -1059,6 +1128,32 @@ void CicloImportacao::escreveNotaPendente()
         return;
     escreveLogPrograma(m_notaPendente);
     m_notaPendente.clear();
+}
+
+FalhasGravadas& CicloImportacao::gravadas()
+{
+    const QString pasta = pastaDeTroca();
+    if (!m_gravadas || m_gravadasDe != pasta) {
+        m_gravadas.emplace(PastaDoExecutavel() + QStringLiteral("FalhasRegistradas.json"), pasta);
+        m_gravadasDe = pasta;
+    }
+    return *m_gravadas;
+}
+
+void CicloImportacao::gravaFalhas()
+{
+    // Only the failures that wrote import-log rows: a file not deleted or with an invalid name
+    // writes none.
+    QHash<QString, FalhasGravadas::Falha> atuais;
+    for (auto it = m_falhas.cbegin(); it != m_falhas.cend(); ++it) {
+        const FalhaArquivo& falha = it.value();
+        if (falha.registros.isEmpty() ||
+            (falha.etapa != FalhaArquivo::Etapa::Importacao && falha.etapa != FalhaArquivo::Etapa::Copia))
+            continue;
+        atuais.insert(it.key(), {falha.tamanho, falha.modificado, falha.desde, falha.tentativas,
+                                 FalhasGravadas::resumo(falha.registros)});
+    }
+    gravadas().grava(atuais);
 }
 
 ContextoEmpresa CicloImportacao::contextoDaEmpresa() const

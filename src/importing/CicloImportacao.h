@@ -11,12 +11,14 @@
 
 #include "connection/ReservaLoja.h"
 #include "importing/ContextoArquivo.h"
+#include "importing/FalhasGravadas.h"
 #include "importing/LeituraArquivo.h"
 #include "platform/LogPrograma.h"
 #include "platform/TravaPasta.h"
 #include "session/LoteDeArquivos.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -95,8 +97,10 @@ public:
     /// A pass begins / has ended (also when it ended early).
     virtual void inicioPassagem() {}
     virtual void fimPassagem() {}
-    /// The semaphore file holds every pass (true) or no longer does (false).
-    virtual void semaforo(bool /*presente*/) {}
+    /// The semaphore file holds every pass (true) or no longer does (false); `desde` is its time
+    /// stamp (its age counts from when the tills last wrote it, not from when this program saw
+    /// it), invalid when unknown. Said again when the time stamp changes.
+    virtual void semaforo(bool /*presente*/, const QDateTime& /*desde*/ = {}) {}
     /// Another importer of this machine holds the exchange folder (true) or left it (false).
     virtual void pastaOcupada(bool /*ocupada*/) {}
     /// The exchange folder (its root and the company's folder) is there (true), or not, with the
@@ -110,6 +114,9 @@ public:
     /// The handler of a file of a kind read `quantidade` records (non-blank lines), whatever the
     /// file's outcome.
     virtual void registrosLidos(const QString& /*tipo*/, qint64 /*quantidade*/) {}
+    /// How far the running pass is: `feitos` files looked at (imported, failed or left for a later
+    /// pass) of the `total` files of the five kinds it has to look at.
+    virtual void andamentoPassagem(int /*feitos*/, int /*total*/) {}
 };
 
 /// Hands every event to several observers, in order.
@@ -131,12 +138,13 @@ public:
     void estadoEmpresa(bool c, const QString& m) override { for (auto* o : m_todos) o->estadoEmpresa(c, m); }
     void inicioPassagem() override { for (auto* o : m_todos) o->inicioPassagem(); }
     void fimPassagem() override { for (auto* o : m_todos) o->fimPassagem(); }
-    void semaforo(bool p) override { for (auto* o : m_todos) o->semaforo(p); }
+    void semaforo(bool p, const QDateTime& d = {}) override { for (auto* o : m_todos) o->semaforo(p, d); }
     void pastaOcupada(bool p) override { for (auto* o : m_todos) o->pastaOcupada(p); }
     void pastaDeTroca(bool p, const QString& m) override { for (auto* o : m_todos) o->pastaDeTroca(p, m); }
     void lojaOcupada(bool p) override { for (auto* o : m_todos) o->lojaOcupada(p); }
     void arquivosNaPasta(const QString& t, int q) override { for (auto* o : m_todos) o->arquivosNaPasta(t, q); }
     void registrosLidos(const QString& t, qint64 q) override { for (auto* o : m_todos) o->registrosLidos(t, q); }
+    void andamentoPassagem(int f, int t) override { for (auto* o : m_todos) o->andamentoPassagem(f, t); }
 
 private:
     std::vector<ObservadorCiclo*> m_todos;
@@ -292,6 +300,11 @@ private:
     /// A pass runs only after a tick that connected, on a connection still sound, with the
     /// company context loaded.
     bool podePassar() const;
+    /// The files of the five kinds in the exchange folder now, counted in one reading of it: what
+    /// the pass will look at, for its progress.
+    void contaArquivosDaPassagem();
+    /// One more file of the pass looked at.
+    void arquivoVisto();
 
     TFDataModule& m_dm;
     ObservadorCiclo& m_observador;
@@ -307,11 +320,21 @@ private:
     int m_minimo = 0;
     int m_maximo = 30;
     int m_posicao = 0;
+    // The bar of a pass runs over the whole pass: the files of each kind as counted at its start,
+    // replaced by the kind's own listing when the pass reaches it.
+    std::map<QString, int> m_previstos;
+    int m_totalPassagem = 0;
+    int m_feitosPassagem = 0;
     std::function<ResultadoCopia(const QString&, const QString&)> m_copia;
     std::function<qint64()> m_relogio;
     QHash<QString, FalhaArquivo> m_falhas;
     QDate m_ultimaLimpeza;
     QString m_notaPendente;
+    /// The failures written to the import log, kept across restarts (see FalhasGravadas).
+    FalhasGravadas& gravadas();
+    void gravaFalhas();
+    std::optional<FalhasGravadas> m_gravadas;
+    QString m_gravadasDe;  // the exchange folder they belong to
     TravaPasta m_trava;
     QString m_avisoTrava;
     QString m_avisoDiretorioTravas;  // why the locks are not in the program's own directory, said once
@@ -322,6 +345,7 @@ private:
     qint64 m_ultimoAvisoLojaMs = -1;
     QString m_falhaReserva;  // the last reason the claim could not be asked, said once
     bool m_semaforoPresente = false;
+    QDateTime m_semaforoDesde;  // the semaphore's time stamp as last said
     QString m_parouEm;  // the kind after which the last pass stopped, if it did
     QString m_textoLog;  // the log text the last file handed over left (empty at start)
     struct Recente {

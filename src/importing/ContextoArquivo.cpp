@@ -32,7 +32,13 @@ void ContextoArquivo::GravaLogImportacao(const QString& Erro)
 void ContextoArquivo::recusaRegistro(const QString& oque, const QString& motivo)
 {
     escreveLogPrograma(oque + QStringLiteral(": ") + motivo);
+    m_motivoDaRecusa = motivo;
     GravaLogImportacao(TextoLog);
+}
+
+QString ContextoArquivo::comMotivo(const QString& oque, const QString& motivo)
+{
+    return motivo.isEmpty() ? oque : oque + QStringLiteral(": ") + motivo;
 }
 
 QStringList ContextoArquivo::textosDoLog() const

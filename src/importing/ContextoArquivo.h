@@ -92,6 +92,12 @@ public:
     /// A record refused for its own data: `oque` and `motivo` to the program log, and the log text
     /// (the record's line) as an import-log row.
     void recusaRegistro(const QString& oque, const QString& motivo);
+    /// Why the last record refused for its own data was refused (which field, which value);
+    /// empty while none was. A handler that fails its file for a refused record says it.
+    const QString& motivoDaRecusa() const { return m_motivoDaRecusa; }
+    /// `oque`, then why the record was refused when that is known: "Um item do pedido foi
+    /// recusado: QUANTIDADE \"1,5\" não é um número decimal".
+    static QString comMotivo(const QString& oque, const QString& motivo);
     const std::vector<LinhaLogImportacao>& linhasDoLog() const { return m_linhasDoLog; }
     QStringList textosDoLog() const;
     /// Writes the held rows on the connection, in the order they arose, and forgets them; or
@@ -122,4 +128,5 @@ private:
     QString m_caminho;
     QString m_identidade;
     std::vector<LinhaLogImportacao> m_linhasDoLog;
+    QString m_motivoDaRecusa;
 };

@@ -2,6 +2,7 @@
 
 #include "persistence/Biblioteca.h"
 #include "platform/Erro.h"
+#include "platform/NomeExibido.h"
 #include "platform/Numeros.h"
 
 #include <charconv>
@@ -61,6 +62,17 @@ std::optional<double> textoParaDecimal(QStringView texto)
 
 namespace {
 
+/// A refused value as its reason shows it (the window, the program log): control characters
+/// escaped, and a long one cut, so that the field's name and the reason stay readable.
+QString valorRecusado(QStringView texto)
+{
+    constexpr qsizetype kMaximo = 40;
+    QString valor = nomeParaExibir(texto.left(kMaximo).toString());
+    if (texto.size() > kMaximo)
+        valor += QChar(0x2026);
+    return valor;
+}
+
 /// The conversion on the field's characters where they lie in the line: a number needs no
 /// text of its own, only a text field (or an error message) makes one.
 QVariant converte(QStringView texto, const TCampo& campo)
@@ -73,7 +85,7 @@ QVariant converte(QStringView texto, const TCampo& campo)
     case TConversao::InteiroObrigatorio:
         if (const auto n = textoParaInteiro(texto))
             return *n;
-        throw Erro(QStringLiteral("%1: \"%2\" não é um número inteiro").arg(QLatin1String(campo.coluna), texto));
+        throw Erro(QStringLiteral("%1 \"%2\" não é um número inteiro").arg(QLatin1String(campo.coluna), valorRecusado(texto)));
     case TConversao::DecimalSePresente:
         if (texto.isEmpty())
             return 0.0;
@@ -81,7 +93,7 @@ QVariant converte(QStringView texto, const TCampo& campo)
     case TConversao::DecimalObrigatorio:
         if (const auto d = textoParaDecimal(texto))
             return *d;
-        throw Erro(QStringLiteral("%1: \"%2\" não é um número decimal").arg(QLatin1String(campo.coluna), texto));
+        throw Erro(QStringLiteral("%1 \"%2\" não é um número decimal").arg(QLatin1String(campo.coluna), valorRecusado(texto)));
     case TConversao::InteiroComoDecimal:
         return static_cast<double>(textoParaInteiro(texto).value_or(0));
     }

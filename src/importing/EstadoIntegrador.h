@@ -21,8 +21,19 @@ class EstadoIntegrador : public QObject, public ObservadorCiclo {
     Q_OBJECT
 public:
     enum class Conexao { Desconhecida, Conectada, Falhando };
-    /// The look of the tray icon: what a technician must notice first.
+    /// The look of the tray icon, of the state line and of the marks on the picture: what a
+    /// technician must notice first (red when failing, amber when paused).
     enum class Aspecto { Normal, Pausado, Falhando };
+    /// The parts of the window's picture: the store (the served company and its exchange
+    /// folder), the store's database, and the tills that deliver the files.
+    enum class Parte { Loja, Banco, Caixas };
+    /// The state line: what matters most now, and what to do about it.
+    struct Situacao {
+        Aspecto aspecto = Aspecto::Normal;
+        QString texto;  ///< what is happening, in a line
+        QString acao;   ///< what to do about it; empty when nothing is to be done
+        QString dica;   ///< the whole reason (a driver's own text) when `texto` shows it shortened; else empty
+    };
 
     struct Alerta {
         QDateTime hora;
@@ -90,12 +101,13 @@ public:
     void arquivoEmCurso(const QString& tipo, const QString& nome) override;
     void arquivoTratado(const QString& tipo, const QString& nome, bool importado, bool noticia) override;
     void falhasAtuais(const QHash<QString, FalhaArquivo>& falhas) override;
-    void semaforo(bool presente) override;
+    void semaforo(bool presente, const QDateTime& desde = {}) override;
     void pastaOcupada(bool ocupada) override;
     void pastaDeTroca(bool presente, const QString& motivo) override;
     void lojaOcupada(bool ocupada) override;
     void arquivosNaPasta(const QString& tipo, int quantidade) override;
     void registrosLidos(const QString& tipo, qint64 quantidade) override;
+    void andamentoPassagem(int feitos, int total) override;
 
     /// An alert: kept with the file it came from and its short reason. Whoever owns the alert
     /// channel (the shell) connects it here.
@@ -105,6 +117,8 @@ public:
     Conexao conexao() const { return m_conexao; }
     QDateTime conexaoDesde() const { return m_conexaoDesde; }
     const QString& motivoConexao() const { return m_motivoConexao; }
+    /// The whole text of the connection failure, the driver's own words included (a tooltip).
+    const QString& motivoConexaoCompleto() const { return m_motivoConexaoCompleto; }
     bool empresaCarregada() const { return m_empresaCarregada; }
     const QString& motivoEmpresa() const { return m_motivoEmpresa; }
     /// "<code> - <name>" of the served company; empty when none is loaded.
@@ -114,8 +128,20 @@ public:
     const Passagem& passagemAtual() const { return m_atual; }
     /// The last pass that ended; `fim` is null when none ended yet.
     const Passagem& ultimaPassagem() const { return m_ultima; }
+    /// The last pass that imported a file; `fim` is null when none did yet.
+    const Passagem& ultimaImportacao() const { return m_ultimaImportacao; }
+    /// Files of the running pass looked at, of the files it has to look at (0 of 0 before it
+    /// reached one).
+    int feitosNaPassagem() const { return m_feitos; }
+    int totalDaPassagem() const { return m_total; }
     bool semaforoPresente() const { return m_semaforoDesde.isValid(); }
+    /// The semaphore's time stamp (when the program saw it, when that is unknown).
     QDateTime semaforoDesde() const { return m_semaforoDesde; }
+    /// A semaphore present for longer than this, by its time stamp, was left behind by a till.
+    static constexpr qint64 kSemaforoEsquecidoS = 10 * 60;
+    /// The semaphore is older than `kSemaforoEsquecidoS`: it stops the imports until someone
+    /// deletes it.
+    bool semaforoEsquecido() const;
     bool pastaEmUso() const { return m_pastaOcupadaDesde.isValid(); }
     /// Another importer of this machine holds the exchange folder: since when.
     QDateTime pastaEmUsoDesde() const { return m_pastaOcupadaDesde; }
@@ -133,15 +159,27 @@ public:
     /// Newest first.
     const QList<Alerta>& alertas() const { return m_alertas; }
 
+    /// The state line's aspect.
     Aspecto aspecto() const;
+    /// The most pressing state, with what to do: the database unreachable, the company unknown,
+    /// the exchange folder missing, a file failing (red); the passes paused (amber); else how
+    /// the import goes. A pause is not shown while the database is unreachable: no pass can see
+    /// whether it still holds.
+    Situacao situacao() const;
+    /// How a part of the picture is: red on what fails, amber on what holds the passes.
+    Aspecto marca(Parte parte) const;
 
     // The texts of the window and the tray.
     QString textoConexao() const;
     QString textoEmpresa() const;
     QString textoPassagem() const;
-    /// "Importação em pausa: Semaforo presente" while the semaphore holds; empty when nothing holds.
+    /// "Importação em pausa: Semaforo presente" while the semaphore holds; empty when nothing
+    /// holds, and while the database is unreachable (what held the passes is not known then).
     QString textoPausa() const;
+    /// The failing file's line: its name, then `restoFalha`.
     static QString textoFalha(const Falha& falha);
+    /// The failing file's line after its name: " (kind): reason - desde ..., n tentativas".
+    static QString restoFalha(const Falha& falha);
     static QString textoAlerta(const Alerta& alerta);
     /// The tray's tooltip: the same, in one line.
     QString linhaBandeja() const;
@@ -170,11 +208,15 @@ private:
     Conexao m_conexao = Conexao::Desconhecida;
     QDateTime m_conexaoDesde;
     QString m_motivoConexao;
+    QString m_motivoConexaoCompleto;
     bool m_empresaCarregada = false;
     QString m_motivoEmpresa;
     bool m_emCurso = false;
     Passagem m_atual;
     Passagem m_ultima;
+    Passagem m_ultimaImportacao;
+    int m_feitos = 0;
+    int m_total = 0;
     QDateTime m_semaforoDesde;
     QDateTime m_pastaOcupadaDesde;
     QDateTime m_pastaAusenteDesde;
@@ -188,4 +230,7 @@ private:
     std::map<QString, Totais> m_totais;
     Duracoes m_duracoes;
     std::map<QString, int> m_aguardando;
+
+    /// The pauses count while the database answers.
+    bool pausasValem() const { return m_conexao != Conexao::Falhando; }
 };

@@ -71,7 +71,7 @@ std::unique_ptr<TOrcamentoPedidoVendaCabVO> cabecalhoOuFalha(ContextoArquivo& ar
 {
     std::unique_ptr<TOrcamentoPedidoVendaCabVO> cabecalho = TImportaController::PreencheObjetoCabecalhoPedido(arquivo, tupla);
     if (!cabecalho)
-        throw Erro(QStringLiteral("Cabeçalho do pedido recusado"));
+        throw Erro(ContextoArquivo::comMotivo(QStringLiteral("Cabeçalho do pedido recusado"), arquivo.motivoDaRecusa()));
     cabecalho->setHoraSaida(horaAtual());
     return cabecalho;
 }
@@ -84,6 +84,9 @@ ResultadoImportacao TImportaController::GravaCargaPedido(ContextoArquivo& arquiv
     auto cabecalho = std::make_unique<TOrcamentoPedidoVendaCabVO>();
     std::vector<std::unique_ptr<TOrcamentoPedidoVendaDetVO>> itens;
     std::vector<std::unique_ptr<TTotalTipoPgtoVO>> pagamentos;
+    // Why the first refused item and payment were refused: the file's reason names the field.
+    QString itemRecusado;
+    QString pagamentoRecusado;
 
     const auto grava = [&] {
         const int chave = gravaCabecalho(conexao, *cabecalho);
@@ -98,14 +101,14 @@ ResultadoImportacao TImportaController::GravaCargaPedido(ContextoArquivo& arquiv
         const livro::Origem origem(arquivo, livro::kPedido, cabecalho->Uid());
         for (const auto& item : itens) {
             if (!item)
-                throw Erro(QStringLiteral("Um item do pedido foi recusado"));
+                throw Erro(ContextoArquivo::comMotivo(QStringLiteral("Um item do pedido foi recusado"), itemRecusado));
             item->setIdOrcamentoVendaCabecalho(chave);
             item->setId(TOrvikORM::Inserir(conexao, *item));
             BaixarEstoque(arquivo, empresa, *item);
         }
         for (const auto& pagamento : pagamentos) {
             if (!pagamento)
-                throw Erro(QStringLiteral("Um pagamento do pedido foi recusado"));
+                throw Erro(ContextoArquivo::comMotivo(QStringLiteral("Um pagamento do pedido foi recusado"), pagamentoRecusado));
             pagamento->setIdOrcamentoPedidoVendaCab(chave);
             TOrvikORM::Inserir(conexao, *pagamento);
         }
@@ -114,8 +117,18 @@ ResultadoImportacao TImportaController::GravaCargaPedido(ContextoArquivo& arquiv
     return LeArquivoIntercambio(
         arquivo,
         {{QStringLiteral("PEDIDO"), [&](QString& tupla) { cabecalho = cabecalhoOuFalha(arquivo, tupla); }},
-         {QStringLiteral("PEDIDO_ITEM"), [&](QString& tupla) { itens.push_back(PreencheObjetoDetalhePedido(arquivo, tupla)); }},
-         {QStringLiteral("PEDIDO_PGTO"), [&](QString& tupla) { pagamentos.push_back(PreencheObjetoPagtoPedido(arquivo, tupla)); }}},
+         {QStringLiteral("PEDIDO_ITEM"),
+          [&](QString& tupla) {
+              itens.push_back(PreencheObjetoDetalhePedido(arquivo, tupla));
+              if (!itens.back() && itemRecusado.isEmpty())
+                  itemRecusado = arquivo.motivoDaRecusa();
+          }},
+         {QStringLiteral("PEDIDO_PGTO"),
+          [&](QString& tupla) {
+              pagamentos.push_back(PreencheObjetoPagtoPedido(arquivo, tupla));
+              if (!pagamentos.back() && pagamentoRecusado.isEmpty())
+                  pagamentoRecusado = arquivo.motivoDaRecusa();
+          }}},
         grava, comCabecalho(QStringLiteral("PEDIDO")));
 }
 

@@ -29,6 +29,7 @@ ResultadoImportacao TImportaController::GravaCargaTransferencia(ContextoArquivo&
     TSQLConnection& conexao = arquivo.conexao();
     auto cabecalho = std::make_unique<TMovInternaVO>();
     std::vector<std::unique_ptr<TItensMovInternaVO>> itens;
+    QString itemRecusado;  // why the first refused item was: the file's reason names the field
 
     const auto grava = [&] {
         if (cabecalho->Id() <= 0)
@@ -40,7 +41,7 @@ ResultadoImportacao TImportaController::GravaCargaTransferencia(ContextoArquivo&
         const livro::Origem origem(arquivo, livro::kMovimento, cabecalho->Uid());
         for (const auto& item : itens) {
             if (!item)
-                throw Erro(QStringLiteral("Um item da transferência foi recusado"));
+                throw Erro(ContextoArquivo::comMotivo(QStringLiteral("Um item da transferência foi recusado"), itemRecusado));
             item->setIdMovInterna(cabecalho->Id());
             item->setId(TOrvikORM::Inserir(conexao, *item));
             aplicaMovimento(arquivo, movimento, item->IdProduto(), item->Qtd(), SentidoVariacao::Baixa);
@@ -53,9 +54,15 @@ ResultadoImportacao TImportaController::GravaCargaTransferencia(ContextoArquivo&
           [&](QString& tupla) {
               cabecalho = PreencheObjetoTransf(arquivo, tupla);
               if (!cabecalho)
-                  throw Erro(QStringLiteral("Cabeçalho da transferência recusado"));
+                  throw Erro(ContextoArquivo::comMotivo(QStringLiteral("Cabeçalho da transferência recusado"),
+                                                        arquivo.motivoDaRecusa()));
           }},
-         {QStringLiteral("TRANSFDET"), [&](QString& tupla) { itens.push_back(PreencheObjetoTransfDetalhe(arquivo, tupla)); }}},
+         {QStringLiteral("TRANSFDET"),
+          [&](QString& tupla) {
+              itens.push_back(PreencheObjetoTransfDetalhe(arquivo, tupla));
+              if (!itens.back() && itemRecusado.isEmpty())
+                  itemRecusado = arquivo.motivoDaRecusa();
+          }}},
         grava, comCabecalho(QStringLiteral("TRANSF")));
 }
 

@@ -115,7 +115,7 @@ QStringList RelatorioEstado::motivosDeFalha() const
         else if (fim.secsTo(agora) > kPassagemRecenteS)
             motivos << QStringLiteral("nenhuma passagem de importação desde %1").arg(quando(fim));
     }
-    if (e.semaforoPresente() && e.semaforoDesde().secsTo(agora) > kSemaforoEsquecidoS)
+    if (e.semaforoEsquecido())
         motivos << QStringLiteral("Semaforo presente desde %1: nenhum arquivo é tomado").arg(quando(e.semaforoDesde()));
     // Another machine importing for the store now and then is normal; for this long, this
     // program imports nothing and someone left two importers on one store.
@@ -153,6 +153,21 @@ RelatorioEstado::Resposta RelatorioEstado::saude() const
                  fim.isValid() ? QJsonValue(fim.toOffsetFromUtc(fim.offsetFromUtc()).toString(Qt::ISODate))
                                : QJsonValue(QJsonValue::Null));
     corpo.insert(QStringLiteral("arquivos_falhando"), static_cast<qint64>(e.falhas().size()));
+    // Each failing file with its reason (a refused record names its field and value), oldest
+    // first: what the window's list shows, for whoever watches the store from afar.
+    QJsonArray falhas;
+    for (const EstadoIntegrador::Falha& falha : e.falhas()) {
+        if (falhas.size() >= kFalhasNaSaude)
+            break;
+        QJsonObject arquivo;
+        arquivo.insert(QStringLiteral("arquivo"), falha.nome);
+        arquivo.insert(QStringLiteral("tipo"), falha.tipo);
+        arquivo.insert(QStringLiteral("motivo"), falha.motivo);
+        arquivo.insert(QStringLiteral("desde"), falha.desde.toOffsetFromUtc(falha.desde.offsetFromUtc()).toString(Qt::ISODate));
+        arquivo.insert(QStringLiteral("tentativas"), falha.tentativas);
+        falhas.append(arquivo);
+    }
+    corpo.insert(QStringLiteral("falhas"), falhas);
     corpo.insert(QStringLiteral("loja_ocupada"), e.lojaEmUso());
     corpo.insert(QStringLiteral("pasta_ocupada"), e.pastaEmUso());
     corpo.insert(QStringLiteral("pasta_de_troca_ausente"), e.pastaAusente());

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "importing/EstadoIntegrador.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
-
-class EstadoIntegrador;
 
 /// What monitoring reads from the program's state model: the health answer (a small JSON, 200
 /// or 503 with the reasons) and the metrics in the Prometheus text format. It also decides the
@@ -16,8 +16,8 @@ class RelatorioEstado {
 public:
     /// A health answer older than this without a pass means the passes stopped.
     static constexpr qint64 kPassagemRecenteS = 2 * 60;
-    /// A semaphore present for longer was left behind by a till.
-    static constexpr qint64 kSemaforoEsquecidoS = 10 * 60;
+    /// A semaphore present for longer (by its time stamp) was left behind by a till.
+    static constexpr qint64 kSemaforoEsquecidoS = EstadoIntegrador::kSemaforoEsquecidoS;
     /// Another importer holding the store this long: two importers were left on one store.
     static constexpr qint64 kLojaOcupadaS = 10 * 60;
     /// A file failing for longer needs a person.
@@ -25,6 +25,8 @@ public:
     /// Stalls that no retry mends (the exchange folder missing, another importer of this machine
     /// holding it, a file that cannot be copied or deleted): a person is needed past this.
     static constexpr qint64 kParadaS = 10 * 60;
+    /// The failing files the health answer lists, the oldest first (`arquivos_falhando` counts all).
+    static constexpr int kFalhasNaSaude = 50;
 
     struct Resposta {
         int status = 200;

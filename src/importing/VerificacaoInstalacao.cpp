@@ -7,8 +7,10 @@
 #include "importing/ImportaController.h"
 #include "platform/CaminhoWindows.h"
 #include "platform/Erro.h"
+#include "platform/ErroTraduzido.h"
 #include "platform/NomeExibido.h"
 #include "platform/PastaExecutavel.h"
+#include "platform/ProcessosComArquivo.h"
 #include "platform/TravaPasta.h"
 #include "session/Dialeto.h"
 
@@ -84,14 +86,30 @@ public:
         } catch (const std::exception& erro) {
             falha(QStringLiteral("Erro inesperado na verificação: %1").arg(QString::fromLocal8Bit(erro.what())));
         }
-        if (m_resultado.motivo.isEmpty()) {
-            m_resultado.importaria = true;
-            linha(m_resultado.outroImportador
-                      ? QStringLiteral("OK: a configuração está certa; quem importa agora é o outro importador desta máquina")
-                      : QStringLiteral("OK: o programa importaria os arquivos desta pasta"));
-        } else {
+        if (!m_resultado.motivo.isEmpty()) {
+            m_resultado.veredito = VerificacaoInstalacao::Veredito::Falha;
             linha(QStringLiteral("FALHA: ") + m_resultado.motivo);
+            return m_resultado;
         }
+        m_resultado.importaria = true;
+        // Files that wait for a person are no "OK", though the others are imported.
+        if (!m_resultado.parados.isEmpty()) {
+            m_resultado.veredito = VerificacaoInstalacao::Veredito::Atencao;
+            linha(QStringLiteral("ATENÇÃO: o programa importaria, mas %1 (veja acima; o motivo de uma falha está em "
+                                 "LOG_IMPORTACAO e no log do programa)")
+                      .arg(m_resultado.parados.size() == 1
+                               ? QStringLiteral("1 arquivo está parado")
+                               : QStringLiteral("%1 arquivos estão parados").arg(m_resultado.parados.size())));
+            return m_resultado;
+        }
+        m_resultado.veredito = VerificacaoInstalacao::Veredito::Ok;
+        if (m_resultado.bancoNoProgramaEmExecucao)
+            linha(QStringLiteral("OK: o programa em execução tem o banco aberto com esta configuração; empresa, pasta de "
+                                 "troca e arquivos estão na janela, na bandeja ou no log dele"));
+        else if (m_resultado.outroImportador)
+            linha(QStringLiteral("OK: a configuração está certa; quem importa agora é o outro importador desta máquina"));
+        else
+            linha(QStringLiteral("OK: o programa importaria os arquivos desta pasta"));
         return m_resultado;
     }
 
@@ -162,7 +180,10 @@ private:
         m_dm.DataModuleCreate();
         linha(QStringLiteral("Banco: %1").arg(destino()));
         if (m_dm.SemConexaoNaPartida || !m_dm.Conexao.Connected()) {
-            falha(QStringLiteral("Sem conexão com o banco: %1").arg(m_dm.ultimaFalhaConexao()));
+            if (ErroTraduzido(m_dm.ultimaFalhaConexao()).tipo() == ErroTraduzido::Tipo::ArquivoEmUso)
+                bancoEmUso();
+            else
+                falha(QStringLiteral("Sem conexão com o banco: %1").arg(m_dm.ultimaFalhaConexao()));
             return false;
         }
         // ...then its first connection tick, which also loads the company context when start-up
@@ -182,6 +203,46 @@ private:
         m_ciclo.TimeIntegracao().stop();
         linha(QStringLiteral("Empresa: %1 - %2").arg(m_dm.Empresa.Id()).arg(m_dm.Empresa.RazaoSocial()));
         return true;
+    }
+
+    /// The embedded engine refused the file because another process holds it: the program
+    /// running now (it reached the database with these settings, which is what was to be
+    /// checked), or some other program (then this program could not open it either).
+    void bancoEmUso()
+    {
+        const QString arquivo = m_dm.Conexao.parametro(QStringLiteral("Database"));
+        const ProcessosComArquivo donos = ProcessosComArquivo::de(arquivo);
+        QStringList programa;
+        QStringList outros;
+        for (const ProcessosComArquivo::Processo& p : donos.processos) {
+            const QString texto = QStringLiteral("processo %1, %2")
+                                      .arg(p.pid)
+                                      .arg(p.executavel.isEmpty() ? QStringLiteral("programa desconhecido") : p.executavel);
+            // The program is the file "quibral" wherever it was installed.
+            if (QFileInfo(p.executavel).fileName() == u"quibral")
+                programa << texto;
+            else
+                outros << texto;
+        }
+        if (!programa.isEmpty() && outros.isEmpty()) {
+            m_resultado.bancoNoProgramaEmExecucao = true;
+            linha(QStringLiteral("Banco: em uso pelo programa em execução (%1); o Firebird embarcado deixa um só processo "
+                                 "abrir o arquivo, então esta verificação não o abre")
+                      .arg(programa.join(QStringLiteral("; "))));
+            linha(QStringLiteral("Empresa, pasta de troca, semáforo e arquivos: não verificados daqui (dependem do banco)"));
+            pastaDeTrabalho();
+            return;
+        }
+        if (!outros.isEmpty()) {
+            falha(QStringLiteral("O banco %1 está aberto por outro programa (%2): o Firebird embarcado deixa um só processo "
+                                 "abri-lo, e o programa não o abriria; feche-o ou use o servidor Firebird "
+                                 "(servidor:caminho em Database)")
+                      .arg(nativo(arquivo), outros.join(QStringLiteral("; "))));
+            return;
+        }
+        falha(QStringLiteral("O banco %1 está aberto por outro processo que esta conta não vê%2: verifique como a conta "
+                             "que executa o programa (sudo -u <conta> quibral --check) ou como root")
+                  .arg(nativo(arquivo), donos.completo ? QString() : QStringLiteral(" (de outra conta)")));
     }
 
     /// Where the parameter file leads, without the account's password.

@@ -13,9 +13,15 @@
 /// when the database lacks it, and it looks at the folder's lock by taking it for an instant.
 class VerificacaoInstalacao {
 public:
+    /// The last line: "OK:" (exit 0), "ATENÇÃO:" when it would import but files are stuck, a
+    /// person must look at them (exit 3), "FALHA:" when it would not import (exit 1).
+    enum class Veredito { Ok, Atencao, Falha };
+
     struct Resultado {
-        /// True when the program, started now with these settings, would import.
+        /// True when the program, started now with these settings, would import (or, with an
+        /// embedded Firebird database, imports already: it holds the database).
         bool importaria = false;
+        Veredito veredito = Veredito::Falha;
         /// The reason in one line when it would not.
         QString motivo;
         /// The report, one line per item, the verdict last.
@@ -28,6 +34,10 @@ public:
         bool semaforo = false;
         /// Another importer of this machine (the service, a desktop session) holds the folder now.
         bool outroImportador = false;
+        /// The embedded database file is held by the program running now (the embedded engine
+        /// lets one process open it): it reached the database with these settings; what depends
+        /// on the database was not checked.
+        bool bancoNoProgramaEmExecucao = false;
     };
 
     /// A file waiting longer than this (in seconds) counts as stuck: a running importer takes a

@@ -1,10 +1,13 @@
 #include "platform/MotivoCurto.h"
 
+#include "platform/ErroTraduzido.h"
+
 #include <QRegularExpression>
 
 QString motivoCurto(const QString& texto, int limite)
 {
-    QString motivo = texto;
+    // A system's text said in Portuguese: the reason is the Portuguese part.
+    QString motivo = ErroTraduzido::semOriginal(texto);
     // The wrapping of a refused write says nothing by itself.
     static const QRegularExpression envoltorio(
         QStringLiteral("^\\s*Ocorreu um erro na gravação\\. Favor informar a mensagem abaixo :\\s*(Mensagem :)?\\s*"));

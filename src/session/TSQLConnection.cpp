@@ -5,6 +5,7 @@
 #include "session/TransacaoDoLote.h"
 #include "session/VigiaChamadas.h"
 #include "platform/Erro.h"
+#include "platform/ErroTraduzido.h"
 #include "platform/LogPrograma.h"
 
 #include <QAtomicInt>
@@ -85,7 +86,8 @@ void TSQLConnection::Open()
     aplicaParametros(db);
     m_perdida = false;
     if (!db.open()) {
-        const QString motivo = semSenha(db.lastError().text());
+        // Said in Portuguese with what to do, the driver's own text kept after it.
+        const QString motivo = ErroTraduzido(semSenha(db.lastError().text())).completo();
         db.setPassword(QString());
         throw Erro(QStringLiteral("Não foi possível conectar ao banco %1 (%2): %3")
                        .arg(m_driver.databaseName, db.databaseName(), motivo));

@@ -101,6 +101,30 @@ void desenhaSeta(QPainter& p, QPointF de, QPointF para, const QColor& cor)
     p.drawLine(asa2);
 }
 
+/// A badge filling `area`: a red disc with "!" when failing, an amber one with "||" when paused,
+/// ringed in white so that it reads on any background.
+void desenhaSelo(QPainter& p, const QRectF& area, Imagens::Selo selo)
+{
+    if (selo == Imagens::Selo::Nenhum)
+        return;
+    const qreal l = area.width();
+    auto parte = [&area, l](qreal x, qreal y, qreal w, qreal h) {
+        return QRectF(area.left() + x * l, area.top() + y * l, w * l, h * l);
+    };
+    p.setPen(QPen(Qt::white, l * 3 / 34));
+    p.setBrush(selo == Imagens::Selo::Falhando ? QColor(200, 20, 20) : QColor(235, 150, 0));
+    p.drawEllipse(area);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    if (selo == Imagens::Selo::Falhando) {
+        p.drawRoundedRect(parte(14 / 34.0, 6 / 34.0, 6 / 34.0, 15 / 34.0), l * 2 / 34, l * 2 / 34);
+        p.drawEllipse(parte(14 / 34.0, 24 / 34.0, 6 / 34.0, 6 / 34.0));
+    } else {
+        p.drawRect(parte(9 / 34.0, 8 / 34.0, 6 / 34.0, 18 / 34.0));
+        p.drawRect(parte(19 / 34.0, 8 / 34.0, 6 / 34.0, 18 / 34.0));
+    }
+}
+
 QPixmap bancoRotulado(const QColor& cor, const QString& rotulo)
 {
     QImage imagem = telaVazia(64, 64);
@@ -118,7 +142,7 @@ QPixmap bancoRotulado(const QColor& cor, const QString& rotulo)
 
 namespace Imagens {
 
-QPixmap fundoPrincipal()
+QPixmap fundoPrincipal(const MarcasFundo& marcas)
 {
     QImage imagem(580, 280, QImage::Format_ARGB32_Premultiplied);
     QPainter p(&imagem);
@@ -141,15 +165,19 @@ QPixmap fundoPrincipal()
     p.setPen(kMarinho);
     p.drawText(QRectF(0, 6, 580, 30), Qt::AlignCenter, QStringLiteral("Integração Entre Lojas"));
 
-    desenhaLoja(p, QRectF(40, 48, 96, 76), QColor(200, 40, 40), QStringLiteral("Loja"));
+    // No part is drawn red or amber: those colours are the marks' own.
+    desenhaLoja(p, QRectF(40, 48, 96, 76), QColor(110, 60, 150), QStringLiteral("Loja"));
     desenhaLoja(p, QRectF(444, 48, 96, 76), QColor(30, 120, 60), QStringLiteral("Caixas"));
     desenhaCilindro(p, QRectF(262, 46, 56, 70), QColor(60, 110, 190));
     p.setFont(fonte(11, true));
     p.setPen(kMarinho);
     p.drawText(QRectF(230, 118, 120, 16), Qt::AlignCenter, QStringLiteral("Banco da loja"));
     desenhaSeta(p, QPointF(434, 72), QPointF(328, 72), QColor(30, 120, 60));
-    desenhaSeta(p, QPointF(252, 96), QPointF(146, 96), QColor(200, 40, 40));
+    desenhaSeta(p, QPointF(252, 96), QPointF(146, 96), QColor(110, 60, 150));
     desenhaSeta(p, QPointF(146, 72), QPointF(252, 72), QColor(60, 110, 190));
+    desenhaSelo(p, QRectF(116, 38, 30, 30), marcas.loja);
+    desenhaSelo(p, QRectF(304, 36, 30, 30), marcas.banco);
+    desenhaSelo(p, QRectF(520, 38, 30, 30), marcas.caixas);
 
     // The panel the status texts are written on.
     QPainterPath painel;
@@ -225,22 +253,8 @@ QIcon iconeBandeja(Selo selo)
         p.setBrush(Qt::NoBrush);
         p.drawArc(QRectF(8, 8, 48, 48), 100 * 16, 140 * 16);
         p.drawArc(QRectF(8, 8, 48, 48), 280 * 16, 140 * 16);
-        if (selo != Selo::Nenhum) {
-            // The badge covers the lower right quarter, large enough to read at 16 pixels.
-            const QRectF marca(30, 30, 34, 34);
-            p.setPen(QPen(Qt::white, 3));
-            p.setBrush(selo == Selo::Falhando ? QColor(200, 20, 20) : QColor(235, 150, 0));
-            p.drawEllipse(marca);
-            p.setPen(Qt::NoPen);
-            p.setBrush(Qt::white);
-            if (selo == Selo::Falhando) {
-                p.drawRoundedRect(QRectF(44, 36, 6, 15), 2, 2);
-                p.drawEllipse(QRectF(44, 54, 6, 6));
-            } else {
-                p.drawRect(QRectF(39, 38, 6, 18));
-                p.drawRect(QRectF(49, 38, 6, 18));
-            }
-        }
+        // The badge covers the lower right quarter, large enough to read at 16 pixels.
+        desenhaSelo(p, QRectF(30, 30, 34, 34), selo);
         p.end();
         icone.addPixmap(QPixmap::fromImage(imagem));
     }

@@ -82,10 +82,23 @@ int LinhaDeComando::executaAcao(const LinhaDeComando& linha, int& argc, char** a
         std::fflush(nullptr);
         // As the program itself: leave without the embedded Firebird engine's exit handlers,
         // which can hang (the data module has detached already).
-        std::_Exit(resultado.importaria ? kSaidaOk : kSaidaFalha);
+        std::_Exit(saidaDaVerificacao(resultado.veredito));
     }
     }
     return kSaidaUso;
+}
+
+int LinhaDeComando::saidaDaVerificacao(VerificacaoInstalacao::Veredito veredito)
+{
+    switch (veredito) {
+    case VerificacaoInstalacao::Veredito::Ok:
+        return kSaidaOk;
+    case VerificacaoInstalacao::Veredito::Atencao:
+        return kSaidaAtencao;
+    case VerificacaoInstalacao::Veredito::Falha:
+        break;
+    }
+    return kSaidaFalha;
 }
 
 QString LinhaDeComando::textoAjuda(const QString& programa)
@@ -100,8 +113,8 @@ QString LinhaDeComando::textoAjuda(const QString& programa)
                "               saída de erro (é assim que o serviço quibral.service o executa)\n"
                "  --check      verifica a instalação: lê as configurações, conecta ao banco, carrega a empresa,\n"
                "               resolve a pasta de troca, conta os arquivos esperando por tipo, informa o semáforo\n"
-               "               e os arquivos parados; termina com 0 quando o programa importaria e com 1, e o\n"
-               "               motivo numa linha, quando não\n"
+               "               e os arquivos parados; termina com 0 quando o programa importaria, com 3 quando\n"
+               "               importaria mas há arquivos parados, e com 1, e o motivo numa linha, quando não\n"
                "  --version    mostra a versão\n"
                "  --help       mostra esta ajuda\n"
                "\n"

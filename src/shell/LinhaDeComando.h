@@ -1,5 +1,7 @@
 #pragma once
 
+#include "importing/VerificacaoInstalacao.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -40,4 +42,9 @@ struct LinhaDeComando {
     static constexpr int kSaidaOk = 0;
     static constexpr int kSaidaFalha = 1;
     static constexpr int kSaidaUso = 2;
+    /// --check: the program would import, but files are stuck and wait for a person.
+    static constexpr int kSaidaAtencao = 3;
+
+    /// The exit code of the check for its verdict.
+    static int saidaDaVerificacao(VerificacaoInstalacao::Veredito veredito);
 };

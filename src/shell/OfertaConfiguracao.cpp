@@ -20,6 +20,8 @@ void OfertaConfiguracao::abre()
         m_dialogo = std::make_unique<TFConfigConexao>(m_mensagem);
         connect(m_dialogo.get(), &QDialog::finished, this, &OfertaConfiguracao::terminou);
     }
+    // It opens because the program could not connect: it says why at once.
+    m_dialogo->mostraMotivo(m_estado.motivoConexaoCompleto());
     escreveLogPrograma(QStringLiteral("Configuração de conexão oferecida; as tentativas de conexão continuam enquanto ela "
                                       "está aberta"));
     m_dialogo->show();
@@ -48,6 +50,10 @@ void OfertaConfiguracao::terminou(int resultado)
 
 void OfertaConfiguracao::estadoMudou()
 {
-    if (m_dialogo && m_dialogo->isVisible() && m_estado.conexao() == EstadoIntegrador::Conexao::Conectada)
+    if (!m_dialogo || !m_dialogo->isVisible())
+        return;
+    if (m_estado.conexao() == EstadoIntegrador::Conexao::Conectada)
         m_dialogo->done(kFechadoPelaConexao);
+    else if (m_estado.conexao() == EstadoIntegrador::Conexao::Falhando)
+        m_dialogo->mostraMotivo(m_estado.motivoConexaoCompleto());
 }

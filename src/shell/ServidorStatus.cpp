@@ -2,6 +2,7 @@
 
 #include "connection/ConexaoIni.h"
 #include "importing/EstadoIntegrador.h"
+#include "platform/ErroTraduzido.h"
 #include "platform/LogPrograma.h"
 
 #include <microhttpd.h>
@@ -510,7 +511,7 @@ std::unique_ptr<ServidorStatus> ServidorStatus::seConfigurado(const EstadoIntegr
     QString motivo;
     if (!servidor->escuta(endereco, config.porta, &motivo)) {
         escreveLogPrograma(QStringLiteral("Status HTTP não ligado em %1: %2; o programa segue sem ele")
-                               .arg(enderecoEPorta(endereco, config.porta), motivo));
+                               .arg(enderecoEPorta(endereco, config.porta), ErroTraduzido(motivo).completo()));
         return nullptr;
     }
     escreveLogPrograma(QStringLiteral("Status HTTP ligado em http://%1 (somente leitura: GET /health e GET /metrics)")

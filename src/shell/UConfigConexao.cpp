@@ -70,19 +70,20 @@ void TFConfigConexao::montaTela()
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setWindowIcon(Imagens::iconeAplicacao());
-    setFixedSize(465, 279);
+    // Room for the MySQL account row and for the reason the program could not connect.
+    setFixedSize(465, 359);
 
     imgLogo = new QLabel(this);
     imgLogo->setGeometry(8, 8, 96, 224);
     imgLogo->setPixmap(Imagens::logoConfiguracao());
 
     pgcConexao = new QTabWidget(this);
-    pgcConexao->setGeometry(112, 8, 345, 224);
+    pgcConexao->setGeometry(112, 8, 345, 254);
     auto* pagina = new QWidget;
     pgcConexao->addTab(pagina, QStringLiteral("Conexão"));
 
     grpBalcao = new QGroupBox(pagina);
-    grpBalcao->setGeometry(4, 2, 333, 186);
+    grpBalcao->setGeometry(4, 2, 333, 216);
 
     rotulo(QStringLiteral("Banco de Dados"), grpBalcao, QRect(8, 10, 100, 16));
     cbxBancoBalcao = new QComboBox(grpBalcao);
@@ -128,11 +129,31 @@ void TFConfigConexao::montaTela()
     botaoProcuraCaminho->setText(QStringLiteral("..."));
     botaoProcuraCaminho->setGeometry(296, 134, 30, 24);
 
+    lblPortaBalcao = rotulo(QStringLiteral("Porta"), grpBalcao, QRect(8, 164, 60, 16));
+    edtPortaBalcao = new QLineEdit(grpBalcao);
+    edtPortaBalcao->setGeometry(8, 182, 60, 24);
+    lblUsuarioBalcao = rotulo(QStringLiteral("Usuário"), grpBalcao, QRect(76, 164, 120, 16));
+    edtUsuarioBalcao = new QLineEdit(grpBalcao);
+    edtUsuarioBalcao->setGeometry(76, 182, 120, 24);
+    lblSenhaBalcao = rotulo(QStringLiteral("Senha"), grpBalcao, QRect(204, 164, 122, 16));
+    edtSenhaBalcao = new QLineEdit(grpBalcao);
+    edtSenhaBalcao->setGeometry(204, 182, 122, 24);
+    // Typed, never shown, never read back from the file: empty keeps the stored password.
+    edtSenhaBalcao->setEchoMode(QLineEdit::Password);
+    edtSenhaBalcao->setPlaceholderText(QStringLiteral("(mantida)"));
+
+    lblMotivoConexao = new QLabel(this);
+    lblMotivoConexao->setGeometry(8, 266, 449, 50);
+    lblMotivoConexao->setWordWrap(true);
+    lblMotivoConexao->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lblMotivoConexao->setStyleSheet(QStringLiteral("color: #b00020; font-weight: bold;"));
+    lblMotivoConexao->hide();
+
     botaoConfirma = new QPushButton(QStringLiteral("&Confirma (F12)"), this);
-    botaoConfirma->setGeometry(227, 242, 112, 30);
+    botaoConfirma->setGeometry(227, 322, 112, 30);
     botaoConfirma->setEnabled(false);
     botaoCancela = new QPushButton(QStringLiteral("Ca&ncela (ESC)"), this);
-    botaoCancela->setGeometry(345, 242, 112, 30);
+    botaoCancela->setGeometry(345, 322, 112, 30);
 
     // Enter never presses a button here: it moves on, as Tab does.
     for (QPushButton* botao : {botaoTestarBalcao, botaoConfirma, botaoCancela}) {
@@ -144,7 +165,10 @@ void TFConfigConexao::montaTela()
     setTabOrder(rbRemota, edtServidorBalcao);
     setTabOrder(edtServidorBalcao, edtCaminhoBalcao);
     setTabOrder(edtCaminhoBalcao, botaoProcuraCaminho);
-    setTabOrder(botaoProcuraCaminho, botaoTestarBalcao);
+    setTabOrder(botaoProcuraCaminho, edtPortaBalcao);
+    setTabOrder(edtPortaBalcao, edtUsuarioBalcao);
+    setTabOrder(edtUsuarioBalcao, edtSenhaBalcao);
+    setTabOrder(edtSenhaBalcao, botaoTestarBalcao);
     setTabOrder(botaoTestarBalcao, botaoConfirma);
     setTabOrder(botaoConfirma, botaoCancela);
     for (QWidget* controle : findChildren<QWidget*>()) {
@@ -171,10 +195,13 @@ void TFConfigConexao::FormCreate()
     try {
         const QString sgbd = RegrasConfigConexao::sgbdConfigurado();
         mostraImagemDoBanco(sgbd);
+        ajustaFormulario(sgbd);
         const RegrasConfigConexao::ServidorEBanco valores = RegrasConfigConexao::leParametros(sgbd);
         cbxBancoBalcao->setCurrentIndex(static_cast<int>(RegrasConfigConexao::bancos().indexOf(sgbd)));
         edtServidorBalcao->setText(valores.servidor);
         edtCaminhoBalcao->setText(valores.caminho);
+        edtPortaBalcao->setText(valores.porta);
+        edtUsuarioBalcao->setText(valores.usuario);
         // A Firebird database behind a server is tested and kept through that server: "Local"
         // would mean the file of this machine.
         if (valores.remoto) {
@@ -195,6 +222,30 @@ void TFConfigConexao::mostraImagemDoBanco(const QString& sgbd)
         imgFireBirdBalcao->raise();
     else if (banco == u"MySQL")
         imgMySQLBalcao->raise();
+}
+
+void TFConfigConexao::ajustaFormulario(const QString& sgbd)
+{
+    const RegrasConfigConexao::Formulario formulario = RegrasConfigConexao::formulario(sgbd);
+    botaoProcuraCaminho->setVisible(formulario.procuraArquivo);
+    for (QWidget* controle : std::initializer_list<QWidget*>{lblPortaBalcao, edtPortaBalcao, lblUsuarioBalcao,
+                                                             edtUsuarioBalcao, lblSenhaBalcao, edtSenhaBalcao})
+        controle->setVisible(formulario.acesso);
+}
+
+std::optional<RegrasConfigConexao::Acesso> TFConfigConexao::acesso() const
+{
+    if (!RegrasConfigConexao::formulario(cbxBancoBalcao->currentText()).acesso)
+        return std::nullopt;
+    return RegrasConfigConexao::Acesso{edtPortaBalcao->text(), edtUsuarioBalcao->text(), edtSenhaBalcao->text()};
+}
+
+void TFConfigConexao::mostraMotivo(const QString& falha)
+{
+    const QString texto = RegrasConfigConexao::textoDoMotivo(falha);
+    lblMotivoConexao->setText(texto);
+    lblMotivoConexao->setToolTip(falha.simplified());
+    lblMotivoConexao->setVisible(!texto.isEmpty());
 }
 
 QString TFConfigConexao::servidorEscolhido() const
@@ -226,6 +277,7 @@ void TFConfigConexao::rdgTpConexaoBalcaoClick()
 void TFConfigConexao::cbxBancoBalcaoSelect()
 {
     mostraImagemDoBanco(cbxBancoBalcao->currentText());
+    ajustaFormulario(cbxBancoBalcao->currentText());
 }
 
 void TFConfigConexao::botaoTestarBalcaoClick()
@@ -233,7 +285,7 @@ void TFConfigConexao::botaoTestarBalcaoClick()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         RegrasConfigConexao::testa(*m_conexao, cbxBancoBalcao->currentText(), servidorEscolhido(),
-                                   edtCaminhoBalcao->text());
+                                   edtCaminhoBalcao->text(), acesso());
     } catch (const Erro& erro) {
         QApplication::restoreOverrideCursor();
         relataErro(erro.mensagem());
@@ -246,7 +298,9 @@ void TFConfigConexao::botaoTestarBalcaoClick()
 
 void TFConfigConexao::botaoConfirmaClick()
 {
-    switch (RegrasConfigConexao::confere(edtServidorBalcao->text(), edtCaminhoBalcao->text())) {
+    const std::optional<RegrasConfigConexao::Acesso> conta = acesso();
+    switch (RegrasConfigConexao::confere(edtServidorBalcao->text(), edtCaminhoBalcao->text(),
+                                         conta ? conta->porta : QString())) {
     case RegrasConfigConexao::Falta::Servidor:
         informa(QMessageBox::Warning, QStringLiteral("Informe o Nome ou IP do Servidor!"));
         edtServidorBalcao->setFocus();
@@ -255,11 +309,15 @@ void TFConfigConexao::botaoConfirmaClick()
         informa(QMessageBox::Warning, QStringLiteral("Informe o caminho do banco de dados!"));
         edtCaminhoBalcao->setFocus();
         return;
+    case RegrasConfigConexao::Falta::Porta:
+        informa(QMessageBox::Warning, QStringLiteral("Informe uma porta válida (1 a 65535) ou deixe-a em branco!"));
+        edtPortaBalcao->setFocus();
+        return;
     case RegrasConfigConexao::Falta::Nada:
         break;
     }
     try {
-        RegrasConfigConexao::grava(cbxBancoBalcao->currentText(), servidorEscolhido(), edtCaminhoBalcao->text());
+        RegrasConfigConexao::grava(cbxBancoBalcao->currentText(), servidorEscolhido(), edtCaminhoBalcao->text(), conta);
     } catch (const Erro& erro) {
         relataErro(erro.mensagem());
         return;

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "connection/RegrasConfigConexao.h"
+
 #include <QDialog>
 #include <QMessageBox>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QButtonGroup;
 class QComboBox;
@@ -55,6 +58,10 @@ public:
     /// The chosen entry of the radio group: 0 "Local", 1 "Remota".
     int tipoConexao() const;
 
+    /// Shows why the program could not connect (`falha`: the whole text, the driver's own words
+    /// included, which the tooltip keeps); an empty text hides it.
+    void mostraMotivo(const QString& falha);
+
     /// Replaces the file chooser (tests).
     EscolheArquivo escolheArquivo;
 
@@ -68,6 +75,15 @@ public:
     QLineEdit* edtServidorBalcao = nullptr;
     QLineEdit* edtCaminhoBalcao = nullptr;
     QToolButton* botaoProcuraCaminho = nullptr;
+    // The MySQL account: port, user, password (typed only; the stored one is never shown).
+    QLabel* lblPortaBalcao = nullptr;
+    QLineEdit* edtPortaBalcao = nullptr;
+    QLabel* lblUsuarioBalcao = nullptr;
+    QLineEdit* edtUsuarioBalcao = nullptr;
+    QLabel* lblSenhaBalcao = nullptr;
+    QLineEdit* edtSenhaBalcao = nullptr;
+    /// Why the program could not connect, when the dialog opened for that.
+    QLabel* lblMotivoConexao = nullptr;
     QLabel* imgMySQLBalcao = nullptr;
     QLabel* imgFireBirdBalcao = nullptr;
     QPushButton* botaoTestarBalcao = nullptr;
@@ -82,6 +98,10 @@ private:
     void montaTela();
     void FormCreate();
     void mostraImagemDoBanco(const QString& sgbd);
+    /// The controls of the kind's form: the browse button (a file), the account (a server).
+    void ajustaFormulario(const QString& sgbd);
+    /// The account typed in a MySQL form; none for a kind without one.
+    std::optional<RegrasConfigConexao::Acesso> acesso() const;
     void relataErro(const QString& texto);
     void informa(QMessageBox::Icon icone, const QString& texto);
 

@@ -13,8 +13,11 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QProgressBar>
-#include <QTime>
 #include <QLabel>
+#include <QStyle>
+#include <QTime>
+
+#include <algorithm>
 
 namespace {
 
@@ -52,7 +55,7 @@ QLabel* linhaDoPainel(QWidget* pai, int y)
 void defineTexto(QLabel* label, const QString& texto, int linhas = 1)
 {
     // A wrapped line loses up to a word at its end: a margin per extra line.
-    const int largura = label->width() * linhas - (linhas - 1) * 60;
+    const int largura = label->contentsRect().width() * linhas - (linhas - 1) * 60;
     label->setText(label->fontMetrics().elidedText(texto, Qt::ElideRight, largura));
     label->setToolTip(texto == label->text() ? QString() : texto);
 }
@@ -115,6 +118,59 @@ Imagens::Selo seloDo(EstadoIntegrador::Aspecto aspecto)
     return Imagens::Selo::Nenhum;
 }
 
+/// The colours of a state: the text's, and the background that makes it stand out (none when
+/// normal).
+struct Cores {
+    QColor texto;
+    QColor fundo;
+};
+
+Cores coresDo(EstadoIntegrador::Aspecto aspecto)
+{
+    switch (aspecto) {
+    case EstadoIntegrador::Aspecto::Falhando:
+        return {QColor(180, 0, 0), QColor(255, 226, 226)};
+    case EstadoIntegrador::Aspecto::Pausado:
+        return {QColor(150, 75, 0), QColor(255, 240, 200)};
+    case EstadoIntegrador::Aspecto::Normal:
+        break;
+    }
+    return {QColor(0, 0, 128), QColor()};
+}
+
+/// Paints a label in the colours of `aspecto`.
+void pinta(QLabel* label, EstadoIntegrador::Aspecto aspecto)
+{
+    const Cores cores = coresDo(aspecto);
+    QPalette paleta = label->palette();
+    paleta.setColor(QPalette::WindowText, cores.texto);
+    if (cores.fundo.isValid())
+        paleta.setColor(QPalette::Window, cores.fundo);
+    label->setAutoFillBackground(cores.fundo.isValid());
+    label->setPalette(paleta);
+}
+
+/// A failing file's row: its name cut in its middle when the row would not fit, so that the kind
+/// and the reason after it stay in sight (the list cuts what follows the reason: since when, how
+/// many attempts, all in the tooltip).
+QString linhaDeFalha(const QFontMetrics& medida, int largura, const EstadoIntegrador::Falha& falha)
+{
+    const QString resto = EstadoIntegrador::restoFalha(falha);
+    if (medida.horizontalAdvance(falha.nome + resto) <= largura)
+        return falha.nome + resto;
+    // The name keeps at least an eighth of the row: its start and its end.
+    // The reason whole, and the ellipsis the list puts where it cuts what follows.
+    const int motivo = medida.horizontalAdvance(QStringLiteral(" (%1): %2 -").arg(falha.tipo, falha.motivo) + QChar(0x2026));
+    const int paraNome = std::max(largura / 8, largura - motivo);
+    return medida.elidedText(falha.nome, Qt::ElideMiddle, paraNome) + resto;
+}
+
+Imagens::MarcasFundo marcasDo(const EstadoIntegrador& estado)
+{
+    return {seloDo(estado.marca(EstadoIntegrador::Parte::Loja)), seloDo(estado.marca(EstadoIntegrador::Parte::Banco)),
+            seloDo(estado.marca(EstadoIntegrador::Parte::Caixas))};
+}
+
 }  // namespace
 
 TFQuibral::TFQuibral(TFDataModule& dataModule, EstadoIntegrador& estado, QWidget* parent)
@@ -136,6 +192,19 @@ TFQuibral::TFQuibral(TFDataModule& dataModule, EstadoIntegrador& estado, QWidget
     pLabel->setText(QStringLiteral("pLabel"));
     labelChaveAcesso = rotulo(this, QRect(22, 180, 536, 24));
     labelChaveAcesso->setVisible(false);
+    // Two lines each: a failing file's reason (the field and value refused) must fit whole.
+    labelSituacao = rotulo(this, QRect(16, 205, 548, 34));
+    QFont situacao = fonteDosRotulos(13);
+    situacao.setBold(true);
+    labelSituacao->setFont(situacao);
+    labelSituacao->setWordWrap(true);
+    labelSituacao->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    labelSituacao->setContentsMargins(6, 0, 6, 0);
+    labelAcao = rotulo(this, QRect(16, 239, 548, 30));
+    labelAcao->setFont(fonteDosRotulos(11));
+    labelAcao->setWordWrap(true);
+    labelAcao->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    labelAcao->setContentsMargins(6, 0, 6, 0);
 
     // The state panel, between the picture and the progress bar.
     labelConexao = linhaDoPainel(this, 284);
@@ -148,11 +217,10 @@ TFQuibral::TFQuibral(TFDataModule& dataModule, EstadoIntegrador& estado, QWidget
     QFont pausa = labelPausa->font();
     pausa.setBold(true);
     labelPausa->setFont(pausa);
-    QPalette laranja = labelPausa->palette();
-    laranja.setColor(QPalette::WindowText, QColor(190, 90, 0));
-    labelPausa->setPalette(laranja);
     tituloDoPainel(this, QStringLiteral("Arquivos falhando"), 372);
     listaFalhas = listaDoPainel(this, QRect(8, 388, kLargura - 16, 48), QColor(150, 0, 0));
+    // A size smaller: a reason that names a field and its value fits beside a name.
+    listaFalhas->setFont(fonteDosRotulos(11));
     tituloDoPainel(this, QStringLiteral("Alertas recentes"), 438);
     listaAlertas = listaDoPainel(this, QRect(8, 454, kLargura - 16, 46), QColor(120, 40, 0));
 
@@ -161,6 +229,7 @@ TFQuibral::TFQuibral(TFDataModule& dataModule, EstadoIntegrador& estado, QWidget
     pBanco->setRange(0, 30);
     pBanco->setValue(0);
     pBanco->setTextVisible(false);
+    pBanco->setFormat(QStringLiteral("%v de %m arquivos"));
 
     PopupMenu1 = new QMenu(this);
     Abrir1 = PopupMenu1->addAction(QStringLiteral("Abrir"));
@@ -251,14 +320,50 @@ void TFQuibral::progresso(int minimo, int maximo, int posicao)
 
 void TFQuibral::mostraEstado()
 {
+    using Aspecto = EstadoIntegrador::Aspecto;
+    const EstadoIntegrador::Situacao situacao = m_estado.situacao();
+    defineTexto(labelSituacao, situacao.texto, 2);
+    // The whole reason (a driver's own words) behind the shortened one.
+    if (!situacao.dica.isEmpty())
+        labelSituacao->setToolTip(situacao.texto + u'\n' + situacao.dica);
+    defineTexto(labelAcao, situacao.acao, 2);
+    pinta(labelSituacao, situacao.aspecto);
+    pinta(labelAcao, situacao.aspecto);
+    labelAcao->setVisible(!situacao.acao.isEmpty());
+
     defineTexto(labelConexao, m_estado.textoConexao());
+    pinta(labelConexao, m_estado.conexao() == EstadoIntegrador::Conexao::Falhando ? Aspecto::Falhando : Aspecto::Normal);
+    if (m_estado.conexao() == EstadoIntegrador::Conexao::Falhando && !situacao.dica.isEmpty())
+        labelConexao->setToolTip(m_estado.textoConexao() + u'\n' + situacao.dica);
     defineTexto(labelEmpresa, m_estado.textoEmpresa());
+    pinta(labelEmpresa, m_estado.conexao() == EstadoIntegrador::Conexao::Conectada && !m_estado.empresaCarregada() &&
+                                !m_estado.motivoEmpresa().isEmpty()
+                            ? Aspecto::Falhando
+                            : Aspecto::Normal);
     defineTexto(labelPassagem, m_estado.textoPassagem(), 2);
-    defineTexto(labelPausa, m_estado.textoPausa());
+    const QString pausa = m_estado.textoPausa();
+    defineTexto(labelPausa, pausa);
+    pinta(labelPausa, pausa.isEmpty()         ? Aspecto::Normal
+                      : m_estado.pastaAusente() || m_estado.semaforoEsquecido() ? Aspecto::Falhando
+                                                : Aspecto::Pausado);
+
+    const Imagens::MarcasFundo marcas = marcasDo(m_estado);
+    if (!(marcas == m_marcas)) {
+        m_marcas = marcas;
+        Image1->setPixmap(Imagens::fundoPrincipal(marcas));
+    }
+
+    // The bar runs over the whole pass (the cycle sets its range); it says how far.
+    pBanco->setTextVisible(m_estado.passagemEmCurso() && m_estado.totalDaPassagem() > 0);
 
     QList<QPair<QString, QString>> falhas;
+    // The row's room: the list's inside, less the item's margins and, once the rows overflow the
+    // list, its scroll bar.
+    int largura = listaFalhas->width() - 2 * listaFalhas->frameWidth() - 8;
+    if (m_estado.falhas().size() * (listaFalhas->fontMetrics().height() + 2) > listaFalhas->height() - 2 * listaFalhas->frameWidth())
+        largura -= listaFalhas->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, listaFalhas);
     for (const EstadoIntegrador::Falha& falha : m_estado.falhas())
-        falhas.append({EstadoIntegrador::textoFalha(falha), EstadoIntegrador::textoFalha(falha)});
+        falhas.append({linhaDeFalha(listaFalhas->fontMetrics(), largura, falha), EstadoIntegrador::textoFalha(falha)});
     if (falhas.isEmpty())
         falhas.append({QStringLiteral("Nenhum"), QString()});
     preencheLista(listaFalhas, falhas);

@@ -2,6 +2,7 @@
 
 #include "importing/CicloImportacao.h"
 #include "importing/EstadoIntegrador.h"
+#include "shell/Imagens.h"
 
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -49,6 +50,10 @@ public:
     QLabel* Image1 = nullptr;
     QLabel* pLabel = nullptr;
     QLabel* labelChaveAcesso = nullptr;
+    /// The state line on the picture's panel: what matters most now (red when failing, amber when
+    /// paused), and under it what to do about it.
+    QLabel* labelSituacao = nullptr;
+    QLabel* labelAcao = nullptr;
     QLabel* labelConexao = nullptr;
     QLabel* labelEmpresa = nullptr;
     QLabel* labelPassagem = nullptr;
@@ -84,4 +89,5 @@ private:
     QTimer m_cliqueSimples;
     qint64 m_alertasMostrados = 0;
     EstadoIntegrador::Aspecto m_aspecto = EstadoIntegrador::Aspecto::Normal;
+    Imagens::MarcasFundo m_marcas;
 };

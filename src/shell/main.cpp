@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -67,11 +68,16 @@ int inicia(QCoreApplication& aplicacao, bool comTela)
     // Health and metrics over HTTP, when "Conexao.ini" asks for them.
     const auto servidorStatus =
         ServidorStatus::seConfigurado(estado, [&dataModule] { return dataModule.bancoConectado(); });
+    // The program log tells every file imported or failing, with a window as without one: the
+    // window shows the present, the log keeps the history.
     ObservadorLogPrograma observadorLog;
+    std::vector<ObservadorCiclo*> ouvintes{&estado, &observadorLog};
     std::unique_ptr<TFQuibral> janela;
-    if (comTela)
+    if (comTela) {
         janela = std::make_unique<TFQuibral>(dataModule, estado);
-    ObservadoresCiclo observadores({&estado, comTela ? static_cast<ObservadorCiclo*>(janela.get()) : &observadorLog});
+        ouvintes.push_back(janela.get());
+    }
+    ObservadoresCiclo observadores(std::move(ouvintes));
 
     CicloImportacao ciclo(dataModule, observadores);
     // A start without the database never waits for a person: the dialog is offered beside the

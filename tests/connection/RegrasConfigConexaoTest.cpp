@@ -296,6 +296,81 @@ TEST(RegrasConfigConexaoTest, ParameterFilesReadableByOthersAreReported)
     EXPECT_FALSE(log.tudo().contains(kArquivoMySQL));
 }
 
+TEST(RegrasConfigConexaoTest, TheMySQLFormHasTheAccountTheFirebirdFormTheBrowseButton)
+{
+    EXPECT_TRUE(RegrasConfigConexao::formulario(kMySQL).acesso);
+    EXPECT_FALSE(RegrasConfigConexao::formulario(kMySQL).procuraArquivo);
+    EXPECT_FALSE(RegrasConfigConexao::formulario(kFirebird).acesso);
+    EXPECT_TRUE(RegrasConfigConexao::formulario(kFirebird).procuraArquivo);
+    EXPECT_FALSE(RegrasConfigConexao::formulario(QStringLiteral("ORACLE")).acesso);
+}
+
+TEST(RegrasConfigConexaoTest, TheAccountOfAMySQLFormIsReadWrittenAndItsPasswordNeverReadBack)
+{
+    const QStringList arquivo = {QStringLiteral("DriverName=MySQL"), QStringLiteral("HostName=db1"),
+                                 QStringLiteral("port=3306"), QStringLiteral("Database=loja"),
+                                 QStringLiteral("User_Name=antigo"), QStringLiteral("Password=guardada")};
+    const RegrasConfigConexao::ServidorEBanco lido = RegrasConfigConexao::separa(arquivo, kMySQL);
+    EXPECT_EQ(lido.porta, QStringLiteral("3306"));
+    EXPECT_EQ(lido.usuario, QStringLiteral("antigo"));
+
+    // An empty password keeps the stored one; the port's key is matched in any letter case.
+    EXPECT_EQ(RegrasConfigConexao::linhasConfirmadas(arquivo, kMySQL, QStringLiteral("db2"), QStringLiteral("loja"),
+                                                     RegrasConfigConexao::Acesso{QStringLiteral("3307"),
+                                                                                 QStringLiteral("quibral"), QString()}),
+              (QStringList{QStringLiteral("DriverName=MySQL"), QStringLiteral("HostName=db2"), QStringLiteral("Port=3307"),
+                           QStringLiteral("Database=loja"), QStringLiteral("User_Name=quibral"),
+                           QStringLiteral("Password=guardada")}));
+    // A typed password replaces it; keys the file lacks are added when there is a value.
+    EXPECT_EQ(RegrasConfigConexao::linhasDoTeste({QStringLiteral("HostName=db1"), QStringLiteral("Database=loja")}, kMySQL,
+                                                 QStringLiteral("db1"), QStringLiteral("loja"),
+                                                 RegrasConfigConexao::Acesso{QStringLiteral("3307"), QStringLiteral("quibral"),
+                                                                             QStringLiteral("nova-senha")}),
+              (QStringList{QStringLiteral("HostName=db1"), QStringLiteral("Database=loja"), QStringLiteral("Port=3307"),
+                           QStringLiteral("User_Name=quibral"), QStringLiteral("Password=nova-senha")}));
+    // Firebird has no account form: its lines stay as they are.
+    const QStringList firebird = {QStringLiteral("Database=/srv/loja.fdb"), QStringLiteral("User_Name=SYSDBA"),
+                                  QStringLiteral("Password=guardada")};
+    EXPECT_EQ(RegrasConfigConexao::linhasConfirmadas(firebird, kFirebird, QString(), QStringLiteral("/srv/loja.fdb"),
+                                                     RegrasConfigConexao::Acesso{QStringLiteral("1"), QStringLiteral("x"),
+                                                                                 QStringLiteral("y")}),
+              firebird);
+}
+
+TEST(RegrasConfigConexaoTest, ConfirmWritesAnAddedAccountLineWithTheFilesLineEnds)
+{
+    PastaDePrograma pasta;
+    const QString caminho = pasta.caminho() + kArquivoMySQL;
+    gravaBytes(caminho, "HostName=db1\r\nDatabase=loja\r\nPassword=guardada");
+    RegrasConfigConexao::grava(kMySQL, QStringLiteral("db1"), QStringLiteral("loja"),
+                               RegrasConfigConexao::Acesso{QStringLiteral("3307"), QStringLiteral("quibral"), QString()});
+    EXPECT_EQ(leBytes(caminho),
+              QByteArray("HostName=db1\r\nDatabase=loja\r\nPassword=guardada\r\nPort=3307\r\nUser_Name=quibral\r\n"));
+}
+
+TEST(RegrasConfigConexaoTest, APortMustBeANumberOfAPortWhenGiven)
+{
+    using Falta = RegrasConfigConexao::Falta;
+    const QString servidor = QStringLiteral("db1");
+    const QString banco = QStringLiteral("loja");
+    EXPECT_EQ(RegrasConfigConexao::confere(servidor, banco, QString()), Falta::Nada);
+    EXPECT_EQ(RegrasConfigConexao::confere(servidor, banco, QStringLiteral(" 3306 ")), Falta::Nada);
+    for (const char* porta : {"abc", "0", "65536", "-1", "33 06"})
+        EXPECT_EQ(RegrasConfigConexao::confere(servidor, banco, QLatin1String(porta)), Falta::Porta) << porta;
+    EXPECT_EQ(RegrasConfigConexao::confere(QString(), banco, QStringLiteral("abc")), Falta::Servidor);
+}
+
+TEST(RegrasConfigConexaoTest, TheReasonTheDialogOpensWithIsInPortugueseAndShort)
+{
+    EXPECT_EQ(RegrasConfigConexao::textoDoMotivo(QString()), QString());
+    EXPECT_EQ(RegrasConfigConexao::textoDoMotivo(
+                  QStringLiteral("Não foi possível conectar ao banco MySQL (loja): Servidor do banco não responde "
+                                 "(127.0.0.1): fora do ar, fora da rede ou endereço/porta errados; confira HostName e Port | "
+                                 "texto do sistema: Can't connect to server on '127.0.0.1' (115) QMYSQL: Unable to connect")),
+              QStringLiteral("Sem conexão com o banco: Servidor do banco não responde (127.0.0.1): fora do ar, fora da rede "
+                             "ou endereço/porta errados; confira HostName e Port"));
+}
+
 // ---- The test button against real databases ----
 //
 // A Firebird database is tested as the program opens it: server:path through the server, a
@@ -366,6 +441,9 @@ TEST_P(TesteConexaoTest, AWrongDatabaseFailsWithTheShortTextAndTheDriversReason)
         EXPECT_TRUE(erro.mensagem().startsWith(QStringLiteral("Falha na Conexão!\n\n"))) << erro.mensagem().toStdString();
         EXPECT_TRUE(erro.mensagem().contains(GetParam() == FormaBanco::MySQL ? errado : QStringLiteral("nao_existe")))
             << erro.mensagem().toStdString();
+        // In Portuguese, with what to do; the driver's own words stay in the log.
+        EXPECT_TRUE(erro.mensagem().contains(QStringLiteral("não existe"))) << erro.mensagem().toStdString();
+        EXPECT_TRUE(erro.mensagem().contains(QStringLiteral("confira"))) << erro.mensagem().toStdString();
         EXPECT_FALSE(erro.mensagem().contains(banco->senha()));
     }
     EXPECT_FALSE(conexao.Connected());
@@ -389,6 +467,44 @@ TEST_P(TesteConexaoTest, AKeyBehindACommentMarkIsReplacedForTheTest)
     RegrasConfigConexao::testa(conexao, sgbd(), servidor, caminho);
     EXPECT_TRUE(conexao.Connected());
 }
+
+/// The MySQL form's own account: what is typed is what the test tries.
+using TesteContaMySQLTest = TesteConexaoTest;
+
+TEST_P(TesteContaMySQLTest, TheTypedAccountIsTestedAndAWrongOneSaysAccessDenied)
+{
+    const QString usuario = qEnvironmentVariable("QB_TEST_MYSQL_USER");
+    QString porta;
+    for (const QString& linha : linhas) {
+        if (linha.startsWith(QStringLiteral("Port=")))
+            porta = linha.mid(5);
+    }
+    // The file holds a wrong password: the typed one wins.
+    QStringList errada = linhas;
+    for (QString& linha : errada) {
+        if (linha.startsWith(QStringLiteral("Password=")))
+            linha = QStringLiteral("Password=nao-e-esta");
+    }
+    pasta.escreve(banco->arquivoParametros(), errada);
+    {
+        TSQLConnection conexao(QStringLiteral("Conexao"));
+        RegrasConfigConexao::testa(conexao, sgbd(), servidor, caminho, RegrasConfigConexao::Acesso{porta, usuario, banco->senha()});
+        EXPECT_TRUE(conexao.Connected());
+    }
+    // With the stored (wrong) password kept: refused, said in Portuguese.
+    TSQLConnection conexao(QStringLiteral("Conexao"));
+    try {
+        RegrasConfigConexao::testa(conexao, sgbd(), servidor, caminho, RegrasConfigConexao::Acesso{porta, usuario, QString()});
+        ADD_FAILURE() << "a wrong password connected";
+    } catch (const Erro& erro) {
+        EXPECT_TRUE(erro.mensagem().contains(QStringLiteral("Acesso negado ao usuário %1").arg(usuario)))
+            << erro.mensagem().toStdString();
+        EXPECT_FALSE(erro.mensagem().contains(QStringLiteral("nao-e-esta")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(MySQL, TesteContaMySQLTest, ::testing::Values(FormaBanco::MySQL),
+                         [](const auto& info) { return nomeDaForma(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(Bancos, TesteConexaoTest, ::testing::ValuesIn(todasAsFormas()),
                          [](const auto& info) { return nomeDaForma(info.param); });

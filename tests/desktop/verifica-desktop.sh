@@ -10,8 +10,10 @@
 #   3. with a real store (MariaDB of tools/test.sh, prepared by the store tool of the reliability
 #      checks) reached through a relay the check can cut: a start before the database is
 #      reachable offers the dialog, which closes itself once it is; then the window and the tray
-#      icon through each state: importing, a failing file, connected and idle, the semaphore,
-#      the database gone and back;
+#      icon through each state: importing, a failing file (its reason naming the field refused,
+#      every imported file in the program log), connected and idle, the semaphore, the database
+#      gone (the semaphore's pause no longer shown) and back, the exchange folder missing, a
+#      company code that names no company;
 #   4. without a display: the program runs without windows and says so in its log.
 # Screenshots go to <build>/desktop/. Usage: tests/desktop/verifica-desktop.sh [build folder]
 # Needs Xvfb, trayer, xdotool, x11-utils and imagemagick (tools/lib/pacotes.sh installs them).
@@ -301,6 +303,10 @@ if [ -x "$FERRAMENTA" ] && [ -n "${QB_TEST_MYSQL_HOST:-}" ]; then
   espera 240 so_resta_o_que_falha || falha "the store's files were not imported; left: $(ls "$TROCA/EMPRESA1" | tr '\n' ' ')"
   espera 15 tem_cor "$VERMELHO" || falha "the tray icon does not show the failing file"
   import -window root "$SAIDA/quibral-falhando.png" || falha "no screenshot"
+  # With a window the program log still tells every file imported.
+  grep -q 'Ped importado: ' "$LOG4" || falha "the program log does not name the imported files"
+  grep -q 'Um item do pedido foi recusado: QUANTIDADE' "$LOG4" ||
+    falha "the failing file's reason does not name the field refused"
 
   # Connected and idle: the failing file taken away by hand.
   rm -f "$TROCA/EMPRESA1/$FICA"
@@ -313,24 +319,52 @@ if [ -x "$FERRAMENTA" ] && [ -n "${QB_TEST_MYSQL_HOST:-}" ]; then
   espera 30 grep -q 'Semaforo presente' "$LOG4" || falha "the semaphore was not noticed"
   espera 15 tem_cor "$AMBAR" || falha "the tray icon does not show the pause"
   import -window root "$SAIDA/quibral-semaforo.png" || falha "no screenshot"
-  rm -f "$TROCA/Semaforo"
-  espera 30 grep -q 'Semaforo removido' "$LOG4" || falha "the semaphore's removal was not noticed"
 
-  # The database goes away, and comes back.
+  # The database goes away with the semaphore still there (no pass can see it then: the pause is
+  # not shown), and comes back after the semaphore went.
   desliga_rele
   espera 30 grep -q 'Falha na conexão com o banco' "$LOG4" || falha "the lost database was not noticed"
   espera 15 tem_cor "$VERMELHO" || falha "the tray icon does not show the lost database"
+  sleep 1
   import -window root "$SAIDA/quibral-sem-banco.png" || falha "no screenshot"
+  rm -f "$TROCA/Semaforo"
   conexoes=$(grep -c 'Conectado ao banco' "$LOG4" || true)
   liga_rele
   reconectou() { [ "$(grep -c 'Conectado ao banco' "$LOG4" || true)" -gt "$conexoes" ]; }
   espera 30 reconectou || falha "the program did not reconnect when the database came back"
+  espera 30 grep -q 'Semaforo removido' "$LOG4" || falha "the semaphore's removal was not noticed"
   espera 15 sem_selo || falha "the tray icon still shows a failure after the database came back"
   import -window root "$SAIDA/quibral-banco-de-volta.png" || falha "no screenshot"
+
+  # The company's exchange folder goes missing (a share not mounted), and comes back.
+  mv "$TROCA/EMPRESA1" "$TROCA/EMPRESA1.fora"
+  espera 30 grep -q 'EMPRESA1/ não existe' "$LOG4" || falha "the missing exchange folder was not noticed"
+  espera 15 tem_cor "$VERMELHO" || falha "the tray icon does not show the missing exchange folder"
+  sleep 1
+  import -window root "$SAIDA/quibral-pasta-ausente.png" || falha "no screenshot"
+  mv "$TROCA/EMPRESA1.fora" "$TROCA/EMPRESA1"
+  espera 30 grep -q 'existe de novo' "$LOG4" || falha "the exchange folder's return was not noticed"
+  espera 15 sem_selo || falha "the tray icon still shows a failure after the exchange folder came back"
 
   vivo "$LOJA" || falha "the program ended while importing"
   ! grep -q "$QB_TEST_MYSQL_PASSWORD" "$LOG4" || falha "the password appeared in the program log"
   kill -TERM "$LOJA"
+  espera 15 morto "$LOJA" || falha "the store's program did not end on SIGTERM"
+
+  # A CODEMPRESA that names no company of the database.
+  sed -i 's/^CODEMPRESA=.*/CODEMPRESA=9\r/' "$P4/Conexao.ini"
+  LOG5="$TMP/loja-empresa-9.log"
+  inicia_quibral "$P4" "$LOG5"
+  EMPRESA9=$QPID
+  espera 30 icone_na_bandeja || falha "no tray icon for the store with an unknown company"
+  espera 30 grep -q 'A empresa "9"' "$LOG5" || falha "the unknown company was not announced"
+  espera 15 tem_cor "$VERMELHO" || falha "the tray icon does not show the unknown company"
+  duplo_clique
+  espera 15 janela_visivel || falha "the window did not show for the unknown company"
+  sleep 1
+  import -window root "$SAIDA/quibral-empresa-desconhecida.png" || falha "no screenshot"
+  vivo "$EMPRESA9" || falha "the program ended with an unknown company"
+  kill -TERM "$EMPRESA9"
   LOJA_VERIFICADA=1
 fi
 
@@ -351,7 +385,7 @@ vivo "$SEM_TELA" || falha "without a display the program ended"
 kill -TERM "$SEM_TELA"
 
 if [ "$LOJA_VERIFICADA" = 1 ]; then
-  LOJA_TEXTO="a store on the desktop through start without database, importing, failing file, idle, semaphore, database gone and back"
+  LOJA_TEXTO="a store on the desktop through start without database, importing, failing file, idle, semaphore, database gone and back, exchange folder missing, unknown company"
 else
   LOJA_TEXTO="store run skipped (no test servers or store tool)"
 fi

@@ -310,7 +310,11 @@ TEST_P(CargaPedidoTest, FailingItemLeavesTheDatabaseAsBeforeTheFile)
                                        {{QStringLiteral("ID_PESSOA"), QStringLiteral("12")},
                                         {QStringLiteral("CPF_CNPJ"), QStringLiteral("999")}}),
                            linhaItem(kTipo2, QStringLiteral("4"), 4), itemRuim, pagamento};
-    EXPECT_FALSE(importa(arquivo));
+    const ResultadoImportacao falhou =
+        loja->importa(&TImportaController::GravaCargaPedido, arquivos.escreve(QStringLiteral("0001.Ped"), arquivo));
+    EXPECT_FALSE(falhou.importado);
+    // The window and the health answer show the file's reason: it names the field and the value.
+    EXPECT_EQ(falhou.motivo, QStringLiteral("Um item do pedido foi recusado: QUANTIDADE \"1,5\" não é um número decimal"));
     EXPECT_EQ(banco(), antes) << "the earlier import's items, payments and stock stay; no person is created";
     EXPECT_EQ(logs(), (QStringList{itemRuim.mid(QStringLiteral("PEDIDO_ITEM|").size()),
                                    pagamento.mid(QStringLiteral("PEDIDO_PGTO|").size())}))
@@ -332,7 +336,10 @@ TEST_P(CargaPedidoTest, FailingHeaderFailsTheFileAtItsLine)
     ASSERT_TRUE(importa(pedido()));
     const QStringList antes = banco();
     const QString cabecalhoRuim = linhaPedido(kUid, 1, {{QStringLiteral("VALOR_TOTAL"), QStringLiteral("1,5")}});
-    EXPECT_FALSE(importa({cabecalhoRuim, linhaItem(kSimples, QStringLiteral("9"), 2)}));
+    EXPECT_EQ(loja->importa(&TImportaController::GravaCargaPedido,
+                            arquivos.escreve(QStringLiteral("0001.Ped"), {cabecalhoRuim, linhaItem(kSimples, QStringLiteral("9"), 2)}))
+                  .motivo,
+              QStringLiteral("Cabeçalho do pedido recusado: VALOR_TOTAL \"1,5\" não é um número decimal"));
     EXPECT_FALSE(cancela({linhaPedido(kUid, 1, {{QStringLiteral("VALOR_TOTAL"), QStringLiteral("1,5")}}, QStringLiteral("PEDIDO_CANCELADO"))}));
     EXPECT_EQ(banco(), antes);
     const QString resto = cabecalhoRuim.mid(QStringLiteral("PEDIDO|").size());

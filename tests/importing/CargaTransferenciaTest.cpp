@@ -151,7 +151,10 @@ TEST_P(CargaTransferenciaTest, FailingItemLeavesTheDatabaseAsBeforeTheFile)
 
     const QString itemRuim = linhaTransfDet(kSimples, QStringLiteral("1,5"));
     QStringList arquivo = {linhaTransf(uid, {"E", 1, 0, 0, 2}), linhaTransfDet(kTipo2, QStringLiteral("3")), itemRuim};
-    EXPECT_FALSE(importa(arquivo));
+    const ResultadoImportacao falhou =
+        loja->importa(&TImportaController::GravaCargaTransferencia, arquivos.escreve(QStringLiteral("0001.Trf"), arquivo));
+    EXPECT_FALSE(falhou.importado);
+    EXPECT_EQ(falhou.motivo, QStringLiteral("Um item da transferência foi recusado: QTD \"1,5\" não é um número decimal"));
     EXPECT_EQ(banco(), antes);
     const QString resto = itemRuim.mid(QStringLiteral("TRANSFDET|").size());
     EXPECT_EQ(logs(), (QStringList{resto, resto}));

@@ -24,12 +24,13 @@ struct Registro : ObservadorCiclo {
     void passagemVisivel(bool v) override { passagens += v ? 1 : 0; visivel = v; }
     void textoStatus(const QString& t) override { status << t; }
     void progresso(int, int maximo, int posicao) override { ultimoMaximo = maximo; ultimaPosicao = posicao; }
+    void andamentoPassagem(int feitos, int total) override { andamentos << QStringLiteral("%1/%2").arg(feitos).arg(total); }
     void arquivoTratado(const QString& tipo, const QString& nome, bool importado, bool noticia) override
     {
         if (importado || noticia)
             tratados << tipo + u':' + nome + (importado ? QString() : QStringLiteral("!"));
     }
-    QStringList conexao, status, tratados;
+    QStringList conexao, status, tratados, andamentos;
     int passagens = 0;
     bool visivel = false;
     int ultimoMaximo = 0, ultimaPosicao = 0;
@@ -86,6 +87,10 @@ TEST_P(CicloImportacaoTest, PicksEveryKindInOrderAndOnlyPlainFiles)
                            "Aguarde.. Importando Transferências.", "Aguarde.. Importando Pedidos.",
                            "Aguarde.. Importando Pedidos Cancelados."}));
     EXPECT_FALSE(registro.visivel);
+    // The bar runs once over the whole pass, file by file, not once per kind or per file.
+    EXPECT_EQ(registro.andamentos, (QStringList{"1/7", "2/7", "3/7", "4/7", "5/7", "6/7", "7/7"}));
+    EXPECT_EQ(registro.ultimoMaximo, 7);
+    EXPECT_EQ(registro.ultimaPosicao, 7);
     for (const char* nome : {"b.Ped", "A.PED", "c.ped", "z.Can", "m.Trf", "k.Pro", "j.cli"})
         EXPECT_FALSE(existe(QString::fromLatin1(nome))) << nome;
     for (const char* nome : {"x.Ped.tmp", ".x.Ped", "Ped", "notas.txt", "pasta.Ped", "link.Ped"})
@@ -93,6 +98,19 @@ TEST_P(CicloImportacaoTest, PicksEveryKindInOrderAndOnlyPlainFiles)
     EXPECT_TRUE(QFileInfo::exists(fora));
     EXPECT_TRUE(QFileInfo::exists(CicloImportacao::pastaDeTrabalho() + QStringLiteral("/A.PED")));
     EXPECT_TRUE(logs().isEmpty());
+}
+
+TEST_P(CicloImportacaoTest, AFileDeliveredDuringThePassJoinsItsCount)
+{
+    escreve(QStringLiteral("a.Cli"));
+    escreve(QStringLiteral("a.Ped"));
+    ciclo->defineCopia([this](const QString& remoto, const QString& local) {
+        if (remoto.endsWith(QStringLiteral("a.Cli")))
+            escreve(QStringLiteral("b.Ped"));
+        return copiaArquivoEstavel(remoto, local);
+    });
+    ciclo->ExecutarImportacao();
+    EXPECT_EQ(registro.andamentos, (QStringList{"1/2", "2/3", "3/3"}));
 }
 
 TEST_P(CicloImportacaoTest, ListedNameIsNeverAPath)
@@ -202,6 +220,20 @@ TEST_P(CicloImportacaoTest, TheStateModelFollowsRealPasses)
     EXPECT_TRUE(estado.semaforoPresente());
     EXPECT_EQ(estado.textoPausa(), QStringLiteral("Importação em pausa: Semaforo presente"));
     EXPECT_EQ(estado.aspecto(), EstadoIntegrador::Aspecto::Pausado);
+    // A semaphore's age is its time stamp's: one written long ago is left behind at once, and
+    // the window, /health and the metrics read it from the model.
+    const QDateTime antigo = QDateTime::currentDateTime().addSecs(-3 * 3600);
+    {
+        QFile semaforo(raiz + QStringLiteral("Semaforo"));
+        ASSERT_TRUE(semaforo.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(semaforo.setFileTime(antigo, QFileDevice::FileModificationTime));
+    }
+    ciclo->ExecutarImportacao();
+    EXPECT_EQ(estado.semaforoDesde().toSecsSinceEpoch(), antigo.toSecsSinceEpoch());
+    EXPECT_TRUE(estado.semaforoEsquecido());
+    EXPECT_EQ(estado.aspecto(), EstadoIntegrador::Aspecto::Falhando);
+    EXPECT_TRUE(estado.textoPausa().startsWith(QStringLiteral("Importação parada: Semaforo presente desde ")))
+        << estado.textoPausa().toStdString();
     ASSERT_TRUE(QFile::remove(raiz + QStringLiteral("Semaforo")));
     ciclo->ExecutarImportacao();
     EXPECT_FALSE(estado.semaforoPresente());

@@ -107,7 +107,11 @@ TEST_P(ContextoEmpresaTest, FailingParametersQueryStopsThePasses)
 
 TEST_P(ContextoEmpresaTest, CompanyThatDoesNotExistIsSaidOnceAndImportsNothing)
 {
-    for (const char* codigo : {"9", "A7"}) {
+    const struct {
+        const char* codigo;
+        const char* diz;
+    } casos[] = {{"9", "não existe no banco"}, {"A7", "não é um número"}};
+    for (const auto& [codigo, diz] : casos) {
         SCOPED_TRACE(codigo);
         GravadorAlertas alertas;
         partePara(QString::fromLatin1(codigo));
@@ -119,6 +123,7 @@ TEST_P(ContextoEmpresaTest, CompanyThatDoesNotExistIsSaidOnceAndImportsNothing)
         EXPECT_TRUE(QFileInfo::exists(daZero));
         ASSERT_EQ(alertas.textos.size(), 1) << alertas.textos.join(u'\n').toStdString();
         EXPECT_TRUE(alertas.textos[0].contains(QLatin1String(codigo))) << alertas.textos[0].toStdString();
+        EXPECT_TRUE(alertas.textos[0].contains(QString::fromUtf8(diz))) << alertas.textos[0].toStdString();
     }
 }
 

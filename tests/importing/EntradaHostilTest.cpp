@@ -140,8 +140,11 @@ protected:
     {
         QMap<QString, QString> tudo = foto(troca.path());
         const QMap<QString, QString> doPrograma = foto(programa, QStringLiteral("Script"));
-        for (auto it = doPrograma.begin(); it != doPrograma.end(); ++it)
-            tudo.insert(QStringLiteral("<programa>/") + it.key(), it.value());
+        for (auto it = doPrograma.begin(); it != doPrograma.end(); ++it) {
+            // The program's own record of the failures it wrote, under its fixed name.
+            if (it.key() != QStringLiteral("FalhasRegistradas.json"))
+                tudo.insert(QStringLiteral("<programa>/") + it.key(), it.value());
+        }
         return tudo;
     }
 

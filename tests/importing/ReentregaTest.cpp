@@ -192,6 +192,42 @@ TEST_P(ReentregaTest, StuckFileIsRetriedWithAGrowingPauseAndItsFailureWrittenOnc
     EXPECT_TRUE(log.tudo().contains(QStringLiteral("importado após"))) << log.tudo().toStdString();
 }
 
+TEST_P(ReentregaTest, AnUnchangedFailureIsNotWrittenAgainAfterARestart)
+{
+    const QStringList ruim = {linhaItem(kSimples, QStringLiteral("3"), 2)};
+    entrega(QStringLiteral("ruim.Ped"), ruim, quando);
+    GravadorLog log;
+    ciclo->ExecutarImportacao();
+    ASSERT_EQ(linhasDeLog(), 1);
+    // Restarted twice (the service after a crash, the machine rebooted), the first time before
+    // any pass could run: the same bytes fail the same way, the import log has it already.
+    for (int reinicio = 0; reinicio < 2; ++reinicio) {
+        ciclo = std::make_unique<CicloImportacao>(*loja->dm, observador);
+        ciclo->defineRelogio([this] { return agoraMs; });
+    }
+    ciclo->ExecutarImportacao();
+    ciclo->ExecutarImportacao();
+    EXPECT_EQ(linhasDeLog(), 1);
+    EXPECT_EQ(log.tudo().count(QStringLiteral("ruim.Ped falhou")), 1) << log.tudo().toStdString();
+    EXPECT_EQ(log.tudo().count(QStringLiteral("já registrada em LOG_IMPORTACAO")), 1) << log.tudo().toStdString();
+    EXPECT_EQ(ciclo->falhas().value(QStringLiteral("Ped/ruim.Ped")).tentativas, 3);
+
+    // Changed while the program was down: a new failure, written.
+    ciclo.reset();
+    entrega(QStringLiteral("ruim.Ped"), ruim + QStringList{linhaItem(kTipo2, QStringLiteral("1"), 2)}, quando.addSecs(60));
+    ciclo = std::make_unique<CicloImportacao>(*loja->dm, observador);
+    ciclo->ExecutarImportacao();
+    EXPECT_EQ(linhasDeLog(), 2);
+
+    // Taken away and delivered again after another restart: forgotten when it was gone.
+    QFile::remove(pastaEmpresa + QStringLiteral("ruim.Ped"));
+    ciclo->ExecutarImportacao();
+    entrega(QStringLiteral("ruim.Ped"), ruim + QStringList{linhaItem(kTipo2, QStringLiteral("1"), 2)}, quando.addSecs(60));
+    ciclo = std::make_unique<CicloImportacao>(*loja->dm, observador);
+    ciclo->ExecutarImportacao();
+    EXPECT_EQ(linhasDeLog(), 3);
+}
+
 TEST_P(ReentregaTest, OldCopiesInTheWorkFolderGoExceptThoseOfFilesStillFailing)
 {
     entrega(QStringLiteral("ruim.Ped"), {linhaItem(kSimples, QStringLiteral("3"), 2)}, quando);

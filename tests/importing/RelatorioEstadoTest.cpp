@@ -137,6 +137,21 @@ TEST_F(RelatorioEstadoTest, HealthAnswersByState)
              t.passagem(1);
          },
          503, QStringLiteral("Semaforo presente desde 17/12/2026 10:00:00")},
+        {"a semaphore written 2 hours ago, seen just now (the program restarted): its age is its time stamp's",
+         [](Cenario& t) {
+             t.conectado();
+             t.estado.semaforo(true, t.agora.addSecs(-2 * 3600));
+             t.passagem(1);
+         },
+         503, QStringLiteral("Semaforo presente desde 17/12/2026 08:00:00")},
+        {"a semaphore the tills wrote again a minute ago: writing, not left behind",
+         [](Cenario& t) {
+             t.conectado();
+             t.estado.semaforo(true, t.agora.addSecs(-2 * 3600));
+             t.estado.semaforo(true, t.agora.addSecs(-60));
+             t.passagem(1);
+         },
+         200, {}},
         {"another machine took the store 9 minutes ago",
          [](Cenario& t) {
              t.conectado();
@@ -184,7 +199,7 @@ TEST_F(RelatorioEstadoTest, HealthAnswersByState)
         ASSERT_EQ(erro.error, QJsonParseError::NoError) << resposta.corpo.toStdString();
         // The same shape either way.
         for (const char* chave : {"status", "motivos", "conectado", "empresa", "passagem_em_curso", "ultima_passagem",
-                                  "arquivos_falhando", "loja_ocupada", "versao"})
+                                  "arquivos_falhando", "falhas", "loja_ocupada", "versao"})
             EXPECT_TRUE(corpo.contains(QLatin1String(chave))) << chave;
         EXPECT_EQ(corpo.value(QStringLiteral("status")).toString(), caso.status == 200 ? QStringLiteral("ok") : QStringLiteral("falha"));
         const QJsonArray motivos = corpo.value(QStringLiteral("motivos")).toArray();
@@ -196,6 +211,42 @@ TEST_F(RelatorioEstadoTest, HealthAnswersByState)
             EXPECT_TRUE(motivos[0].toString().contains(caso.motivo)) << motivos[0].toString().toStdString();
         }
     }
+}
+
+TEST_F(RelatorioEstadoTest, HealthListsEachFailingFileWithItsReasonAtOnce)
+{
+    conectado();
+    FalhaArquivo falha;
+    falha.desde = agora;
+    falha.tentativas = 2;
+    falha.motivo = QStringLiteral("Um item do pedido foi recusado: QUANTIDADE \"1,5\" não é um número decimal");
+    estado.falhasAtuais({{QStringLiteral("Ped/000003.Ped"), falha}});
+    passagem(1);
+    const QJsonObject corpo = QJsonDocument::fromJson(relatorio.responde("GET", QStringLiteral("/health")).corpo).object();
+    // Not yet a reason to alarm (an hour), but the field and the value refused are there.
+    EXPECT_TRUE(corpo.value(QStringLiteral("motivos")).toArray().isEmpty());
+    const QJsonArray falhas = corpo.value(QStringLiteral("falhas")).toArray();
+    ASSERT_EQ(falhas.size(), 1);
+    const QJsonObject arquivo = falhas[0].toObject();
+    EXPECT_EQ(arquivo.value(QStringLiteral("arquivo")).toString(), QStringLiteral("000003.Ped"));
+    EXPECT_EQ(arquivo.value(QStringLiteral("tipo")).toString(), QStringLiteral("Ped"));
+    EXPECT_EQ(arquivo.value(QStringLiteral("motivo")).toString(),
+              QStringLiteral("Um item do pedido foi recusado: QUANTIDADE \"1,5\" não é um número decimal"));
+    EXPECT_EQ(arquivo.value(QStringLiteral("tentativas")).toInt(), 2);
+    EXPECT_TRUE(arquivo.value(QStringLiteral("desde")).toString().startsWith(QStringLiteral("2026-12-17T10:00:00")));
+
+    // Many failing files: the oldest are listed, all are counted.
+    QHash<QString, FalhaArquivo> muitas;
+    for (int i = 0; i < 70; ++i) {
+        falha.desde = kInicio.addSecs(i);
+        muitas.insert(QStringLiteral("Ped/%1.Ped").arg(i, 4, 10, QChar(u'0')), falha);
+    }
+    estado.falhasAtuais(muitas);
+    const QJsonObject cheio = QJsonDocument::fromJson(relatorio.responde("GET", QStringLiteral("/health")).corpo).object();
+    EXPECT_EQ(cheio.value(QStringLiteral("arquivos_falhando")).toInt(), 70);
+    const QJsonArray listadas = cheio.value(QStringLiteral("falhas")).toArray();
+    ASSERT_EQ(listadas.size(), 50);
+    EXPECT_EQ(listadas[0].toObject().value(QStringLiteral("arquivo")).toString(), QStringLiteral("0000.Ped"));
 }
 
 TEST_F(RelatorioEstadoTest, MetricValuesFollowTheModel)
@@ -283,6 +334,22 @@ TEST_F(RelatorioEstadoTest, MetricValuesFollowTheModel)
     EXPECT_EQ(m["quibral_files_failing"], QStringLiteral("0"));
     EXPECT_EQ(m["quibral_oldest_failure_age_seconds"], QStringLiteral("0"));
     EXPECT_EQ(m["quibral_files_imported_total{kind=\"Cli\"}"], QStringLiteral("2")) << "counters never go back";
+}
+
+TEST_F(RelatorioEstadoTest, TheSemaphoresAgeCountsFromItsTimeStampInTheMetricsAndTheWindow)
+{
+    conectado();
+    // Seen for the first time now (the program just started), written an hour ago.
+    estado.semaforo(true, agora.addSecs(-3600));
+    EXPECT_EQ(amostras()["quibral_semaphore_age_seconds"], QStringLiteral("3600.000"));
+    EXPECT_EQ(estado.aspecto(), EstadoIntegrador::Aspecto::Falhando);
+    EXPECT_EQ(estado.textoPausa(),
+              QStringLiteral("Importação parada: Semaforo presente desde 09:00:00; se nenhum caixa está gravando, apague-o"));
+    // The tills write it again: a pause, not an alarm.
+    estado.semaforo(true, agora.addSecs(-30));
+    EXPECT_EQ(amostras()["quibral_semaphore_age_seconds"], QStringLiteral("30.000"));
+    EXPECT_EQ(estado.aspecto(), EstadoIntegrador::Aspecto::Pausado);
+    EXPECT_EQ(estado.textoPausa(), QStringLiteral("Importação em pausa: Semaforo presente"));
 }
 
 TEST_F(RelatorioEstadoTest, OnlyGetOfTheTwoPathsIsServed)

@@ -3,6 +3,7 @@
 // would take them, points at stuck files, and changes nothing (no file taken, no row written).
 #include "importing/CicloImportacao.h"
 #include "importing/VerificacaoInstalacao.h"
+#include "platform/ProcessosComArquivo.h"
 #include "platform/TravaPasta.h"
 #include "support/BancoDeTeste.h"
 #include "support/PastaDePrograma.h"
@@ -12,7 +13,10 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <functional>
 
@@ -83,6 +87,7 @@ TEST_P(VerificacaoInstalacaoTest, AStoreThatWouldImportGetsItsFilesCountedAndNot
     EXPECT_FALSE(r.outroImportador);
     ASSERT_FALSE(r.relatorio.isEmpty());
     EXPECT_TRUE(r.relatorio.last().startsWith(QStringLiteral("OK:"))) << r.relatorio.last().toStdString();
+    EXPECT_EQ(r.veredito, VerificacaoInstalacao::Veredito::Ok);
     EXPECT_TRUE(r.relatorio.join(u'\n').contains(QStringLiteral("Loja Centro")));
     EXPECT_TRUE(r.relatorio.join(u'\n').contains(QStringLiteral("Cli 1, Pro 0, Trf 0, Ped 2, Can 0 (total 3)")))
         << r.relatorio.join(u'\n').toStdString();
@@ -122,10 +127,12 @@ TEST_P(VerificacaoInstalacaoTest, SaysInOneLineWhyItWouldNotImport)
              }
              pasta.escreve(banco->arquivoParametros(), parametros);
          },
-         // The embedded engine checks no password.
-         senhaConferida ? "Sem conexão com o banco: " : nullptr},
+         // The embedded engine checks no password. The reason in Portuguese, the driver's text after it.
+         senhaConferida ? "Acesso negado" : nullptr},
         {"company that does not exist", [&] { pasta.escreveConexaoIni(banco->sgbd(), QStringLiteral("9")); },
          "Empresa não carregada: A empresa \"9\" de Conexao.ini"},
+        {"company that is not a number", [&] { pasta.escreveConexaoIni(banco->sgbd(), QStringLiteral("abc")); },
+         "Empresa não carregada: O código da empresa \"ABC\" de Conexao.ini (EMPRESA_UNICA/CODEMPRESA) não é um número"},
         {"no VERSAO_BANCO row", [&] { banco->executa(QStringLiteral("DELETE FROM VERSAO_BANCO")); },
          "Sem conexão com o banco: VERSAO_BANCO.ECFS_QUANTIDADE"},
         {"exchange root missing",
@@ -155,6 +162,7 @@ TEST_P(VerificacaoInstalacaoTest, SaysInOneLineWhyItWouldNotImport)
             continue;
         }
         EXPECT_FALSE(r.importaria) << relatorio;
+        EXPECT_EQ(r.veredito, VerificacaoInstalacao::Veredito::Falha);
         EXPECT_TRUE(r.motivo.contains(QString::fromUtf8(caso.motivo))) << r.motivo.toStdString();
         EXPECT_FALSE(r.motivo.contains(u'\n')) << r.motivo.toStdString();
         ASSERT_FALSE(r.relatorio.isEmpty());
@@ -212,6 +220,12 @@ TEST_P(VerificacaoInstalacaoTest, StuckFilesAreNamedWithTheirReason)
     EXPECT_EQ(r.parados[1], QStringLiteral("0002.Ped: já importado, falta apagá-lo da pasta de troca"));
     EXPECT_EQ(r.esperando.value(QStringLiteral("Ped")), 4);
     EXPECT_TRUE(r.relatorio.contains(QStringLiteral("  ") + r.parados[1])) << r.relatorio.join(u'\n').toStdString();
+    // Stuck files wait for a person: no "OK" under them, and an exit code of their own.
+    EXPECT_EQ(r.veredito, VerificacaoInstalacao::Veredito::Atencao);
+    EXPECT_EQ(r.relatorio.last(), QStringLiteral("ATENÇÃO: o programa importaria, mas 4 arquivos estão parados (veja acima; "
+                                                 "o motivo de uma falha está em LOG_IMPORTACAO e no log do programa)"));
+    for (const QString& linha : r.relatorio)
+        EXPECT_FALSE(linha.startsWith(QStringLiteral("OK"))) << linha.toStdString();
 }
 
 TEST_P(VerificacaoInstalacaoTest, ACheckRunAsAnotherAccountThanTheSettingsOwnerSaysSo)
@@ -237,6 +251,77 @@ TEST_P(VerificacaoInstalacaoTest, AnotherImporterOnTheFolderIsSaidButIsNoFailure
     EXPECT_TRUE(r.outroImportador);
     EXPECT_TRUE(r.relatorio.last().contains(QStringLiteral("outro importador"))) << r.relatorio.last().toStdString();
 }
+
+/// The embedded engine lets one process open a database file: while the program runs, the
+/// check meets the file held.
+class VerificacaoBancoEmUsoTest : public VerificacaoInstalacaoTest {
+protected:
+    /// Starts `programa` holding the database open (Firebird's own interactive tool, waiting on
+    /// its input) and waits until it holds it.
+    void segura(const QString& programa)
+    {
+        // The test's own connections let go of the file first.
+        for (const QString& nome : QSqlDatabase::connectionNames())
+            QSqlDatabase::database(nome, false).close();
+        dono.setProgram(programa);
+        // The embedded engine checks no password: none on the command line.
+        dono.setArguments({QStringLiteral("-q"), QStringLiteral("-user"), qEnvironmentVariable("QB_TEST_FB_USER"),
+                           banco->nome()});
+        dono.start();
+        ASSERT_TRUE(dono.waitForStarted());
+        for (int i = 0; i < 200 && ProcessosComArquivo::de(banco->nome()).processos.isEmpty(); ++i)
+            QThread::msleep(50);
+        ASSERT_FALSE(ProcessosComArquivo::de(banco->nome()).processos.isEmpty()) << "the holder never opened the database";
+    }
+    void TearDown() override
+    {
+        dono.closeWriteChannel();
+        dono.kill();
+        dono.waitForFinished();
+        VerificacaoInstalacaoTest::TearDown();
+    }
+    QProcess dono;
+    QTemporaryDir instalacao;
+};
+
+TEST_P(VerificacaoBancoEmUsoTest, TheRunningProgramHoldingTheEmbeddedDatabaseIsAWorkingSetup)
+{
+    // The holder stands in for the program: a process whose program file is named "quibral".
+    const QString programa = instalacao.path() + QStringLiteral("/quibral");
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/bin/isql-fb"), programa));
+    QFile::setPermissions(programa, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    segura(programa);
+
+    const VerificacaoInstalacao::Resultado r = VerificacaoInstalacao::executa();
+    const std::string relatorio = r.relatorio.join(u'\n').toStdString();
+    EXPECT_FALSE(r.relatorio.join(u'\n').contains(QStringLiteral("Sem conexão"))) << relatorio;
+    EXPECT_TRUE(r.bancoNoProgramaEmExecucao) << relatorio;
+    EXPECT_TRUE(r.importaria) << relatorio;
+    EXPECT_EQ(r.veredito, VerificacaoInstalacao::Veredito::Ok) << relatorio;
+    EXPECT_TRUE(r.relatorio.join(u'\n').contains(
+        QStringLiteral("Banco: em uso pelo programa em execução (processo %1, %2)").arg(dono.processId()).arg(programa)))
+        << relatorio;
+    EXPECT_TRUE(r.relatorio.last().startsWith(QStringLiteral("OK: o programa em execução tem o banco aberto"))) << relatorio;
+    naoMostraSenha(r);
+}
+
+TEST_P(VerificacaoBancoEmUsoTest, AnotherProgramHoldingTheEmbeddedDatabaseIsAFailureThatNamesIt)
+{
+    segura(QStringLiteral("/usr/bin/isql-fb"));
+
+    const VerificacaoInstalacao::Resultado r = VerificacaoInstalacao::executa();
+    EXPECT_FALSE(r.importaria);
+    EXPECT_FALSE(r.bancoNoProgramaEmExecucao);
+    EXPECT_EQ(r.veredito, VerificacaoInstalacao::Veredito::Falha);
+    EXPECT_TRUE(r.motivo.startsWith(QStringLiteral("O banco %1 está aberto por outro programa (processo %2, /usr/bin/isql-fb)")
+                                        .arg(banco->nome())
+                                        .arg(dono.processId())))
+        << r.motivo.toStdString();
+    naoMostraSenha(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(Embarcado, VerificacaoBancoEmUsoTest, ::testing::Values(FormaBanco::FirebirdEmbarcado),
+                         [](const auto& info) { return nomeDaForma(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(Bancos, VerificacaoInstalacaoTest, ::testing::ValuesIn(todasAsFormas()),
                          [](const auto& info) { return nomeDaForma(info.param); });

@@ -56,6 +56,15 @@ TEST(LinhaDeComandoTest, VersionAndHelpTexts)
     EXPECT_TRUE(ajuda.startsWith(QStringLiteral("Uso: quibral ")));
 }
 
+TEST(LinhaDeComandoTest, TheChecksVerdictGivesItsExitCode)
+{
+    // 0: it would import; 3: it would, but stuck files wait for a person; 1: it would not.
+    EXPECT_EQ(LinhaDeComando::saidaDaVerificacao(VerificacaoInstalacao::Veredito::Ok), 0);
+    EXPECT_EQ(LinhaDeComando::saidaDaVerificacao(VerificacaoInstalacao::Veredito::Atencao), 3);
+    EXPECT_EQ(LinhaDeComando::saidaDaVerificacao(VerificacaoInstalacao::Veredito::Falha), 1);
+    EXPECT_TRUE(LinhaDeComando::textoAjuda(QStringLiteral("quibral")).contains(QStringLiteral("com 3 quando")));
+}
+
 TEST(LinhaDeComandoTest, ArgvIsReadAfterTheProgramName)
 {
     char programa[] = "/opt/quibral/quibral";

@@ -198,7 +198,8 @@ TEST_F(ServidorStatusTest, SettingsTurnItOnOrSayWhyNot)
         {{QStringLiteral("Porta=9464"), QStringLiteral("Endereco=localhost")},
          QStringLiteral("Status HTTP desligado: STATUS/Endereco = \"localhost\" não é um endereço IP")},
         {{QStringLiteral("Porta=9464"), QStringLiteral("Endereco=192.0.2.1")},
-         QStringLiteral("Status HTTP não ligado em 192.0.2.1:9464: ")},
+         QStringLiteral("Status HTTP não ligado em 192.0.2.1:9464: Endereço que não é desta máquina: use um IP dela "
+                        "(127.0.0.1 só para esta máquina) | texto do sistema: Cannot assign requested address")},
     };
     for (const Caso& caso : casos) {
         log.linhas.clear();
@@ -214,7 +215,10 @@ TEST_F(ServidorStatusTest, SettingsTurnItOnOrSayWhyNot)
     pasta.escreve(QStringLiteral("Conexao.ini"),
                   {QStringLiteral("[STATUS]"), QStringLiteral("Porta=%1").arg(ocupante.serverPort())});
     EXPECT_EQ(ServidorStatus::seConfigurado(estado, {}), nullptr);
-    EXPECT_TRUE(log.tudo().contains(QStringLiteral("Status HTTP não ligado em 127.0.0.1:%1: ").arg(ocupante.serverPort())))
+    EXPECT_TRUE(log.tudo().contains(QStringLiteral("Status HTTP não ligado em 127.0.0.1:%1: Endereço já em uso por outro "
+                                                   "programa (outra cópia deste?): escolha outra porta ou pare o outro "
+                                                   "programa | texto do sistema: Address already in use")
+                                        .arg(ocupante.serverPort())))
         << log.tudo().toStdString();
     EXPECT_TRUE(log.tudo().contains(QStringLiteral("o programa segue sem ele"))) << log.tudo().toStdString();
 

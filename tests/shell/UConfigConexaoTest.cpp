@@ -93,7 +93,8 @@ TEST_F(ConfigConexaoTelaTest, TheWindowHasItsCaptionSizeAndControls)
     escreveMySQL(QStringLiteral("db1"), QStringLiteral("loja"));
     TFConfigConexao& d = abre();
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Configuração de Conexão  ao Banco de Dados"));
-    EXPECT_EQ(d.size(), QSize(465, 279));
+    // Room for the MySQL account row and for the reason the program could not connect.
+    EXPECT_EQ(d.size(), QSize(465, 359));
     EXPECT_FALSE(d.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(d.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(d.windowFlags() & Qt::WindowSystemMenuHint);
@@ -343,9 +344,10 @@ TEST_F(ConfigConexaoTelaTest, EnterMovesToTheNextControlAsTabDoes)
     TFConfigConexao& d = abre();
     d.botaoConfirma->setEnabled(true);
     d.cbxBancoBalcao->setFocus();
-    // The locked server box is passed over, as Tab passes it.
-    const std::vector<QWidget*> ordem{d.rbLocal, d.edtCaminhoBalcao, d.botaoProcuraCaminho, d.botaoTestarBalcao,
-                                      d.botaoConfirma, d.botaoCancela};
+    // The locked server box is passed over, as Tab passes it, and so is the browse button a
+    // MySQL form hides.
+    const std::vector<QWidget*> ordem{d.rbLocal,          d.edtCaminhoBalcao, d.edtPortaBalcao, d.edtUsuarioBalcao,
+                                      d.edtSenhaBalcao,   d.botaoTestarBalcao, d.botaoConfirma, d.botaoCancela};
     for (QWidget* proximo : ordem) {
         QWidget* antes = QApplication::focusWidget();
         QTest::keyClick(antes, Qt::Key_Return);
@@ -359,6 +361,90 @@ TEST_F(ConfigConexaoTelaTest, EnterMovesToTheNextControlAsTabDoes)
     d.rbRemota->setFocus();
     QTest::keyClick(d.rbRemota, Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_EQ(QApplication::focusWidget(), d.edtServidorBalcao);
+}
+
+TEST_F(ConfigConexaoTelaTest, TheMySQLFormHasItsAccountAndNoBrowseButtonTheFirebirdFormTheOpposite)
+{
+    pasta.escreveConexaoIni(QStringLiteral("MYSQL"));
+    pasta.escreve(kArquivoMySQL, {QStringLiteral("HostName=db1"), QStringLiteral("Port=3307"), QStringLiteral("Database=loja"),
+                                  QStringLiteral("User_Name=loja"), QStringLiteral("Password=segredo")});
+    TFConfigConexao& d = abre();
+    EXPECT_FALSE(d.botaoProcuraCaminho->isVisible());
+    for (QWidget* conta : std::initializer_list<QWidget*>{d.edtPortaBalcao, d.edtUsuarioBalcao, d.edtSenhaBalcao})
+        EXPECT_TRUE(conta->isVisible());
+    EXPECT_EQ(d.edtPortaBalcao->text(), QStringLiteral("3307"));
+    EXPECT_EQ(d.edtUsuarioBalcao->text(), QStringLiteral("loja"));
+    // The stored password is never read into the window, and what is typed is never shown.
+    EXPECT_EQ(d.edtSenhaBalcao->text(), QString());
+    EXPECT_EQ(d.edtSenhaBalcao->echoMode(), QLineEdit::Password);
+    for (const QLineEdit* caixa : d.findChildren<QLineEdit*>())
+        EXPECT_FALSE(caixa->text().contains(QStringLiteral("segredo")));
+
+    d.cbxBancoBalcao->setCurrentIndex(1);
+    d.cbxBancoBalcaoSelect();
+    EXPECT_TRUE(d.botaoProcuraCaminho->isVisible());
+    EXPECT_FALSE(d.edtPortaBalcao->isVisible());
+    EXPECT_FALSE(d.edtSenhaBalcao->isVisible());
+}
+
+TEST_F(ConfigConexaoTelaTest, ConfirmWritesTheMySQLAccountAndAnEmptyPasswordKeepsTheStoredOne)
+{
+    pasta.escreveConexaoIni(QStringLiteral("MYSQL"));
+    escreveMySQL(QStringLiteral("db1"), QStringLiteral("loja"));
+    const struct {
+        const char* caso;
+        QString senha;
+        QByteArray arquivo;
+    } casos[] = {
+        {"password left empty", QString(),
+         "DriverName=MySQL\r\nHostName=db1\r\nDatabase=loja\r\nUser_Name=quibral\r\nPassword=segredo\r\nPort=3307\r\n"},
+        {"password typed", QStringLiteral("outra-senha"),
+         "DriverName=MySQL\r\nHostName=db1\r\nDatabase=loja\r\nUser_Name=quibral\r\nPassword=outra-senha\r\nPort=3307\r\n"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        escreveMySQL(QStringLiteral("db1"), QStringLiteral("loja"));
+        TFConfigConexao& d = abre();
+        d.edtPortaBalcao->setText(QStringLiteral("3307"));
+        d.edtUsuarioBalcao->setText(QStringLiteral("quibral"));
+        d.edtSenhaBalcao->setText(caso.senha);
+        d.botaoConfirma->setEnabled(true);  // as after a successful test
+        d.botaoConfirma->click();
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+        EXPECT_EQ(leBytes(pasta.caminho() + kArquivoMySQL), caso.arquivo);
+    }
+    EXPECT_FALSE(log.tudo().contains(QStringLiteral("segredo")));
+    EXPECT_FALSE(log.tudo().contains(QStringLiteral("outra-senha")));
+
+    // A port that is no port: said, and nothing written.
+    escreveMySQL(QStringLiteral("db1"), QStringLiteral("loja"));
+    const QByteArray antes = leBytes(pasta.caminho() + kArquivoMySQL);
+    TFConfigConexao& d = abre();
+    d.edtPortaBalcao->setText(QStringLiteral("33o6"));
+    d.botaoConfirma->setEnabled(true);
+    d.botaoConfirma->click();
+    ASSERT_FALSE(caixas.empty());
+    EXPECT_EQ(caixas.back().texto, QStringLiteral("Informe uma porta válida (1 a 65535) ou deixe-a em branco!"));
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(leBytes(pasta.caminho() + kArquivoMySQL), antes);
+}
+
+TEST_F(ConfigConexaoTelaTest, TheReasonIsShownInPortugueseWithTheDriversTextInTheTooltip)
+{
+    pasta.escreveConexaoIni(QStringLiteral("MYSQL"));
+    escreveMySQL(QStringLiteral("db1"), QStringLiteral("loja"));
+    TFConfigConexao& d = abre();
+    EXPECT_FALSE(d.lblMotivoConexao->isVisible()) << "no failure, nothing to say";
+    const QString falha = QStringLiteral(
+        "Não foi possível conectar ao banco MySQL (loja): Acesso negado ao usuário loja: usuário ou senha errados; confira "
+        "User_Name e Password no arquivo de parâmetros | texto do sistema: Access denied for user 'loja'@'localhost' "
+        "(using password: YES) QMYSQL: Unable to connect");
+    d.mostraMotivo(falha);
+    EXPECT_TRUE(d.lblMotivoConexao->isVisible());
+    EXPECT_EQ(d.lblMotivoConexao->text(),
+              QStringLiteral("Sem conexão com o banco: Acesso negado ao usuário loja: usuário ou senha errados; confira "
+                             "User_Name e Password no arquivo de parâmetros"));
+    EXPECT_TRUE(d.lblMotivoConexao->toolTip().contains(QStringLiteral("Access denied for user 'loja'")));
 }
 
 TEST_F(ConfigConexaoTelaTest, TheFileChooserOffersFdbFilesAndTakesTheNameWithoutQuotes)
@@ -565,6 +651,18 @@ protected:
     CicloImportacao ciclo{dm, estado};
     OfertaConfiguracao oferta{ciclo, estado, registra()};
 };
+
+TEST_P(PartidaSemBancoTest, TheDialogOpensWithTheReasonTheProgramCouldNotConnect)
+{
+    const QLabel* motivo = oferta.dialogo()->lblMotivoConexao;
+    EXPECT_TRUE(motivo->isVisible());
+    EXPECT_TRUE(motivo->text().startsWith(QStringLiteral("Sem conexão com o banco: "))) << motivo->text().toStdString();
+    // The wrong database: said in Portuguese, the driver's words in the tooltip.
+    EXPECT_TRUE(motivo->text().contains(QStringLiteral("não existe"))) << motivo->text().toStdString();
+    EXPECT_FALSE(motivo->text().contains(QStringLiteral("texto do sistema"))) << motivo->text().toStdString();
+    EXPECT_TRUE(motivo->toolTip().contains(QStringLiteral("texto do sistema: "))) << motivo->toolTip().toStdString();
+    EXPECT_FALSE(motivo->toolTip().contains(banco->senha()));
+}
 
 TEST_P(PartidaSemBancoTest, ATickThatConnectsClosesTheDialog)
 {

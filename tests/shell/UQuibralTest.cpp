@@ -24,6 +24,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstdlib>
+#include <functional>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -267,6 +270,168 @@ TEST_F(JanelaTest, ThePanelAndTheTrayFollowTheState)
     EXPECT_TRUE(janela.labelConexao->toolTip().startsWith(QStringLiteral("Sem conexão com o banco desde ")));
     EXPECT_LE(janela.labelConexao->fontMetrics().horizontalAdvance(janela.labelConexao->text()),
               janela.labelConexao->width());
+}
+
+/// How many pixels of `regiao` of `imagem` are close to `cor`.
+int pixelsDaCor(const QImage& imagem, const QRect& regiao, const QColor& cor)
+{
+    int n = 0;
+    for (int y = regiao.top(); y <= regiao.bottom(); ++y) {
+        for (int x = regiao.left(); x <= regiao.right(); ++x) {
+            const QColor c = imagem.pixelColor(x, y);
+            const int d = std::abs(c.red() - cor.red()) + std::abs(c.green() - cor.green()) + std::abs(c.blue() - cor.blue());
+            n += d < 40 ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+TEST_F(JanelaTest, EachStateColoursTheStateLineAndMarksItsPartOfThePicture)
+{
+    using A = EstadoIntegrador::Aspecto;
+    const QColor vermelho(180, 0, 0), ambar(150, 75, 0);
+    // The badges: a red disc when failing, an amber one when paused.
+    const QColor seloVermelho(200, 20, 20), seloAmbar(235, 150, 0);
+    // The parts of the picture: the store on the left, the database in the middle, the tills on
+    // the right.
+    const QRect loja(20, 28, 140, 120), banco(240, 28, 100, 100), caixas(430, 28, 145, 120);
+    const auto conectado = [](EstadoIntegrador& e) {
+        e.estadoConexao(true, {});
+        e.estadoEmpresa(true, {});
+    };
+    struct Caso {
+        const char* nome;
+        std::function<void(EstadoIntegrador&)> prepara;
+        QString inicio;  // how the state line starts
+        A aspecto;
+        A marcaLoja, marcaBanco, marcaCaixas;
+    };
+    const std::vector<Caso> casos = {
+        {"database unreachable",
+         [](EstadoIntegrador& e) { e.partida(false, QStringLiteral("Can't connect to server on '127.0.0.1' (115)")); },
+         QStringLiteral("Sem conexão com o banco: "), A::Falhando, A::Normal, A::Falhando, A::Normal},
+        {"company unknown",
+         [&](EstadoIntegrador& e) {
+             conectado(e);
+             e.estadoEmpresa(false, QStringLiteral("A empresa \"9\" de Conexao.ini (EMPRESA_UNICA/CODEMPRESA) não existe"));
+         },
+         QStringLiteral("A empresa \"9\""), A::Falhando, A::Falhando, A::Normal, A::Normal},
+        {"exchange folder missing",
+         [&](EstadoIntegrador& e) {
+             conectado(e);
+             e.pastaDeTroca(false, QStringLiteral("A pasta de troca /mnt/troca/EMPRESA2 não existe"));
+         },
+         QStringLiteral("Importação parada: "), A::Falhando, A::Falhando, A::Normal, A::Normal},
+        {"a file failing",
+         [&](EstadoIntegrador& e) {
+             conectado(e);
+             FalhaArquivo falha;
+             falha.desde = QDateTime::currentDateTime();
+             falha.motivo = QStringLiteral("Um item do pedido foi recusado");
+             e.falhasAtuais({{QStringLiteral("Ped/1.Ped"), falha}});
+         },
+         QStringLiteral("1 arquivo falhando: "), A::Falhando, A::Normal, A::Normal, A::Falhando},
+        {"semaphore",
+         [&](EstadoIntegrador& e) {
+             conectado(e);
+             e.semaforo(true);
+         },
+         QStringLiteral("Importação em pausa: Semaforo presente"), A::Pausado, A::Normal, A::Normal, A::Pausado},
+        {"another integrator holds the store",
+         [&](EstadoIntegrador& e) {
+             conectado(e);
+             e.lojaOcupada(true);
+         },
+         QStringLiteral("Importação em pausa: outro integrador"), A::Pausado, A::Normal, A::Pausado, A::Normal},
+        {"all well", conectado, QStringLiteral("Integração em dia"), A::Normal, A::Normal, A::Normal, A::Normal},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        EstadoIntegrador estado(&dm);
+        TFQuibral janela(dm, estado);
+        caso.prepara(estado);
+        EXPECT_TRUE(janela.labelSituacao->text().startsWith(caso.inicio)) << janela.labelSituacao->text().toStdString();
+        const QColor cor = janela.labelSituacao->palette().color(QPalette::WindowText);
+        switch (caso.aspecto) {
+        case A::Falhando:
+            EXPECT_EQ(cor, vermelho);
+            break;
+        case A::Pausado:
+            EXPECT_EQ(cor, ambar);
+            break;
+        case A::Normal:
+            EXPECT_EQ(cor, kMarinho);
+            break;
+        }
+        // What stands out has a background of its own, and says what to do.
+        EXPECT_EQ(janela.labelSituacao->autoFillBackground(), caso.aspecto != A::Normal);
+        EXPECT_EQ(janela.labelAcao->isVisibleTo(&janela), caso.aspecto != A::Normal);
+        if (caso.aspecto != A::Normal) {
+            EXPECT_FALSE(janela.labelAcao->text().isEmpty());
+            EXPECT_EQ(janela.labelAcao->palette().color(QPalette::WindowText), cor);
+        }
+
+        const QImage figura = janela.Image1->pixmap().toImage();
+        for (const auto& [regiao, marca, parte] : {std::tuple{loja, caso.marcaLoja, "store"},
+                                                   std::tuple{banco, caso.marcaBanco, "database"},
+                                                   std::tuple{caixas, caso.marcaCaixas, "tills"}}) {
+            const int vermelhos = pixelsDaCor(figura, regiao, seloVermelho);
+            const int ambares = pixelsDaCor(figura, regiao, seloAmbar);
+            EXPECT_EQ(vermelhos > 150, marca == A::Falhando) << parte << ": " << vermelhos;
+            EXPECT_EQ(ambares > 150, marca == A::Pausado) << parte << ": " << ambares;
+            EXPECT_LT(vermelhos + ambares, marca == A::Normal ? 20 : 100000) << parte;
+        }
+    }
+}
+
+TEST_F(JanelaTest, ALongFailingNameIsCutInItsMiddleSoThatTheReasonStaysInSight)
+{
+    dm.Empresa.setId(2);
+    TFQuibral janela(dm, estado);
+    estado.estadoConexao(true, {});
+    estado.estadoEmpresa(true, {});
+    FalhaArquivo falha;
+    falha.tentativas = 2;
+    falha.desde = QDateTime::currentDateTime();
+    falha.motivo = QStringLiteral("Um item do pedido foi recusado: QUANTIDADE \"1,5\" não é um número decimal");
+    const QString nome = QStringLiteral("PEDIDO_DA_LOJA_CENTRO_") + QString(90, u'X') + QStringLiteral("_FIM.Ped");
+    estado.falhasAtuais({{QStringLiteral("Ped/") + nome, falha}});
+    ASSERT_EQ(janela.listaFalhas->count(), 1);
+    const QString linha = janela.listaFalhas->item(0)->text();
+    EXPECT_TRUE(linha.startsWith(QStringLiteral("PED"))) << linha.toStdString();
+    EXPECT_TRUE(linha.contains(QChar(0x2026))) << "cut in its middle: " << linha.toStdString();
+    EXPECT_TRUE(linha.contains(QStringLiteral(".Ped (Ped): Um item do pedido foi recusado: QUANTIDADE \"1,5\" não é um "
+                                              "número decimal")))
+        << linha.toStdString();
+    // What the list shows of it (the list cuts a row at its end): the reason, whole.
+    janela.show();
+    QCoreApplication::processEvents();
+    const QString visivel = janela.listaFalhas->fontMetrics().elidedText(linha, Qt::ElideRight,
+                                                                        janela.listaFalhas->viewport()->width() - 8);
+    EXPECT_TRUE(visivel.contains(QStringLiteral("QUANTIDADE \"1,5\" não é um número decimal"))) << visivel.toStdString();
+    EXPECT_TRUE(janela.listaFalhas->item(0)->toolTip().startsWith(nome + QStringLiteral(" (Ped): Um item")));
+    // The state line names the reason before the file.
+    EXPECT_TRUE(janela.labelSituacao->text().startsWith(QStringLiteral("1 arquivo falhando: Um item do pedido foi recusado: "
+                                                                       "QUANTIDADE")))
+        << janela.labelSituacao->text().toStdString();
+}
+
+TEST_F(JanelaTest, DuringAPassTheBarRunsOverTheWholePassAndSaysHowFar)
+{
+    TFQuibral janela(dm, estado);
+    ObservadoresCiclo observadores({&estado, &janela});
+    observadores.inicioPassagem();
+    for (int feito = 1; feito <= 3; ++feito) {
+        observadores.progresso(0, 600, feito);
+        observadores.andamentoPassagem(feito, 600);
+    }
+    EXPECT_EQ(janela.pBanco->maximum(), 600);
+    EXPECT_EQ(janela.pBanco->value(), 3);
+    EXPECT_TRUE(janela.pBanco->isTextVisible());
+    EXPECT_EQ(janela.pBanco->text(), QStringLiteral("3 de 600 arquivos"));
+    EXPECT_TRUE(janela.labelPassagem->text().endsWith(QStringLiteral(": 3 de 600 arquivos")));
+    observadores.fimPassagem();
+    EXPECT_FALSE(janela.pBanco->isTextVisible());
 }
 
 TEST_F(JanelaTest, SairEndsTheEventLoop)
