@@ -264,8 +264,11 @@ PORTA_STATUS=$(porta_livre)
 passo "store on the embedded Firebird engine (the demo's sample store), status listener on port $PORTA_STATUS"
 TROCA_FB=/srv/troca-loja-fb
 BANCO_FB=/var/lib/firebird/loja-demo.fdb
+# Made here, through this machine's embedded engine, then copied into the container.
 echo "CREATE DATABASE '$TMP/loja.fdb' DEFAULT CHARACTER SET UTF8;" | ISC_USER=SYSDBA isql-fb -q
-"$DEMO" cria "$TMP/loja.fdb" "$TROCA_FB/" >/dev/null
+mkdir -p "$TMP/demo"
+printf 'DriverName=Firebird\r\nDatabase=%s\r\nUser_Name=SYSDBA\r\nPassword=embarcado\r\n' "$TMP/loja.fdb" >"$TMP/demo/Firebird_DBExpress_conn.txt"
+"$DEMO" cria "$TMP/demo/Firebird_DBExpress_conn.txt" "$TROCA_FB/" >/dev/null
 mkdir -p "$RAIZ$(dirname "$BANCO_FB")" "$RAIZ$TROCA_FB/EMPRESA1"
 cp "$TMP/loja.fdb" "$RAIZ$BANCO_FB"
 cp "$RAIZ_REPO"/data/loja-demo/EMPRESA1/* "$RAIZ$TROCA_FB/EMPRESA1/"
