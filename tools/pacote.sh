@@ -42,9 +42,31 @@ echo "== packing"
 rm -f "$BUILD_DIR"/quibral_*.deb "$BUILD_DIR"/quibral-dbgsym_*.ddeb
 (cd "$BUILD_DIR" && cpack -G DEB >/dev/null)
 PACOTE=$(ls "$BUILD_DIR"/quibral_*_amd64.deb)
+SIMBOLOS=$(ls "$BUILD_DIR"/quibral-dbgsym_*_amd64.ddeb)
+
+# CPack's debug-symbols package lists its file in md5sums under the path it was packed from, and
+# carries no documentation folder. Repacked as Debian's own -dbgsym packages are: md5sums of what
+# it holds, and its documentation folder a link to the program's package (which it depends on,
+# at the same version and from the same source), where the changelog and copyright are.
+arruma_simbolos() {
+  local arvore
+  arvore=$(mktemp -d "$BUILD_DIR/dbgsym.XXXXXX")
+  dpkg-deb -R "$SIMBOLOS" "$arvore/pacote"
+  (cd "$arvore/pacote" && find usr -type f | LC_ALL=C sort | xargs md5sum) >"$arvore/pacote/DEBIAN/md5sums"
+  grep -q '^Source:' "$arvore/pacote/DEBIAN/control" || sed -i '/^Package:/a Source: quibral' "$arvore/pacote/DEBIAN/control"
+  mkdir -p "$arvore/pacote/usr/share/doc"
+  ln -sfn quibral "$arvore/pacote/usr/share/doc/quibral-dbgsym"
+  if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
+    find "$arvore/pacote" -newermt "@$SOURCE_DATE_EPOCH" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+  fi
+  dpkg-deb --root-owner-group -b "$arvore/pacote" "$SIMBOLOS" >/dev/null
+  rm -rf "$arvore"
+}
+arruma_simbolos
 
 echo "== lintian"
-# Errors fail the build; the warnings left are explained in the README ("Install at a store").
-lintian --fail-on error --allow-root --display-info "$PACOTE"
+# Errors fail the build, in the program's package and in its debug symbols; the warnings left
+# are explained in the README ("Install at a store").
+lintian --fail-on error --allow-root --display-info "$PACOTE" "$SIMBOLOS"
 echo "== package: $PACOTE"
-ls "$BUILD_DIR"/quibral-dbgsym_*.ddeb
+echo "== debug symbols: $SIMBOLOS"

@@ -83,6 +83,22 @@ if [ "$#" -eq 0 ]; then
   echo "== Debian package: $((SECONDS - inicio)) s"
 fi
 
+# The package under a real systemd: a Debian 12 container booted with systemd-nspawn (its root
+# made by debootstrap once per machine, cached in the build folder), the service run there on an
+# embedded Firebird store and on the test MariaDB, hardened, restarted, upgraded and purged
+# (tools/verifica-systemd.sh).
+if [ "$#" -eq 0 ]; then
+  echo "== systemd service"
+  inicio=$SECONDS
+  if ! bash tools/verifica-systemd.sh "$(ls "$BUILD_DIR"/quibral_*_amd64.deb)" "$BUILD_DIR" >"$BUILD_DIR/verifica-systemd.log" 2>&1; then
+    cat "$BUILD_DIR/verifica-systemd.log" >&2
+    echo "== systemd service check FAILED (log above, also in $BUILD_DIR/verifica-systemd.log)" >&2
+    exit 1
+  fi
+  tail -n 1 "$BUILD_DIR/verifica-systemd.log"
+  echo "== systemd service: $((SECONDS - inicio)) s"
+fi
+
 # The real program killed at random moments of its pass, and the store compared with a clean
 # run (tests/confiabilidade/roda.sh runs 50 trials when called alone); then database outages in
 # the middle of a file, and two importers of one store.

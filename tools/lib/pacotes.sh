@@ -13,6 +13,7 @@ PACOTES_QUIBRAL=(
   clang libclang-rt-14-dev llvm-14
   prometheus curl iproute2
   dpkg-dev lintian
+  debootstrap systemd-container
   qt6-qpa-plugins firebird3.0-server-core
 )
 
