@@ -18,9 +18,9 @@ namespace {
 constexpr int kArquivosPorLote = 100;
 constexpr qint64 kIdadeMaximaMs = 500;
 int arquivosPorLoteAtual = kArquivosPorLote;
+qint64 idadeMaximaAtualMs = kIdadeMaximaMs;
 // Counts the batches opened by every object of this class, so that a number names one batch.
 quint64 lotesAbertos = 0;
-qint64 idadeMaximaAtualMs = kIdadeMaximaMs;
 
 }  // namespace
 

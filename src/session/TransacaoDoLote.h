@@ -46,8 +46,8 @@ public:
     /// transaction, just before its commit (one statement for many files instead of one each).
     /// Without it each file writes its own mark.
     void defineGravacaoDeMarcas(std::function<void(const QStringList&)> grava) { m_gravaMarcas = std::move(grava); }
-    /// Holds the mark of a file whose savepoint is confirmed, to be written before the commit;
-    /// false when the batch writes no marks (the file then writes its own, before confirming).
+    /// Holds the mark of a file whose savepoint is confirmed, to be written before the commit.
+    /// False when the batch writes no marks, or has ended (it will not commit: the file fails).
     bool acrescentaMarca(const QString& identidade);
     bool gravaMarcas() const { return static_cast<bool>(m_gravaMarcas); }
 
