@@ -1085,9 +1085,9 @@ bool CicloImportacao::tomaArquivos(const QString& tipo, const QStringList& nomes
     const QString trabalho = pastaDeTrabalho();
     const bool temHandler = static_cast<bool>(handlerDoTipo(tipo));
     // Imported files leave the exchange folder once their batch is committed, never before.
-    LoteDeArquivos lote(m_dm.Conexao, [this](const std::vector<LoteDeArquivos::Arquivo>& arquivos) {
-        arquivosConfirmados(arquivos);
-    });
+    LoteDeArquivos lote(
+        m_dm.Conexao, [this](const std::vector<LoteDeArquivos::Arquivo>& arquivos) { arquivosConfirmados(arquivos); },
+        [this](const QStringList& marcas) { TImportaController::MarcaArquivosImportados(m_dm.Conexao, marcas); });
     QElapsedTimer cessao;
     cessao.start();
     for (const QString& nome : nomes) {
@@ -1215,13 +1215,32 @@ ContextoEmpresa CicloImportacao::contextoDaEmpresa() const
     return ContextoEmpresa::de(m_dm.Empresa.Id(), m_dm.Parametros.Diversos());
 }
 
-CicloImportacao::Tentativa CicloImportacao::tentaImportar(const LoteDeArquivos::Arquivo& entrega)
+bool CicloImportacao::jaImportado(const LoteDeArquivos& lote, const QString& identidade)
+{
+    if (!lote.aberto()) {
+        m_marcasDoLote.reset();
+        return TImportaController::ArquivoJaImportado(m_dm.Conexao, identidade);
+    }
+    if (!m_marcasDoLote || m_marcasDoLote->geracao != lote.geracao()) {
+        m_marcasDoLote.reset();
+        try {
+            const QStringList marcas = TImportaController::MarcasDeArquivo(m_dm.Conexao);
+            m_marcasDoLote = MarcasDoLote{lote.geracao(), QSet<QString>(marcas.begin(), marcas.end())};
+        } catch (const Erro& erro) {
+            escreveLogPrograma(QStringLiteral("Consulta das marcas de arquivo falhou: ") + erro.mensagem());
+            return TImportaController::ArquivoJaImportado(m_dm.Conexao, identidade);
+        }
+    }
+    return m_marcasDoLote->marcas.contains(identidade);
+}
+
+CicloImportacao::Tentativa CicloImportacao::tentaImportar(LoteDeArquivos& lote, const LoteDeArquivos::Arquivo& entrega)
 {
     Tentativa tentativa;
     tentativa.arquivo = std::make_unique<ContextoArquivo>(m_dm.Conexao, contextoDaEmpresa(), entrega.copia, entrega.identidade);
     tentativa.linhasDoPrograma = std::make_unique<RetencaoLogPrograma>();
     const quint64 concorrenciasAntes = m_dm.Conexao.falhasDeConcorrencia();
-    if (TImportaController::ArquivoJaImportado(m_dm.Conexao, entrega.identidade)) {
+    if (jaImportado(lote, entrega.identidade)) {
         // Imported and committed, but the program stopped before deleting it (or could not
         // delete it: said once, as its failure).
         const auto falha = m_falhas.constFind(entrega.chave);
@@ -1252,7 +1271,7 @@ CicloImportacao::ResultadoArquivo CicloImportacao::importaArquivo(LoteDeArquivos
     VigiaChamada vigia(m_dm.Conexao.banco().driver());
     // What the file writes to both logs waits for its outcome: the same failure of the same file
     // is written once, not at every pass.
-    Tentativa tentativa = tentaImportar(entrega);
+    Tentativa tentativa = tentaImportar(lote, entrega);
     if (!tentativa.resultado.importado && lote.temArquivos()) {
         // Failed beside other files: the batch (its snapshot, the locks it held since it began)
         // may be the cause, so the files before it are committed and it is tried once more on
@@ -1261,7 +1280,7 @@ CicloImportacao::ResultadoArquivo CicloImportacao::importaArquivo(LoteDeArquivos
         tentativa = {};
         lote.fecha();
         lote.antesDoArquivo();
-        tentativa = tentaImportar(entrega);
+        tentativa = tentaImportar(lote, entrega);
         if (tentativa.resultado.importado)
             entrega.nota = QStringLiteral("%1 falhou junto com outros arquivos (%2) e foi importado sozinho")
                                .arg(nomeParaExibir(entrega.nome), falhaNoLote);

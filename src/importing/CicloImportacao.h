@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QStringList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 
@@ -266,7 +267,12 @@ private:
         ResultadoImportacao resultado;
         bool concorrencia = false;  // failed because another session got in the way
     };
-    Tentativa tentaImportar(const LoteDeArquivos::Arquivo& entrega);
+    Tentativa tentaImportar(LoteDeArquivos& lote, const LoteDeArquivos::Arquivo& entrega);
+    /// Whether delivery `identidade` was imported before (its mark is in the database). Inside a
+    /// batch the marks are read once, by the batch's first file: only this program writes marks
+    /// while it holds the store, and its batch writes its own at its commit, so the set cannot
+    /// change while the batch is open. A new batch (after a commit or a failure) reads again.
+    bool jaImportado(const LoteDeArquivos& lote, const QString& identidade);
     bool semaforoPresente() const;
     /// The "still failing" note a failure left for after its file's own lines, if any.
     void escreveNotaPendente();
@@ -363,6 +369,11 @@ private:
     };
     QHash<QString, Recente> m_recentes;  // young files, by key, since when they look the same
     bool m_marcasConferidas = false; // no mark without its file can be left in the database
+    struct MarcasDoLote {
+        quint64 geracao = 0;  // the batch they were read in (`LoteDeArquivos::geracao`)
+        QSet<QString> marcas;
+    };
+    std::optional<MarcasDoLote> m_marcasDoLote;
 };
 
 /// The files of one kind that a pass would take from `pasta`, in the order it takes them:

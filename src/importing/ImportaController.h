@@ -37,6 +37,8 @@ public:
     /// a program killed after the commit and before the file's deletion then does not import
     /// it again. Raises `Erro` when the mark could not be written (the file then fails).
     static void MarcaArquivoImportado(TSQLConnection& conexao, const QString& identidade);
+    /// The same for the files of a batch, all in its transaction, in a few statements.
+    static void MarcaArquivosImportados(TSQLConnection& conexao, const QStringList& identidades);
     /// Whether the delivery `identidade` was already imported; false when unknown.
     static bool ArquivoJaImportado(TSQLConnection& conexao, const QString& identidade);
     /// Removes the mark of a delivery whose file is gone from the exchange folder: a later

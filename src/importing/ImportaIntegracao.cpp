@@ -1,13 +1,72 @@
 // Files read without import ("txt") and the integration markers.
 #include "importing/ImportaController.h"
 #include "importing/LeituraArquivo.h"
+#include "session/Dialeto.h"
 #include "session/TSQLConnection.h"
 #include "session/VigiaChamadas.h"
 #include "persistence/ComandoSql.h"
 #include "platform/Erro.h"
 #include "platform/LogPrograma.h"
+#include "schema/Ddl.h"
 
 #include <QDateTime>
+
+#include <map>
+#include <utility>
+
+namespace {
+
+// Marks of many files are written and removed in groups of these sizes (from the largest): a
+// batch of files costs a few statements, and a handful of texts serve any number of marks.
+constexpr qsizetype kGruposDeMarcas[] = {64, 16, 4, 1};
+
+/// The insert of `linhas` delivery marks in one statement, in the dialect's form; written once
+/// per dialect and size.
+const QString& insercaoDeMarcas(qsizetype linhas, const Dialeto& dialeto)
+{
+    static std::map<std::pair<const Dialeto*, qsizetype>, QString> textos;
+    QString& texto = textos[{&dialeto, linhas}];
+    if (!texto.isEmpty())
+        return texto;
+    QStringList colunas;
+    QStringList tipos;
+    for (const TabelaDdl& tabela : tabelasSemValueObject()) {
+        if (tabela.nome != u"INTEGRACAO_PDV")
+            continue;
+        for (const ColunaDdl& coluna : tabela.colunas) {
+            if (coluna.chave)
+                continue;
+            colunas << coluna.nome;
+            tipos << tipoDaColunaSql(coluna, dialeto);
+        }
+    }
+    texto = dialeto.insereLinhasSql(QStringLiteral("INTEGRACAO_PDV"), colunas, tipos, static_cast<std::size_t>(linhas));
+    return texto;
+}
+
+/// The delete of `linhas` delivery marks by identity in one statement.
+QString remocaoDeMarcas(qsizetype linhas)
+{
+    QStringList marcas;
+    for (qsizetype i = 0; i < linhas; ++i)
+        marcas << QStringLiteral("?");
+    return QStringLiteral("delete from INTEGRACAO_PDV where IDENTIFICA in (") + marcas.join(QStringLiteral(", ")) + u')';
+}
+
+/// Runs `envia(inicio, tamanho)` over `total` items in groups of `kGruposDeMarcas`.
+template <typename Envia>
+void emGrupos(qsizetype total, Envia envia)
+{
+    qsizetype feitas = 0;
+    for (const qsizetype tamanho : kGruposDeMarcas) {
+        while (total - feitas >= tamanho) {
+            envia(feitas, tamanho);
+            feitas += tamanho;
+        }
+    }
+}
+
+}  // namespace
 
 ResultadoImportacao TImportaController::ImportaDadosDoPDV(ContextoArquivo& arquivo)
 {
@@ -61,6 +120,25 @@ void TImportaController::MarcaArquivoImportado(TSQLConnection& conexao, const QS
     }
 }
 
+void TImportaController::MarcaArquivosImportados(TSQLConnection& conexao, const QStringList& identidades)
+{
+    const QDateTime agora = QDateTime::currentDateTime();
+    const QVariant data = agora.date();
+    const QVariant hora = agora.time().toString(QStringLiteral("HH:mm:ss"));
+    try {
+        emGrupos(identidades.size(), [&](qsizetype inicio, qsizetype tamanho) {
+            QVariantList valores;
+            for (qsizetype i = inicio; i < inicio + tamanho; ++i)
+                valores << identidades[i] << data << hora;
+            ExecutaSqlPosicional(conexao, insercaoDeMarcas(tamanho, conexao.dialeto()), valores)->finish();
+        });
+    } catch (const Erro& erro) {
+        // Without their marks files committed but not yet deleted would be imported again after
+        // a stop: the batch is not committed and its files are retried.
+        throw Erro(QStringLiteral("Marcas de arquivos importados não gravadas: ") + erro.mensagem());
+    }
+}
+
 bool TImportaController::ArquivoJaImportado(TSQLConnection& conexao, const QString& identidade)
 {
     try {
@@ -87,10 +165,16 @@ bool TImportaController::DesmarcaArquivosImportados(TSQLConnection& conexao, con
 {
     try {
         conexao.StartTransaction();
-        for (const QString& identidade : identidades)
-            ExecutaSql(conexao, QStringLiteral("delete from INTEGRACAO_PDV where IDENTIFICA = :pIdentifica"),
-                       {{QStringLiteral(":pIdentifica"), identidade}})
-                ->finish();
+        emGrupos(identidades.size(), [&](qsizetype inicio, qsizetype tamanho) {
+            static std::map<qsizetype, QString> textos;
+            QString& texto = textos[tamanho];
+            if (texto.isEmpty())
+                texto = remocaoDeMarcas(tamanho);
+            QVariantList valores;
+            for (qsizetype i = inicio; i < inicio + tamanho; ++i)
+                valores << identidades[i];
+            ExecutaSqlPosicional(conexao, texto, valores)->finish();
+        });
         conexao.Commit();
         return true;
     } catch (const Erro& erro) {

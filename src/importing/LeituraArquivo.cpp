@@ -2,6 +2,7 @@
 
 #include "session/TSQLConnection.h"
 #include "session/TransacaoDoArquivo.h"
+#include "session/TransacaoDoLote.h"
 #include "importing/ImportaController.h"
 #include "persistence/Biblioteca.h"
 #include "platform/Erro.h"
@@ -222,10 +223,19 @@ void leTudo(ContextoArquivo& estado, const std::vector<TipoRegistro>& tipos, con
     } else if (gravaAoFinal) {
         gravaAoFinal();
     }
-    if (!estado.identidade().isEmpty() && transacao)
+    if (!transacao)
+        return;
+    // In a batch that writes its files' marks together, the mark is handed over only once the
+    // file's savepoint is confirmed (a file that fails leaves none); otherwise it is written
+    // here, in the file's transaction, before its commit.
+    TransacaoDoLote* lote = estado.conexao().transacaoLote();
+    const bool marca = !estado.identidade().isEmpty();
+    const bool marcaNoLote = marca && lote && lote->gravaMarcas();
+    if (marca && !marcaNoLote)
         TImportaController::MarcaArquivoImportado(estado.conexao(), estado.identidade());
-    if (transacao)
-        transacao->confirma();
+    transacao->confirma();
+    if (marcaNoLote && !lote->acrescentaMarca(estado.identidade()))
+        estado.falha(QStringLiteral("A transação dos arquivos foi encerrada antes da marca de entrega"));
 }
 
 }  // namespace

@@ -36,8 +36,10 @@ const QString kColunas = QStringLiteral("ORIGEM, UID, TABELA, ID_EMPRESA, ID_PRO
                                         "DATA_APLICACAO");
 
 // Sent in groups of these sizes (from the largest), so that a handful of statement texts serve
-// any number of rows and each is prepared once. A file holds at most kGrupoMaximo rows back.
-constexpr std::size_t kGrupos[] = {32, 8, 1};
+// any number of rows and each is prepared once; halving from one size to the next, the rows of a
+// file (an order's twenty or so) take at most one statement per size. A file holds at most
+// kGrupoMaximo rows back.
+constexpr std::size_t kGrupos[] = {32, 16, 8, 4, 2, 1};
 constexpr std::size_t kGrupoMaximo = 256;
 
 QVariantList valoresDa(const LinhaLivro& l)

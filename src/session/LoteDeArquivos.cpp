@@ -19,11 +19,14 @@ constexpr int kArquivosPorLote = 100;
 constexpr qint64 kIdadeMaximaMs = 500;
 int arquivosPorLoteAtual = kArquivosPorLote;
 qint64 idadeMaximaAtualMs = kIdadeMaximaMs;
+// Counts the batches opened by every object of this class, so that a number names one batch.
+quint64 lotesAbertos = 0;
 
 }  // namespace
 
-LoteDeArquivos::LoteDeArquivos(TSQLConnection& conexao, std::function<void(const std::vector<Arquivo>&)> confirmados)
-    : m_conexao(conexao), m_confirmados(std::move(confirmados))
+LoteDeArquivos::LoteDeArquivos(TSQLConnection& conexao, std::function<void(const std::vector<Arquivo>&)> confirmados,
+                               std::function<void(const QStringList&)> gravaMarcas)
+    : m_conexao(conexao), m_confirmados(std::move(confirmados)), m_gravaMarcas(std::move(gravaMarcas))
 {
 }
 
@@ -57,6 +60,9 @@ void LoteDeArquivos::antesDoArquivo()
     } else if (arquivosPorLoteAtual > 1 && TransacaoPorArquivo() && m_conexao.Connected() && !m_conexao.perdida()) {
         try {
             m_lote.emplace(m_conexao);
+            m_geracao = ++lotesAbertos;
+            if (m_gravaMarcas)
+                m_lote->defineGravacaoDeMarcas(m_gravaMarcas);
             m_idade.start();
             m_tomados = 1;
         } catch (const Erro& erro) {

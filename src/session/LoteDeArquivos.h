@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -34,8 +35,10 @@ public:
     };
 
     /// `confirmados` handles the files of a committed batch, in order (deletes them from the
-    /// exchange folder).
-    LoteDeArquivos(TSQLConnection& conexao, std::function<void(const std::vector<Arquivo>&)> confirmados);
+    /// exchange folder). `gravaMarcas`, when given, writes the delivery marks of a batch's files
+    /// in its transaction just before its commit (`TransacaoDoLote::defineGravacaoDeMarcas`).
+    LoteDeArquivos(TSQLConnection& conexao, std::function<void(const std::vector<Arquivo>&)> confirmados,
+                   std::function<void(const QStringList&)> gravaMarcas = {});
     /// Closes the open batch (see `fecha`).
     ~LoteDeArquivos();
     LoteDeArquivos(const LoteDeArquivos&) = delete;
@@ -49,6 +52,10 @@ public:
     void acrescenta(Arquivo arquivo);
     /// Whether the open batch already holds imported files.
     bool temArquivos() const { return !m_arquivos.empty(); }
+    /// Whether a batch is open, and which one: a number no other batch of the process has, so
+    /// that what was read inside one batch is known to belong to it.
+    bool aberto() const { return m_lote.has_value(); }
+    quint64 geracao() const { return m_geracao; }
     /// Commits the open batch and hands its files to `confirmados`; when the commit fails (or a
     /// failure ended the batch) they stay in the exchange folder for the next pass and the
     /// program log says so. Nothing happens when no batch is open.
@@ -70,7 +77,9 @@ private:
 
     TSQLConnection& m_conexao;
     std::function<void(const std::vector<Arquivo>&)> m_confirmados;
+    std::function<void(const QStringList&)> m_gravaMarcas;
     std::optional<TransacaoDoLote> m_lote;
+    quint64 m_geracao = 0;
     QElapsedTimer m_idade;
     int m_tomados = 0;  // files taken into the open batch, failed ones included
     std::vector<Arquivo> m_arquivos;

@@ -36,8 +36,23 @@ bool TransacaoDoLote::continuaNoServidor()
     return m_conexao.mesmaTransacaoNoServidor(m_numero);
 }
 
+bool TransacaoDoLote::acrescentaMarca(const QString& identidade)
+{
+    if (!m_gravaMarcas || m_encerrada)
+        return false;
+    m_marcas << identidade;
+    return true;
+}
+
 void TransacaoDoLote::confirma()
 {
+    if (!m_encerrada && !m_marcas.isEmpty()) {
+        // The marks go in the same transaction as their files' rows: both or neither. A failure
+        // here leaves the batch to be rolled back, its files in the folder.
+        QStringList marcas;
+        marcas.swap(m_marcas);
+        m_gravaMarcas(marcas);
+    }
     if (!m_encerrada && !continuaNoServidor())
         encerra(QStringLiteral("o banco não tem mais a transação dos arquivos aberta"));
     if (m_encerrada)

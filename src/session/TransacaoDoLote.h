@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class TSQLConnection;
 
@@ -39,10 +42,21 @@ public:
     /// Firebird: the number of the batch's transaction (0 on MySQL).
     qint64 numero() const { return m_numero; }
 
+    /// How the delivery marks of the batch's files are written: all together, in the batch's
+    /// transaction, just before its commit (one statement for many files instead of one each).
+    /// Without it each file writes its own mark.
+    void defineGravacaoDeMarcas(std::function<void(const QStringList&)> grava) { m_gravaMarcas = std::move(grava); }
+    /// Holds the mark of a file whose savepoint is confirmed, to be written before the commit.
+    /// False when the batch writes no marks, or has ended (it will not commit: the file fails).
+    bool acrescentaMarca(const QString& identidade);
+    bool gravaMarcas() const { return static_cast<bool>(m_gravaMarcas); }
+
 private:
     TSQLConnection& m_conexao;
     bool m_encerrada = false;
     bool m_terminada = false;
     QString m_motivo;
     qint64 m_numero = 0;
+    std::function<void(const QStringList&)> m_gravaMarcas;
+    QStringList m_marcas;
 };

@@ -60,6 +60,21 @@ TEST_P(LivroEstoqueTest, CancellationAfterTheCompositeChangedItsKindGivesBackWha
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM INTEGRACAO_ESTOQUE")).toInt(), 0);
 }
 
+TEST_P(LivroEstoqueTest, AnOrderOfManyItemsRecordsEachEffectOnceAndIsGivenBackWhole)
+{
+    // 62 items and the order's own row: 63 ledger rows, sent in groups of every size.
+    OpcoesEstoque opcoes(*loja->dm, "N");
+    QStringList linhas{linhaPedido(kUid, 1)};
+    for (int i = 0; i < 62; ++i)
+        linhas << linhaItem(kSimples, QStringLiteral("1"), 2);
+    ASSERT_TRUE(importa(linhas));
+    EXPECT_EQ(mudou(), (Estoque{{pe(1, kSimples), -62}}));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM INTEGRACAO_ESTOQUE")).toInt(), 63);
+    ASSERT_TRUE(cancela());
+    EXPECT_EQ(mudou(), Estoque{});
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM INTEGRACAO_ESTOQUE")).toInt(), 0);
+}
+
 TEST_P(LivroEstoqueTest, BreakdownRecordedAfterTheImportCreatesNoStockAtTheCancellation)
 {
     OpcoesEstoque opcoes(*loja->dm, "S", "S");

@@ -5,7 +5,9 @@
 // after the batch began) is tried again on its own.
 #include "connection/UDataModule.h"
 #include "importing/CicloImportacao.h"
+#include "importing/ImportaController.h"
 #include "session/LoteDeArquivos.h"
+#include "session/TransacaoDoLote.h"
 #include "support/EstoqueDeTeste.h"
 #include "support/GravadorLog.h"
 
@@ -69,6 +71,52 @@ protected:
     QString raiz, pastaEmpresa;
     Estoque inicial;
 };
+
+TEST_P(LoteArquivosTest, TheMarksOfABatchAreWrittenByItsCommitAndRemovedTogether)
+{
+    // More marks than the largest group, so that every group size is sent.
+    QStringList identidades;
+    for (int i = 0; i < 90; ++i)
+        identidades << QStringLiteral("ARQ:%1").arg(i, 40, 10, QChar(u'0'));
+    const auto grava = [this](const QStringList& lista) { TImportaController::MarcaArquivosImportados(loja->conexao(), lista); };
+    {
+        TransacaoDoLote lote(loja->conexao());
+        lote.defineGravacaoDeMarcas(grava);
+        for (const QString& identidade : identidades.mid(0, 30))
+            ASSERT_TRUE(lote.acrescentaMarca(identidade));
+    }
+    EXPECT_EQ(marcas(), 0) << "a batch undone left marks";
+    {
+        TransacaoDoLote lote(loja->conexao());
+        lote.defineGravacaoDeMarcas(grava);
+        for (const QString& identidade : identidades)
+            ASSERT_TRUE(lote.acrescentaMarca(identidade));
+        lote.encerra(QStringLiteral("ended by a failure"));
+        EXPECT_FALSE(lote.acrescentaMarca(QStringLiteral("ARQ:depois")));
+        EXPECT_ANY_THROW(lote.confirma());
+    }
+    EXPECT_EQ(marcas(), 0) << "an ended batch wrote its marks";
+    {
+        TransacaoDoLote lote(loja->conexao());
+        lote.defineGravacaoDeMarcas(grava);
+        for (const QString& identidade : identidades)
+            ASSERT_TRUE(lote.acrescentaMarca(identidade));
+        lote.confirma();
+    }
+    EXPECT_EQ(marcas(), 90);
+    EXPECT_EQ(loja->banco.valor(QStringLiteral("SELECT COUNT(DISTINCT IDENTIFICA) FROM INTEGRACAO_PDV WHERE DATA_INTEGRACAO "
+                                               "IS NOT NULL AND HORA_INTEGRACAO IS NOT NULL"))
+                  .toInt(),
+              90);
+
+    ASSERT_TRUE(TImportaController::DesmarcaArquivosImportados(loja->conexao(), identidades.mid(0, 85)));
+    QStringList restam;
+    QSqlQuery consulta(loja->conexao().banco());
+    ASSERT_TRUE(consulta.exec(QStringLiteral("SELECT IDENTIFICA FROM INTEGRACAO_PDV ORDER BY IDENTIFICA")));
+    while (consulta.next())
+        restam << consulta.value(0).toString();
+    EXPECT_EQ(restam, identidades.mid(85));
+}
 
 TEST_P(LoteArquivosTest, AFileThatFailsAmongOthersIsTheOnlyOneLeft)
 {
