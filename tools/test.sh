@@ -38,7 +38,14 @@ ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" --timeout 600 "$
 # limited to some tests (arguments for ctest) leaves it out.
 if [ "$#" -eq 0 ]; then
   echo "== desktop check"
-  if ! bash tests/desktop/verifica-desktop.sh "$BUILD_DIR" >"$BUILD_DIR/desktop-check.log" 2>&1; then
+  # The program writes its autostart entry into the machine's /etc/xdg/autostart: as root the
+  # check runs in a mount namespace of its own with an empty folder mounted there, so that the
+  # machine's folder is never touched, even by a check that dies half-way.
+  desktop=(bash tests/desktop/verifica-desktop.sh "$BUILD_DIR")
+  if [ "$(id -u)" -eq 0 ] && [ -d /etc/xdg/autostart ] && unshare --mount --propagation private true 2>/dev/null; then
+    desktop=(unshare --mount --propagation private sh -c 'mount -t tmpfs -o mode=0755 quibral-autostart /etc/xdg/autostart && exec "$@"' sh "${desktop[@]}")
+  fi
+  if ! "${desktop[@]}" >"$BUILD_DIR/desktop-check.log" 2>&1; then
     cat "$BUILD_DIR/desktop-check.log" >&2
     echo "== desktop check FAILED (log above, also in $BUILD_DIR/desktop-check.log)" >&2
     exit 1

@@ -64,7 +64,8 @@ class Loja:
         ambiente["XDG_RUNTIME_DIR"] = self.run
         if self.travas:
             ambiente["QUIBRAL_DIRETORIO_TRAVAS"] = self.travas
-        self.processo = subprocess.Popen([os.path.join(self.programa, "quibral")], cwd=self.dir, env=ambiente,
+        # As the service runs it: headless, so that it writes no autostart entry into the machine.
+        self.processo = subprocess.Popen([os.path.join(self.programa, "quibral"), "--headless"], cwd=self.dir, env=ambiente,
                                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
                                          errors="replace")
         self._leitor = threading.Thread(target=self._le_log, args=(self.processo,), daemon=True)
