@@ -207,9 +207,7 @@ QStringList contagens(QSqlDatabase& db, const std::vector<TabelaDdl>& tabelas)
 ResultadoCarga carregaEstado(QSqlDatabase& origem, QSqlDatabase& destino, const std::vector<TabelaDdl>& tabelas,
                              int grupos, const GrupoDaLinha& grupo, ModoCarga modo)
 {
-    ResultadoCarga r;
-    r.segundos.assign(static_cast<std::size_t>(grupos), 0);
-    r.linhas.assign(static_cast<std::size_t>(grupos), 0);
+    ResultadoCarga r(grupos);
     QElapsedTimer relogio;
     if (!destino.transaction())
         falha(QStringLiteral("anchor: cannot start the transaction: ") + destino.lastError().text());
@@ -243,11 +241,7 @@ ResultadoCarga carregaEstado(QSqlDatabase& origem, QSqlDatabase& destino, const 
                     insere->bindValue(i, l.valores[i]);
                 if (!insere->exec())
                     falha(QStringLiteral("anchor: insert into ") + tabela.nome + QStringLiteral(": ") + insere->lastError().text());
-                const double s = segundos(relogio);
-                r.segundos[static_cast<std::size_t>(l.grupo)] += s;
-                r.total += s;
-                ++r.linhas[static_cast<std::size_t>(l.grupo)];
-                ++r.linhasTotal;
+                r.conta(l.grupo, segundos(relogio));
             }
         }
     }
@@ -287,34 +281,21 @@ struct Valor {
             tipo = MYSQL_TYPE_DOUBLE;
             real = v.toDouble();
             break;
-        case QMetaType::QDate: {
-            const QDate d = v.toDate();
+        case QMetaType::QDate:
             tipo = MYSQL_TYPE_DATE;
-            data.year = static_cast<unsigned>(d.year());
-            data.month = static_cast<unsigned>(d.month());
-            data.day = static_cast<unsigned>(d.day());
+            poeData(v.toDate());
             data.time_type = MYSQL_TIMESTAMP_DATE;
             break;
-        }
-        case QMetaType::QTime: {
-            const QTime t = v.toTime();
+        case QMetaType::QTime:
             tipo = MYSQL_TYPE_TIME;
-            data.hour = static_cast<unsigned>(t.hour());
-            data.minute = static_cast<unsigned>(t.minute());
-            data.second = static_cast<unsigned>(t.second());
+            poeHora(v.toTime());
             data.time_type = MYSQL_TIMESTAMP_TIME;
             break;
-        }
         case QMetaType::QDateTime: {
             const QDateTime dt = v.toDateTime();
             tipo = MYSQL_TYPE_DATETIME;
-            data.year = static_cast<unsigned>(dt.date().year());
-            data.month = static_cast<unsigned>(dt.date().month());
-            data.day = static_cast<unsigned>(dt.date().day());
-            data.hour = static_cast<unsigned>(dt.time().hour());
-            data.minute = static_cast<unsigned>(dt.time().minute());
-            data.second = static_cast<unsigned>(dt.time().second());
-            data.second_part = static_cast<unsigned long>(dt.time().msec()) * 1000;
+            poeData(dt.date());
+            poeHora(dt.time());
             data.time_type = MYSQL_TIMESTAMP_DATETIME;
             break;
         }
@@ -324,6 +305,21 @@ struct Valor {
             tamanho = static_cast<unsigned long>(texto.size());
             break;
         }
+    }
+
+    void poeData(const QDate& d)
+    {
+        data.year = static_cast<unsigned>(d.year());
+        data.month = static_cast<unsigned>(d.month());
+        data.day = static_cast<unsigned>(d.day());
+    }
+
+    void poeHora(const QTime& t)
+    {
+        data.hour = static_cast<unsigned>(t.hour());
+        data.minute = static_cast<unsigned>(t.minute());
+        data.second = static_cast<unsigned>(t.second());
+        data.second_part = static_cast<unsigned long>(t.msec()) * 1000;
     }
 
     void liga(MYSQL_BIND& b)
@@ -394,9 +390,7 @@ private:
 ResultadoCarga carregaEstadoDireto(QSqlDatabase& origem, const EnderecoMariaDb& destino, const std::vector<TabelaDdl>& tabelas,
                                    int grupos, const GrupoDaLinha& grupo)
 {
-    ResultadoCarga r;
-    r.segundos.assign(static_cast<std::size_t>(grupos), 0);
-    r.linhas.assign(static_cast<std::size_t>(grupos), 0);
+    ResultadoCarga r(grupos);
     ConexaoDireta c(destino);
     QElapsedTimer relogio;
     if (mysql_autocommit(c.mysql(), 0) != 0)
@@ -421,11 +415,7 @@ ResultadoCarga carregaEstadoDireto(QSqlDatabase& origem, const EnderecoMariaDb& 
                 if (mysql_stmt_bind_param(stmt, binds.data()) || mysql_stmt_execute(stmt))
                     falha(QStringLiteral("direct load: insert into ") + tabela.nome + QStringLiteral(": ") +
                           QString::fromUtf8(mysql_stmt_error(stmt)));
-                const double s = segundos(relogio);
-                r.segundos[static_cast<std::size_t>(l.grupo)] += s;
-                r.total += s;
-                ++r.linhas[static_cast<std::size_t>(l.grupo)];
-                ++r.linhasTotal;
+                r.conta(l.grupo, segundos(relogio));
             }
         }
     }

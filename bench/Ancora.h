@@ -30,6 +30,20 @@ struct ResultadoCarga {
     double total = 0;              ///< every group, and the commit
     qint64 linhasTotal = 0;
     int textos = 0;                ///< distinct insert texts prepared (one per table and column set)
+
+    ResultadoCarga() = default;
+    explicit ResultadoCarga(int grupos)
+        : segundos(static_cast<std::size_t>(grupos), 0), linhas(static_cast<std::size_t>(grupos), 0)
+    {
+    }
+    /// One row of `grupo` stored in `s` seconds.
+    void conta(int grupo, double s)
+    {
+        segundos[static_cast<std::size_t>(grupo)] += s;
+        total += s;
+        ++linhas[static_cast<std::size_t>(grupo)];
+        ++linhasTotal;
+    }
 };
 
 /// Position of the key column "ID" in `tabela`, or -1.

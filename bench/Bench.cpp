@@ -3,7 +3,7 @@
 // servers; `--rapido` runs every measurement once at small sizes (tools/test.sh does, so that the
 // benchmark cannot rot; nothing is judged then).
 //
-//   quibral-bench [--rapido] [--rodadas N] [--escala F] [--diagnostico] [--importacao]
+//   quibral-bench [--rapido] [--rodadas N] [--escala F] [--diagnostico] [--importacao | --so-escala]
 //                 [--formas MySQL,FirebirdEmbarcado,FirebirdServidor] [--saida RESULTS.md] [--resumo F.tsv]
 //   quibral-bench --compara BEFORE.tsv AFTER.tsv     two runs' summaries side by side
 //   quibral-bench --ocioso N                         only N idle ticks per setup (to profile them)
@@ -873,7 +873,8 @@ QString relatorio(const Tamanhos& t, const ConteudoArvore& conteudo, const std::
     o << ". Load average when the run started: " << carga << (rapido ? ". **Quick mode: small sizes, times not meaningful.**" : ".")
       << "\n\n";
 
-    o << relatorioImportacao(t, conteudo, formas, resumo);
+    if (!formas.empty() && !formas.front().rodadas.empty())
+        o << relatorioImportacao(t, conteudo, formas, resumo);
 
     o << "### Scaling\n\n";
     o << "The same PRODUTO rows as ";
@@ -1029,6 +1030,9 @@ int executa(const QStringList& args)
         } else if (args[i] == u"--importacao") {
             // Only the import, its anchor and its replay, printed (to measure a change quickly).
             soImportacao = true;
+        } else if (args[i] == u"--so-escala") {
+            // Only the scaling table (the rounds left out).
+            rodadas = 0;
         } else if (args[i] == u"--diagnostico") {
             // The first round also loads the anchor as it was measured before, and with NULL
             // columns bound, to show what each cost.
@@ -1091,7 +1095,7 @@ int executa(const QStringList& args)
         linhasPro = 2000;
         ticks = 5;
         formatos = {{50, 1}, {5, 10}};
-        rodadas = 1;
+        rodadas = std::min(rodadas, 1);
     } else {
         const auto escalado = [escala](int n) { return std::max(1, static_cast<int>(n * escala)); };
         t = {escalado(t.produtosLoja), escalado(t.clientesLoja), escalado(t.pedidos), escalado(t.transferencias),
@@ -1120,8 +1124,16 @@ int executa(const QStringList& args)
         }
     }
     QStringList resumo;
+    const auto gravaResumo = [&] {
+        if (arquivoResumo.isEmpty())
+            return;
+        QFile f(arquivoResumo);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text) || f.write((resumo.join(u'\n') + u'\n').toUtf8()) < 0)
+            falha(QStringLiteral("cannot write ") + arquivoResumo);
+    };
     if (soImportacao) {
         saida << '\n' << relatorioImportacao(t, conteudo, resultados, resumo) << Qt::endl;
+        gravaResumo();
         return 0;
     }
     for (ResultadoForma& f : resultados) {
@@ -1135,11 +1147,7 @@ int executa(const QStringList& args)
         saida << '\n' << medidas << Qt::endl;
     else
         gravaResultados(arquivoSaida, medidas);
-    if (!arquivoResumo.isEmpty()) {
-        QFile f(arquivoResumo);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text) || f.write((resumo.join(u'\n') + u'\n').toUtf8()) < 0)
-            falha(QStringLiteral("cannot write ") + arquivoResumo);
-    }
+    gravaResumo();
     progresso(QStringLiteral("done") + (arquivoSaida.isEmpty() ? QString() : QStringLiteral(": ") + arquivoSaida));
     return 0;
 }
