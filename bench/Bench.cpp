@@ -778,8 +778,9 @@ QString relatorioImportacao(const Tamanhos& t, const ConteudoArvore& conteudo, c
     o << "\nThe anchor: every row the import left in the store (the store's own rows from before the import included; "
          "the delivery marks, which live only until a pass ends, left out), loaded into an empty store by single-row "
          "prepared inserts in one transaction, on one connection of the program's driver with the program's connection "
-         "settings. Each row binds only the columns it holds (its NULL columns are left out of the insert, as the import "
-         "leaves them out); each table and column set is prepared once. The clock runs over the inserts and the commit "
+         "settings. Each row binds only the columns it holds: its NULL columns are left out of the insert (the import "
+         "binds NULL for a record's empty text fields, so on that count the anchor is the stricter bar); each table and "
+         "column set is prepared once. The clock runs over the inserts and the commit "
          "only: the source rows are read and converted beforehand, in slices of 5,000. The loaded store is checked to "
          "hold as many rows per table as the import's. Per kind, the rows that kind's import created (rows it only "
          "updated count in the whole only).\n\n";
