@@ -105,6 +105,9 @@ else
   QB_ESTADO_TESTES=$(mktemp -d /tmp/quibral-bench.XXXXXX)
   chmod 755 "$QB_ESTADO_TESTES"
   trap para_tudo EXIT
+  # The program's machine-wide folder locks go to the run's own folder, as under tools/test.sh.
+  export QUIBRAL_DIRETORIO_TRAVAS="$QB_ESTADO_TESTES/travas"
+  mkdir -p "$QUIBRAL_DIRETORIO_TRAVAS" && chmod 1777 "$QUIBRAL_DIRETORIO_TRAVAS"
   if [ "$RAPIDO" = 1 ]; then
     inicia_mariadb "$QB_ESTADO_TESTES"
     inicia_firebird "$QB_ESTADO_TESTES"
