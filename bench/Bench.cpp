@@ -1,23 +1,28 @@
 // The benchmarks of the import, on the three ways the program reaches a store database (MariaDB,
 // Firebird embedded, Firebird through the server). Run through bench/run.sh, which starts the
-// servers; `--rapido` runs every measurement at small sizes (tools/test.sh does, so that the
+// servers; `--rapido` runs every measurement once at small sizes (tools/test.sh does, so that the
 // benchmark cannot rot; nothing is judged then).
 //
-//   quibral-bench [--rapido] [--escala F] [--formas MySQL,FirebirdEmbarcado,FirebirdServidor] [--saida RESULTS.md]
+//   quibral-bench [--rapido] [--rodadas N] [--escala F] [--diagnostico] [--importacao | --so-escala]
+//                 [--formas MySQL,FirebirdEmbarcado,FirebirdServidor] [--saida RESULTS.md] [--resumo F.tsv]
+//   quibral-bench --compara BEFORE.tsv AFTER.tsv     two runs' summaries side by side
+//   quibral-bench --ocioso N                         only N idle ticks per setup (to profile them)
 //
-// `--escala` multiplies the full sizes (0.1: a tenth of every tree, store and file); `--ocioso N`
-// runs only the idle passes, over N files (to profile them).
+// `--escala` multiplies the full sizes (0.1: a tenth of every tree, store and file).
 //
-// What it measures:
+// What it measures, in N rounds (3 by default), setup after setup within each round:
 //   - import throughput: a generated store and exchange tree, picked up and imported kind by kind
-//     exactly as a pass does (CicloImportacao::ImportaPDV), in records/s and files/s;
+//     exactly as a pass does (CicloImportacao::ImportaPDV);
+//   - the anchor: the end state that import left, loaded into an empty store with the same tables
+//     and indexes by single-row prepared inserts (bench/Ancora.h), and import / anchor; on MariaDB
+//     also the same load through the client library without Qt's driver;
 //   - the floor: the statements that import sent (the mapper's trace), replayed on one connection
 //     through the same driver on an identical store, prepared once, in the same transactions,
-//     with no import logic; and the ratio import / floor;
-//   - the autocommit baseline: a smaller tree imported with and without the per-file transaction;
-//   - memory: peak resident memory of a process importing a "Pro" file of N and 10 N lines;
-//   - idle cost: CPU time of a pass over an exchange tree with no files, and with many files all
-//     skipped because of the semaphore.
+//     with no import logic; and the ratio import / replay.
+// Then, once per setup, the scaling table: the same rows as many one-record files and as fewer
+// larger ones, a large "Pro" file (time and peak resident memory, in a process of its own), and
+// the CPU of an idle tick.
+#include "Ancora.h"
 #include "Gerador.h"
 #include "Rastro.h"
 
@@ -34,6 +39,7 @@
 #include "platform/LogPrograma.h"
 #include "schema/Esquema.h"
 #include "schema/IntegracaoEstoqueVO.h"
+#include "shell/Partida.h"
 #include "support/BancoDeTeste.h"
 #include "support/PastaDePrograma.h"
 
@@ -288,15 +294,6 @@ std::vector<TabelaDdl> tabelasDoEstado()
     return tabelas;
 }
 
-int colunaId(const TabelaDdl& tabela)
-{
-    for (std::size_t i = 0; i < tabela.colunas.size(); ++i) {
-        if (tabela.colunas[i].nome == u"ID")
-            return static_cast<int>(i);
-    }
-    return -1;
-}
-
 /// Which group made each row, by table and key: 0 the store as it was before the import, then
 /// 1, 2, ... the kinds of the pass in order (the rows each kind's import created).
 class Origens {
@@ -334,104 +331,24 @@ private:
     std::map<QString, std::unordered_map<qint64, int>> m_grupos;
 };
 
-struct Ancora {
-    std::vector<double> segundos;  // by group (see Origens)
-    std::vector<qint64> linhas;
-    double total = 0;              // every group and the commit
-    qint64 linhasTotal = 0;
-};
-
-/// Loads every row the import left in `loja` into an empty store with the same tables and
-/// indexes, one prepared single-row insert per row, all in one transaction, through the same
-/// driver and settings as the program: what the database needs to store the end state. Only the
-/// inserts and the commit are timed (reading the rows is not).
-Ancora medeAncora(Loja& loja, const Origens& origens, int grupos, const QString& opcoes)
-{
-    Ancora r;
-    r.segundos.assign(static_cast<std::size_t>(grupos), 0);
-    r.linhas.assign(static_cast<std::size_t>(grupos), 0);
-    BancoDeTeste vazio(loja.banco.forma());
-    {
-        Conexao c(vazio, QStringLiteral("bench-ancora-ddl"));
-        QSqlQuery q(c.db());
-        for (const QString& sql :
-             {criaTabelaSql(tabelaDoValueObject(TIntegracaoEstoqueVO::descritor()), vazio.dialeto()),
-              QStringLiteral("CREATE INDEX IX_INTEGRACAO_ESTOQUE_UID ON INTEGRACAO_ESTOQUE (ORIGEM, UID)"),
-              QStringLiteral("CREATE INDEX IX_INTEGRACAO_PDV_IDENTIFICA ON INTEGRACAO_PDV (IDENTIFICA)")}) {
-            if (!q.exec(sql))
-                falha(QStringLiteral("anchor store: ") + sql + QStringLiteral(": ") + q.lastError().text());
-        }
-        criaIndicesDaLoja(c.db());
-    }
-    Conexao origem(loja.banco, QStringLiteral("bench-ancora-origem"));
-    Conexao destino(vazio, QStringLiteral("bench-ancora"), opcoes);
-    QElapsedTimer relogio;
-    relogio.start();
-    if (!destino.db().transaction())
-        falha(QStringLiteral("anchor: cannot start the transaction: ") + destino.db().lastError().text());
-    double fora = 0;  // time spent reading the source, not counted
-    for (const TabelaDdl& tabela : tabelasDoEstado()) {
-        QStringList colunas;
-        QStringList marcas;
-        for (const ColunaDdl& coluna : tabela.colunas) {
-            colunas << coluna.nome;
-            marcas << QStringLiteral("?");
-        }
-        QElapsedTimer leitura;
-        leitura.start();
-        QSqlQuery le(origem.db());
-        le.setForwardOnly(true);
-        // The delivery marks live between a file's commit and the end of its pass (which this
-        // benchmark, importing kind by kind, does not reach): they are no part of the end state.
-        const QString filtro = tabela.nome == u"INTEGRACAO_PDV"
-                                   ? QStringLiteral(" WHERE IDENTIFICA IS NULL OR IDENTIFICA NOT LIKE 'ARQ:%'")
-                                   : QString();
-        if (!le.exec(QStringLiteral("SELECT ") + colunas.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + tabela.nome +
-                     filtro))
-            falha(QStringLiteral("anchor: cannot read ") + tabela.nome + QStringLiteral(": ") + le.lastError().text());
-        fora += static_cast<double>(leitura.nsecsElapsed()) / 1e9;
-        QSqlQuery insere(destino.db());
-        if (!insere.prepare(QStringLiteral("INSERT INTO ") + tabela.nome + QStringLiteral(" (") + colunas.join(QStringLiteral(", ")) +
-                            QStringLiteral(") VALUES (") + marcas.join(QStringLiteral(", ")) + u')'))
-            falha(QStringLiteral("anchor: cannot prepare the insert into ") + tabela.nome + QStringLiteral(": ") +
-                  insere.lastError().text());
-        const int id = colunaId(tabela);
-        for (;;) {
-            leitura.restart();
-            const bool tem = le.next();
-            fora += static_cast<double>(leitura.nsecsElapsed()) / 1e9;
-            if (!tem)
-                break;
-            const int grupo = id < 0 ? 0 : origens.grupo(tabela.nome, le.value(id).toLongLong());
-            QElapsedTimer linha;
-            linha.start();
-            for (int i = 0; i < static_cast<int>(colunas.size()); ++i)
-                insere.bindValue(i, le.value(i));
-            if (!insere.exec())
-                falha(QStringLiteral("anchor: insert into ") + tabela.nome + QStringLiteral(": ") + insere.lastError().text());
-            r.segundos[static_cast<std::size_t>(grupo)] += static_cast<double>(linha.nsecsElapsed()) / 1e9;
-            ++r.linhas[static_cast<std::size_t>(grupo)];
-            ++r.linhasTotal;
-        }
-    }
-    if (!destino.db().commit())
-        falha(QStringLiteral("anchor: cannot commit: ") + destino.db().lastError().text());
-    r.total = static_cast<double>(relogio.nsecsElapsed()) / 1e9 - fora;
-    return r;
-}
-
 // ---- Results -----------------------------------------------------------------------------------
 
-struct ResultadoForma {
-    FormaBanco forma;
-    QString versao;
+/// One round on one setup: the import, its anchor and its replay, one after the other.
+struct Rodada {
     Importacao importacao;
-    Ancora ancora;
+    ResultadoCarga ancora;
+    std::optional<ResultadoCarga> ancoraDireta;  // MariaDB only: the same load without Qt's driver
     std::map<QString, double> piso;
     double pisoTotal = 0;
     std::size_t textos = 0;
-    double comTransacao = 0;
-    double autocommit = 0;
+};
+
+/// The anchor as it was measured before, and with NULL columns bound: what each part cost.
+struct Diagnostico {
+    ResultadoCarga antes;      // clock over the reading, every column bound
+    ResultadoCarga comNulos;   // clock over the inserts, every column bound
+    ResultadoCarga agora;      // clock over the inserts, only the columns a row holds
+    std::optional<ResultadoCarga> direta;  // MariaDB: as `agora`, through the client library without Qt
 };
 
 struct ResultadoMemoria {
@@ -442,10 +359,29 @@ struct ResultadoMemoria {
 };
 
 struct ResultadoOcioso {
-    QString arvore;
-    int passagens = 0;
-    double mediaMs = 0;
-    double minimoMs = 0;
+    int ticks = 0;
+    double cpuMs = 0;      // median CPU per tick (this process)
+    double cpuMinMs = 0;
+    double cpuMaxMs = 0;
+    double paredeMs = 0;   // median wall time per tick
+};
+
+struct Escala {
+    int arquivos = 0;
+    int registros = 0;
+    double segundos = 0;
+};
+
+struct ResultadoForma {
+    FormaBanco forma;
+    QString versao;
+    QString ajustes;        // the server settings that matter for the figures
+    QStringList indices;    // the anchor store's secondary indexes
+    std::vector<Rodada> rodadas;
+    std::optional<Diagnostico> diagnostico;
+    std::vector<Escala> escala;
+    ResultadoMemoria memoria;
+    ResultadoOcioso ocioso;
 };
 
 QString versaoDoServidor(BancoDeTeste& banco)
@@ -456,19 +392,100 @@ QString versaoDoServidor(BancoDeTeste& banco)
            banco.valor(QStringLiteral("SELECT rdb$get_context('SYSTEM', 'ENGINE_VERSION') FROM rdb$database")).toString();
 }
 
-ResultadoForma medeForma(FormaBanco forma, const Tamanhos& t, const Tamanhos& reduzido, const QString& modelo,
-                         const QString& modeloReduzido, const ConteudoArvore& conteudo, bool soImportacao)
+QString ajustesDoServidor(BancoDeTeste& banco)
 {
-    ResultadoForma r{forma, {}, {}, {}, {}, 0, 0, 0, 0};
+    if (banco.forma() == FormaBanco::MySQL) {
+        QStringList r;
+        for (const char* v : {"innodb_buffer_pool_size", "innodb_flush_log_at_trx_commit", "innodb_doublewrite",
+                              "innodb_autoinc_lock_mode", "innodb_log_file_size", "log_bin", "sync_binlog"})
+            r << QStringLiteral("%1=%2").arg(QLatin1String(v), banco.valor(QStringLiteral("SELECT @@") + QLatin1String(v)).toString());
+        return r.join(QStringLiteral(", "));
+    }
+    return QStringLiteral("page size %1, page buffers %2, forced writes %3")
+        .arg(banco.valor(QStringLiteral("SELECT MON$PAGE_SIZE FROM MON$DATABASE")).toString(),
+             banco.valor(QStringLiteral("SELECT MON$PAGE_BUFFERS FROM MON$DATABASE")).toString(),
+             banco.valor(QStringLiteral("SELECT MON$FORCED_WRITES FROM MON$DATABASE")).toInt() == 1 ? QStringLiteral("on")
+                                                                                                  : QStringLiteral("off"));
+}
+
+/// An empty store for the anchor: the store's tables, the program's stock ledger, and the
+/// secondary indexes the import's store has (copied from it, so that both always match).
+std::unique_ptr<BancoDeTeste> lojaDaAncora(Loja& loja, QStringList* indices)
+{
+    auto vazio = std::make_unique<BancoDeTeste>(loja.banco.forma());
+    const bool firebird = loja.banco.forma() != FormaBanco::MySQL;
+    Conexao origem(loja.banco, QStringLiteral("bench-ancora-indices"));
+    Conexao c(*vazio, QStringLiteral("bench-ancora-ddl"));
+    QSqlQuery q(c.db());
+    const QString ledger = criaTabelaSql(tabelaDoValueObject(TIntegracaoEstoqueVO::descritor()), vazio->dialeto());
+    if (!q.exec(ledger))
+        falha(QStringLiteral("anchor store: ") + ledger + QStringLiteral(": ") + q.lastError().text());
+    const QStringList fora = tabelasDeFora(origem.db(), firebird, tabelasDoEstado());
+    if (!fora.isEmpty())
+        falha(QStringLiteral("the import left rows in tables the anchor does not load: ") + fora.join(QStringLiteral(", ")));
+    const QStringList feitos = copiaIndices(origem.db(), c.db(), firebird, tabelasDoEstado());
+    if (indices)
+        *indices = feitos;
+    return vazio;
+}
+
+/// Loads the end state of `loja` into a fresh anchor store with `modo`; checks it holds what the
+/// import's store holds.
+ResultadoCarga ancora(Loja& loja, const Origens& origens, int grupos, const QString& opcoes, ModoCarga modo,
+                      QStringList* indices = nullptr)
+{
+    std::unique_ptr<BancoDeTeste> vazio = lojaDaAncora(loja, indices);
+    Conexao origem(loja.banco, QStringLiteral("bench-ancora-origem"));
+    ResultadoCarga r;
+    {
+        Conexao destino(*vazio, QStringLiteral("bench-ancora"), opcoes);
+        r = carregaEstado(origem.db(), destino.db(), tabelasDoEstado(), grupos,
+                          [&](const QString& tabela, qint64 chave) { return origens.grupo(tabela, chave); }, modo);
+    }
+    Conexao confere(*vazio, QStringLiteral("bench-ancora-confere"));
+    const QStringList importado = contagens(origem.db(), tabelasDoEstado());
+    const QStringList carregado = contagens(confere.db(), tabelasDoEstado());
+    if (importado != carregado)
+        falha(QStringLiteral("the anchor loaded a state unlike the import's:\nimport: %1\nanchor: %2")
+                  .arg(importado.join(QStringLiteral(", ")), carregado.join(QStringLiteral(", "))));
+    return r;
+}
+
+/// The anchor's load through MariaDB's client library without Qt (same rows, same store).
+ResultadoCarga ancoraDireta(Loja& loja, const Origens& origens, int grupos)
+{
+    std::unique_ptr<BancoDeTeste> vazio = lojaDaAncora(loja, nullptr);
+    QMap<QString, QString> p;
+    for (const QString& linha : vazio->parametros())
+        p.insert(linha.section(u'=', 0, 0).toLower(), linha.section(u'=', 1));
+    const EnderecoMariaDb destino{p.value(QStringLiteral("hostname")), p.value(QStringLiteral("port")).toInt(),
+                                  p.value(QStringLiteral("user_name")), p.value(QStringLiteral("password")),
+                                  p.value(QStringLiteral("database"))};
+    Conexao origem(loja.banco, QStringLiteral("bench-ancora-origem"));
+    const ResultadoCarga s = carregaEstadoDireto(origem.db(), destino, tabelasDoEstado(), grupos,
+                                                 [&](const QString& tabela, qint64 chave) { return origens.grupo(tabela, chave); });
+    Conexao confere(*vazio, QStringLiteral("bench-ancora-confere"));
+    if (contagens(origem.db(), tabelasDoEstado()) != contagens(confere.db(), tabelasDoEstado()))
+        falha(QStringLiteral("the direct load left a state unlike the import's"));
+    return s;
+}
+
+/// One round: a fresh store, the import, the anchor of its end state, the replay of its statements.
+Rodada medeRodada(ResultadoForma& f, const Tamanhos& t, const QString& modelo, const ConteudoArvore& conteudo,
+                  bool diagnostico)
+{
+    Rodada r;
+    const FormaBanco forma = f.forma;
     const QString nome = rotulo(forma);
     Rastro rastro;
     std::unique_ptr<Loja> loja;
-    QString opcoesDoPrograma;  // the floor talks to the server with the program's own settings
+    QString opcoesDoPrograma;  // anchor and floor talk to the server with the program's own settings
     {
         progresso(nome + QStringLiteral(": store and program"));
         loja = std::make_unique<Loja>(forma, t, true);
         rastro.defineConexao(&loja->dm->Conexao);
-        r.versao = versaoDoServidor(loja->banco);
+        f.versao = versaoDoServidor(loja->banco);
+        f.ajustes = ajustesDoServidor(loja->banco);
         progresso(nome + QStringLiteral(": import of %1 files, %2 records").arg(conteudo.arquivos()).arg(conteudo.registros()));
         Origens origens(*loja);
         int grupo = 0;
@@ -477,7 +494,20 @@ ResultadoForma medeForma(FormaBanco forma, const Tamanhos& t, const Tamanhos& re
         opcoesDoPrograma = loja->dm->Conexao.banco().connectOptions();
         TOrvikORM::defineRastreio(nullptr, nullptr);
         progresso(nome + QStringLiteral(": anchor (the end state loaded row by row into an empty store)"));
-        r.ancora = medeAncora(*loja, origens, grupo + 1, opcoesDoPrograma);
+        r.ancora = ancora(*loja, origens, grupo + 1, opcoesDoPrograma, {}, &f.indices);
+        if (forma == FormaBanco::MySQL) {
+            progresso(nome + QStringLiteral(": the same load through the client library without Qt"));
+            r.ancoraDireta = ancoraDireta(*loja, origens, grupo + 1);
+        }
+        if (diagnostico) {
+            progresso(nome + QStringLiteral(": the anchor as measured before, and with NULL columns bound"));
+            Diagnostico d;
+            d.antes = ancora(*loja, origens, grupo + 1, opcoesDoPrograma, {false, true});
+            d.comNulos = ancora(*loja, origens, grupo + 1, opcoesDoPrograma, {false, false});
+            d.agora = r.ancora;
+            d.direta = r.ancoraDireta;
+            f.diagnostico = d;
+        }
     }
     {
         progresso(nome + QStringLiteral(": floor (%1 statements, %2 distinct texts)").arg(r.importacao.comandos).arg(r.textos));
@@ -501,25 +531,23 @@ ResultadoForma medeForma(FormaBanco forma, const Tamanhos& t, const Tamanhos& re
             falha(QStringLiteral("the replay left the store unlike the import:\nimport: %1\nreplay: %2")
                       .arg(importado.join(QStringLiteral(", ")), reproduzido.join(QStringLiteral(", "))));
     }
-    loja.reset();
-    if (soImportacao)
-        return r;
-    {
-        progresso(nome + QStringLiteral(": smaller tree with the per-file transaction"));
-        Loja comTransacao(forma, reduzido, true);
-        r.comTransacao = importa(comTransacao, modeloReduzido, nullptr).total;
-    }
-    {
-        progresso(nome + QStringLiteral(": smaller tree in autocommit"));
-        Loja semTransacao(forma, reduzido, true);
-        DefineTransacaoPorArquivo(false);
-        try {
-            r.autocommit = importa(semTransacao, modeloReduzido, nullptr).total;
-        } catch (...) {
-            DefineTransacaoPorArquivo(true);
-            throw;
-        }
-        DefineTransacaoPorArquivo(true);
+    return r;
+}
+
+/// The same PRODUTO rows as many one-record files and as a few larger ones, each into a fresh store.
+std::vector<Escala> medeEscala(FormaBanco forma, const QString& pastaModelos, const std::vector<std::pair<int, int>>& formatos)
+{
+    std::vector<Escala> r;
+    Tamanhos t;
+    t.produtosLoja = 100;
+    t.clientesLoja = 10;
+    for (const auto& [arquivos, porArquivo] : formatos) {
+        progresso(rotulo(forma) + QStringLiteral(": %1 \"Pro\" files of %2 records").arg(arquivos).arg(porArquivo));
+        const QString modelo = pastaModelos + QStringLiteral("/escala-%1x%2").arg(arquivos).arg(porArquivo);
+        if (!QDir(modelo).exists())
+            escreveArquivosProdutos(modelo, arquivos, porArquivo, 1000001);
+        Loja loja(forma, t, true);
+        r.push_back({arquivos, arquivos * porArquivo, importa(loja, modelo, nullptr).total});
     }
     return r;
 }
@@ -581,27 +609,22 @@ ResultadoMemoria medeMemoria(FormaBanco forma, int linhas)
     falha(QStringLiteral("the memory measurement gave no result"));
 }
 
-// ---- Idle passes -------------------------------------------------------------------------------
+// ---- Idle ticks --------------------------------------------------------------------------------
 
-ResultadoOcioso medePassagens(CicloImportacao& ciclo, const QString& arvore, int passagens)
+double mediana(std::vector<double> v)
 {
-    for (int i = 0; i < 3; ++i)
-        ciclo.ExecutarImportacao();  // warm-up: first listing, first allocations
-    std::vector<double> tempos;
-    for (int i = 0; i < passagens; ++i) {
-        const double antes = cpuSegundos();
-        ciclo.ExecutarImportacao();
-        tempos.push_back((cpuSegundos() - antes) * 1000);
-    }
-    double soma = 0;
-    for (double v : tempos)
-        soma += v;
-    return {arvore, passagens, soma / passagens, *std::min_element(tempos.begin(), tempos.end())};
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
 }
 
-std::vector<ResultadoOcioso> medeOcioso(FormaBanco forma, int arquivos, int passagensVazias, int passagensCheias)
+/// CPU (user + system, this process) and wall time of an idle tick: the connection tick and the
+/// pass it arms, over an exchange folder with no files, as the program's timers run them.
+ResultadoOcioso medeOcioso(FormaBanco forma, int ticks)
 {
-    progresso(rotulo(forma) + QStringLiteral(": idle passes"));
+    progresso(rotulo(forma) + QStringLiteral(": idle ticks"));
     Tamanhos t;
     t.produtosLoja = 10;
     t.clientesLoja = 1;
@@ -609,17 +632,24 @@ std::vector<ResultadoOcioso> medeOcioso(FormaBanco forma, int arquivos, int pass
     QDir().mkpath(loja.pastaTroca());
     ObservadorLogPrograma observador;
     CicloImportacao ciclo(*loja.dm, observador);
-    std::vector<ResultadoOcioso> r;
-    r.push_back(medePassagens(ciclo, QStringLiteral("no files"), passagensVazias));
-    escreveArquivosOciosos(loja.pastaTroca(), arquivos);
-    QFile semaforo(loja.raiz.path() + QStringLiteral("/Semaforo"));
-    if (!semaforo.open(QIODevice::WriteOnly))
-        falha(QStringLiteral("cannot create the semaphore"));
-    semaforo.close();
-    r.push_back(medePassagens(ciclo, QStringLiteral("%1 files, semaphore present").arg(arquivos), passagensCheias));
-    if (QDir(loja.pastaTroca()).entryList(QDir::Files).size() != arquivos)
-        falha(QStringLiteral("a file was taken although the semaphore was present"));
-    return r;
+    const auto tick = [&] {
+        ciclo.timeConexaoTimer();
+        ciclo.TimeIntegracaoTimer();
+    };
+    for (int i = 0; i < 3; ++i)
+        tick();  // warm-up: first connection, first listing, first allocations
+    std::vector<double> cpu;
+    std::vector<double> parede;
+    for (int i = 0; i < ticks; ++i) {
+        QElapsedTimer relogio;
+        relogio.start();
+        const double antes = cpuSegundos();
+        tick();
+        cpu.push_back((cpuSegundos() - antes) * 1000);
+        parede.push_back(static_cast<double>(relogio.nsecsElapsed()) / 1e6);
+    }
+    return {ticks, mediana(cpu), *std::min_element(cpu.begin(), cpu.end()), *std::max_element(cpu.begin(), cpu.end()),
+            mediana(parede)};
 }
 
 // ---- Report ------------------------------------------------------------------------------------
@@ -645,11 +675,52 @@ QString modeloCpu()
     return QStringLiteral("unknown");
 }
 
-/// The store, the tree and the throughput table with its floor and anchor.
-QString relatorioImportacao(const Tamanhos& t, const ConteudoArvore& conteudo, const std::vector<ResultadoForma>& formas)
+/// Median and spread of per-round values: "1.23 (1.10-1.41)".
+QString mediaFaixa(const std::vector<double>& v, int casas = 2)
+{
+    if (v.size() < 2)
+        return numero(mediana(v), casas);
+    return QStringLiteral("%1 (%2-%3)")
+        .arg(numero(mediana(v), casas), numero(*std::min_element(v.begin(), v.end()), casas),
+             numero(*std::max_element(v.begin(), v.end()), casas));
+}
+
+/// Per-round figures of one kind (or of the whole tree, `grupo` 0) of one setup.
+struct PorRodada {
+    std::vector<double> importacao, ancora, direta, piso, porAncora, porPiso;
+    qint64 linhasAncora = 0;
+};
+
+PorRodada porRodada(const ResultadoForma& f, const QString& tipo, std::size_t grupo)
+{
+    PorRodada p;
+    for (const Rodada& r : f.rodadas) {
+        const bool todo = tipo.isEmpty();
+        const double s = todo ? r.importacao.total : r.importacao.porTipo.at(tipo).segundos;
+        const double a = todo ? r.ancora.total : (grupo < r.ancora.segundos.size() ? r.ancora.segundos[grupo] : 0);
+        const double piso = todo ? r.pisoTotal : r.piso.at(tipo);
+        p.linhasAncora = todo ? r.ancora.linhasTotal : (grupo < r.ancora.linhas.size() ? r.ancora.linhas[grupo] : 0);
+        p.importacao.push_back(s);
+        p.ancora.push_back(a);
+        p.piso.push_back(piso);
+        p.porPiso.push_back(s / piso);
+        if (a > 0)
+            p.porAncora.push_back(s / a);
+        if (r.ancoraDireta)
+            p.direta.push_back(todo ? r.ancoraDireta->total
+                                    : (grupo < r.ancoraDireta->segundos.size() ? r.ancoraDireta->segundos[grupo] : 0));
+    }
+    return p;
+}
+
+/// The store, the tree and the throughput table with its anchor and replay; `resumo` gets the
+/// same figures one per line (setup, kind, figure, median, min, max) for comparing runs.
+QString relatorioImportacao(const Tamanhos& t, const ConteudoArvore& conteudo, const std::vector<ResultadoForma>& formas,
+                            QStringList& resumo)
 {
     QString md;
     QTextStream o(&md);
+    const std::size_t rodadas = formas.empty() ? 0 : formas.front().rodadas.size();
     o << "Store: " << numero(t.produtosLoja) << " products (composites with technical sheets among them), stock per company "
       << "and per location, " << numero(t.clientesLoja) << " customers; option \"stock per location\" on.\n";
     o << "Exchange tree: ";
@@ -660,52 +731,139 @@ QString relatorioImportacao(const Tamanhos& t, const ConteudoArvore& conteudo, c
       << numero(static_cast<double>(conteudo.registros())) << " records. The \"Pro\" file holds " << numero(t.produtosArquivo)
       << " products and " << numero(t.produtosEmpresaArquivo) << " per-company product records.\n\n";
 
-    o << "### Import throughput and the floor\n\n";
-    o << "| setup | kind | files | records | import s | records/s | files/s | floor s | import / floor | anchor rows | "
-         "anchor s | import / anchor |\n";
-    o << "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+    o << "### Import, anchor and replay\n\n";
+    o << rodadas << " rounds; in each, setup after setup, a fresh store is imported, then its end state loaded as the "
+         "anchor, then the import's statements replayed. Seconds are medians; ratios are the median of the rounds' "
+         "ratios with their lowest and highest in brackets.\n\n";
+    o << "| setup | kind | files | records | import s | anchor rows | anchor s | anchor rows/s | import / anchor | "
+         "replay s | import / replay |\n";
+    o << "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+    const auto anota = [&resumo](const QString& forma, const QString& tipo, const QString& nome, const std::vector<double>& v) {
+        if (v.empty())
+            return;
+        resumo << QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6")
+                      .arg(forma, tipo, nome)
+                      .arg(mediana(v), 0, 'g', 6)
+                      .arg(*std::min_element(v.begin(), v.end()), 0, 'g', 6)
+                      .arg(*std::max_element(v.begin(), v.end()), 0, 'g', 6);
+    };
     for (const ResultadoForma& f : formas) {
+        const auto linha = [&](const QString& tipo, std::size_t grupo, int arquivos, qint64 registros) {
+            const PorRodada p = porRodada(f, tipo, grupo);
+            const bool todo = tipo.isEmpty();
+            const QString b = todo ? QStringLiteral("**") : QString();
+            const double a = mediana(p.ancora);
+            o << "| " << b << rotulo(f.forma) << b << " | " << b << (todo ? QStringLiteral("all") : tipo) << b << " | "
+              << numero(arquivos) << " | " << numero(static_cast<double>(registros)) << " | " << b
+              << numero(mediana(p.importacao), 2) << b << " | " << numero(static_cast<double>(p.linhasAncora)) << " | "
+              << numero(a, 2) << " | " << (a > 0 ? numero(static_cast<double>(p.linhasAncora) / a) : QStringLiteral("-"))
+              << " | " << b << (p.porAncora.empty() ? QStringLiteral("-") : mediaFaixa(p.porAncora)) << b << " | "
+              << numero(mediana(p.piso), 2) << " | " << b << mediaFaixa(p.porPiso) << b << " |\n";
+            const QString nomeTipo = todo ? QStringLiteral("all") : tipo;
+            anota(rotulo(f.forma), nomeTipo, QStringLiteral("import s"), p.importacao);
+            anota(rotulo(f.forma), nomeTipo, QStringLiteral("anchor s"), p.ancora);
+            anota(rotulo(f.forma), nomeTipo, QStringLiteral("import / anchor"), p.porAncora);
+            anota(rotulo(f.forma), nomeTipo, QStringLiteral("import / replay"), p.porPiso);
+        };
         std::size_t grupo = 0;
         for (const CicloImportacao::TipoArquivo& tipo : CicloImportacao::tiposDaPassagem()) {
             ++grupo;
             const auto c = conteudo.tipos.find(tipo.tipo);
-            if (c == conteudo.tipos.end())
-                continue;
-            const double s = f.importacao.porTipo.at(tipo.tipo).segundos;
-            const double piso = f.piso.at(tipo.tipo);
-            const double ancora = grupo < f.ancora.segundos.size() ? f.ancora.segundos[grupo] : 0;
-            const qint64 linhas = grupo < f.ancora.linhas.size() ? f.ancora.linhas[grupo] : 0;
-            o << "| " << rotulo(f.forma) << " | " << tipo.tipo << " | " << numero(c->second.arquivos) << " | "
-              << numero(static_cast<double>(c->second.registros)) << " | " << numero(s, 2) << " | "
-              << numero(static_cast<double>(c->second.registros) / s) << " | " << numero(c->second.arquivos / s, 1) << " | "
-              << numero(piso, 2) << " | " << numero(s / piso, 2) << " | " << numero(static_cast<double>(linhas)) << " | "
-              << numero(ancora, 2) << " | " << (ancora > 0 ? numero(s / ancora, 2) : QStringLiteral("-")) << " |\n";
+            if (c != conteudo.tipos.end())
+                linha(tipo.tipo, grupo, c->second.arquivos, c->second.registros);
         }
-        o << "| **" << rotulo(f.forma) << "** | **all** | " << numero(conteudo.arquivos()) << " | "
-          << numero(static_cast<double>(conteudo.registros())) << " | **" << numero(f.importacao.total, 2) << "** | **"
-          << numero(static_cast<double>(conteudo.registros()) / f.importacao.total) << "** | "
-          << numero(conteudo.arquivos() / f.importacao.total, 1) << " | **" << numero(f.pisoTotal, 2) << "** | **"
-          << numero(f.importacao.total / f.pisoTotal, 2) << "** | " << numero(static_cast<double>(f.ancora.linhasTotal))
-          << " | **" << numero(f.ancora.total, 2) << "** | **" << numero(f.importacao.total / f.ancora.total, 2) << "** |\n";
+        linha(QString(), 0, conteudo.arquivos(), conteudo.registros());
     }
-    o << "\nThe anchor: every row the import left in the store (the store's own rows from before the import "
-         "included), loaded into an empty store with the same tables and indexes by single-row prepared inserts in "
-         "one transaction, through the same driver and settings: what the database needs to store the end state. "
-         "Per kind, the rows that kind's import created (updated rows count in the whole only).\n";
-    o << "\nStatements replayed for the floor: ";
-    QStringList comandos;
-    for (const ResultadoForma& f : formas)
-        comandos << QStringLiteral("%1 %2 (%3 distinct texts)")
-                        .arg(rotulo(f.forma), numero(static_cast<double>(f.importacao.comandos)), numero(static_cast<double>(f.textos)));
-    o << comandos.join(QStringLiteral(", ")) << ".\n\n";
+
+    o << "\nThe anchor: every row the import left in the store (the store's own rows from before the import included; "
+         "the delivery marks, which live only until a pass ends, left out), loaded into an empty store by single-row "
+         "prepared inserts in one transaction, on one connection of the program's driver with the program's connection "
+         "settings. Each row binds only the columns it holds: its NULL columns are left out of the insert (the import "
+         "binds NULL for a record's empty text fields, so on that count the anchor is the stricter bar); each table and "
+         "column set is prepared once. The clock runs over the inserts and the commit "
+         "only: the source rows are read and converted beforehand, in slices of 5,000. The loaded store is checked to "
+         "hold as many rows per table as the import's. Per kind, the rows that kind's import created (rows it only "
+         "updated count in the whole only).\n\n";
+    for (const ResultadoForma& f : formas) {
+        o << "- " << rotulo(f.forma) << ": " << f.versao << "; " << f.ajustes << ".";
+        if (!f.rodadas.empty())
+            o << " Replay: " << numero(static_cast<double>(f.rodadas.front().importacao.comandos)) << " statements ("
+              << numero(static_cast<double>(f.rodadas.front().textos)) << " distinct texts); anchor: "
+              << f.rodadas.front().ancora.textos << " insert texts.";
+        o << "\n";
+    }
+    if (!formas.empty())
+        o << "- Secondary indexes of both stores (copied from the import's store into the anchor's; primary keys "
+             "besides): "
+          << formas.front().indices.join(QStringLiteral("; ")) << ".\n";
+
+    for (const ResultadoForma& f : formas) {
+        if (f.forma != FormaBanco::MySQL || f.rodadas.empty() || !f.rodadas.front().ancoraDireta)
+            continue;
+        o << "\n**The same anchor without Qt's driver** (" << rotulo(f.forma) << "): the same rows, column sets and "
+             "transaction through MariaDB's client library directly, one `mysql_stmt_execute` per row with no statement "
+             "reset before it (Qt's driver sends one before every execution: two round trips per row).\n\n";
+        o << "| kind | rows | Qt driver s | rows/s | client library s | rows/s | Qt / client library |\n";
+        o << "|---|---:|---:|---:|---:|---:|---:|\n";
+        const auto linha = [&](const QString& tipo, std::size_t grupo) {
+            const PorRodada p = porRodada(f, tipo, grupo);
+            const double a = mediana(p.ancora);
+            const double d = mediana(p.direta);
+            if (a <= 0 || d <= 0)
+                return;
+            const double linhas = static_cast<double>(p.linhasAncora);
+            o << "| " << (tipo.isEmpty() ? QStringLiteral("all") : tipo) << " | " << numero(linhas) << " | " << numero(a, 2)
+              << " | " << numero(linhas / a) << " | " << numero(d, 2) << " | " << numero(linhas / d) << " | "
+              << numero(a / d, 2) << " |\n";
+            anota(rotulo(f.forma), tipo.isEmpty() ? QStringLiteral("all") : tipo, QStringLiteral("anchor without Qt s"), p.direta);
+        };
+        std::size_t grupo = 0;
+        for (const CicloImportacao::TipoArquivo& tipo : CicloImportacao::tiposDaPassagem())
+            linha(tipo.tipo, ++grupo);
+        linha(QString(), 0);
+    }
+
+    bool cabecalho = false;
+    for (const ResultadoForma& f : formas) {
+        if (!f.diagnostico)
+            continue;
+        if (!cabecalho) {
+            o << "\n**What the anchor's earlier form cost** (first round; whole end state, and the \"Pro\" rows): "
+                 "\"before\" is the anchor as measured until now (its clock ran while each source row's values were "
+                 "read and converted, and every column was bound, NULL ones included), \"NULL bound\" the clock over the "
+                 "inserts with every column bound, \"now\" the anchor above.\n\n";
+            o << "| setup | rows | before s | NULL bound s | now s | without Qt s | \"Pro\" rows/s: before | NULL bound | "
+                 "now | without Qt |\n";
+            o << "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+            cabecalho = true;
+        }
+        const Diagnostico& d = *f.diagnostico;
+        std::size_t grupoPro = 0;
+        std::size_t g = 0;
+        for (const CicloImportacao::TipoArquivo& tipo : CicloImportacao::tiposDaPassagem()) {
+            ++g;
+            if (tipo.tipo == u"Pro")
+                grupoPro = g;
+        }
+        const auto porSegundo = [grupoPro](const ResultadoCarga& c) {
+            return grupoPro < c.segundos.size() && c.segundos[grupoPro] > 0
+                       ? numero(static_cast<double>(c.linhas[grupoPro]) / c.segundos[grupoPro])
+                       : QStringLiteral("-");
+        };
+        o << "| " << rotulo(f.forma) << " | " << numero(static_cast<double>(d.agora.linhasTotal)) << " | "
+          << numero(d.antes.total, 2) << " | " << numero(d.comNulos.total, 2) << " | " << numero(d.agora.total, 2) << " | "
+          << (d.direta ? numero(d.direta->total, 2) : QStringLiteral("-")) << " | " << porSegundo(d.antes) << " | "
+          << porSegundo(d.comNulos) << " | " << porSegundo(d.agora) << " | "
+          << (d.direta ? porSegundo(*d.direta) : QStringLiteral("-")) << " |\n";
+    }
+    o << "\n";
     o.flush();
     return md;
 }
 
-QString relatorio(const Tamanhos& t, const Tamanhos& reduzido, const ConteudoArvore& conteudo,
-                  const ConteudoArvore& conteudoReduzido, const std::vector<ResultadoForma>& formas,
-                  const std::vector<ResultadoMemoria>& memoria, FormaBanco formaMemoria,
-                  const std::vector<ResultadoOcioso>& ocioso, const QString& carga, bool rapido)
+QString relatorio(const Tamanhos& t, const ConteudoArvore& conteudo, const std::vector<ResultadoForma>& formas,
+                  const std::vector<std::pair<int, int>>& formatos, int linhasPro, const QString& carga, bool rapido,
+                  QStringList& resumo)
 {
     QString md;
     QTextStream o(&md);
@@ -716,39 +874,101 @@ QString relatorio(const Tamanhos& t, const Tamanhos& reduzido, const ConteudoArv
     o << ". Load average when the run started: " << carga << (rapido ? ". **Quick mode: small sizes, times not meaningful.**" : ".")
       << "\n\n";
 
-    o << relatorioImportacao(t, conteudo, formas);
+    if (!formas.empty() && !formas.front().rodadas.empty())
+        o << relatorioImportacao(t, conteudo, formas, resumo);
 
-    o << "### Autocommit baseline\n\n";
-    o << "A smaller tree (" << numero(conteudoReduzido.arquivos()) << " files, "
-      << numero(static_cast<double>(conteudoReduzido.registros())) << " records: " << reduzido.pedidos << " \"Ped\", "
-      << reduzido.transferencias << " \"Trf\", " << reduzido.pessoas << " \"Cli\", " << reduzido.cancelamentos
-      << " \"Can\", a \"Pro\" of " << numero(reduzido.produtosArquivo) << " products), imported with the per-file "
-      << "transaction and with it switched off (every statement commits by itself).\n\n";
-    o << "| setup | per-file transaction s | records/s | autocommit s | records/s | autocommit / transaction |\n";
-    o << "|---|---:|---:|---:|---:|---:|\n";
+    o << "### Scaling\n\n";
+    o << "The same PRODUTO rows as ";
+    QStringList descricao;
+    for (const auto& [arquivos, porArquivo] : formatos)
+        descricao << QStringLiteral("%1 \"Pro\" files of %2 record%3").arg(numero(arquivos), numero(porArquivo),
+                                                                            porArquivo == 1 ? QString() : QStringLiteral("s"));
+    o << descricao.join(QStringLiteral(" and as ")) << " (each into a fresh store of 100 products); one \"Pro\" file of "
+      << numero(linhasPro) << " lines in a process of its own (peak resident memory of the import alone: the peak is reset "
+      << "once the store and the file are ready; on Firebird embedded the database engine runs inside the process); an "
+      << "idle tick: the connection tick and the pass it arms over an empty exchange folder, CPU of the program's process "
+      << "(median of the ticks, lowest-highest), ticks run back to back.\n\n";
+    o << "| setup |";
+    for (const auto& [arquivos, porArquivo] : formatos)
+        o << " " << numero(arquivos) << " x " << numero(porArquivo) << ": s | files/s |";
+    o << " \"Pro\" " << numero(linhasPro) << " lines: s | peak RSS | idle tick CPU ms | idle tick wall ms |\n";
+    o << "|---|";
+    for (std::size_t i = 0; i < formatos.size(); ++i)
+        o << "---:|---:|";
+    o << "---:|---:|---:|---:|\n";
     for (const ResultadoForma& f : formas) {
-        const double registros = static_cast<double>(conteudoReduzido.registros());
-        o << "| " << rotulo(f.forma) << " | " << numero(f.comTransacao, 2) << " | " << numero(registros / f.comTransacao) << " | "
-          << numero(f.autocommit, 2) << " | " << numero(registros / f.autocommit) << " | "
-          << numero(f.autocommit / f.comTransacao, 2) << " |\n";
+        const QString nome = rotulo(f.forma);
+        o << "| " << nome << " |";
+        for (const Escala& e : f.escala) {
+            o << " " << numero(e.segundos, 2) << " | " << numero(e.arquivos / e.segundos, 1) << " |";
+            resumo << QStringLiteral("%1\tscaling\t%2 x %3 s\t%4\t%4\t%4")
+                          .arg(nome)
+                          .arg(e.arquivos)
+                          .arg(e.registros / std::max(1, e.arquivos))
+                          .arg(e.segundos, 0, 'g', 6);
+        }
+        o << " " << numero(f.memoria.segundos, 2) << " | " << numero(f.memoria.picoKb / 1024.0, 1) << " MiB | "
+          << numero(f.ocioso.cpuMs, 2) << " (" << numero(f.ocioso.cpuMinMs, 2) << "-" << numero(f.ocioso.cpuMaxMs, 2) << ") | "
+          << numero(f.ocioso.paredeMs, 2) << " |\n";
+        resumo << QStringLiteral("%1\tscaling\tPro %2 lines s\t%3\t%3\t%3").arg(nome).arg(linhasPro).arg(f.memoria.segundos, 0, 'g', 6);
+        resumo << QStringLiteral("%1\tscaling\tPro %2 lines peak RSS MiB\t%3\t%3\t%3")
+                      .arg(nome)
+                      .arg(linhasPro)
+                      .arg(f.memoria.picoKb / 1024.0, 0, 'g', 6);
+        resumo << QStringLiteral("%1\tscaling\tidle tick CPU ms\t%2\t%3\t%4")
+                      .arg(nome)
+                      .arg(f.ocioso.cpuMs, 0, 'g', 6)
+                      .arg(f.ocioso.cpuMinMs, 0, 'g', 6)
+                      .arg(f.ocioso.cpuMaxMs, 0, 'g', 6);
     }
+    o.flush();
+    return md;
+}
 
-    o << "\n### Memory\n\n";
-    o << "Peak resident memory of a process importing one \"Pro\" file of PRODUTO records (" << rotulo(formaMemoria)
-      << "; the peak is reset after the store and the file are ready, so it covers the import alone).\n\n";
-    o << "| \"Pro\" lines | resident before the import | peak during the import | import s |\n";
-    o << "|---:|---:|---:|---:|\n";
-    for (const ResultadoMemoria& m : memoria)
-        o << "| " << numero(m.linhas) << " | " << numero(m.rssAntesKb / 1024.0, 1) << " MiB | " << numero(m.picoKb / 1024.0, 1)
-          << " MiB | " << numero(m.segundos, 1) << " |\n";
-
-    o << "\n### Idle pass\n\n";
-    o << "CPU time (user + system, this process) of one `CicloImportacao::ExecutarImportacao` over the exchange tree.\n\n";
-    o << "| exchange tree | passes | CPU per pass, mean | CPU per pass, best |\n";
-    o << "|---|---:|---:|---:|\n";
-    for (const ResultadoOcioso& r : ocioso)
-        o << "| " << r.arvore << " | " << r.passagens << " | " << numero(r.mediaMs, 3) << " ms | " << numero(r.minimoMs, 3)
-          << " ms |\n";
+/// Two runs' summaries side by side (`--compara before after`), as markdown.
+QString comparacao(const QString& antes, const QString& depois)
+{
+    struct Valor {
+        QString mediana, faixa;
+    };
+    const auto le = [](const QString& caminho, QStringList& ordem) {
+        std::map<QString, Valor> v;
+        QFile f(caminho);
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+            falha(QStringLiteral("cannot read ") + caminho);
+        for (const QString& linha : QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+            const QStringList p = linha.split(u'\t');
+            if (p.size() != 6)
+                continue;
+            const QString chave = p[0] + u'\t' + p[1] + u'\t' + p[2];
+            if (!v.count(chave))
+                ordem << chave;
+            const int casas = p[2].endsWith(u"MiB") ? 1 : 2;
+            v[chave] = {numero(p[3].toDouble(), casas), p[4] == p[5] ? QString()
+                                                                     : QStringLiteral(" (%1-%2)").arg(numero(p[4].toDouble(), casas),
+                                                                                                       numero(p[5].toDouble(), casas))};
+        }
+        return v;
+    };
+    QStringList ordem;
+    QStringList ordemDepois;
+    const auto a = le(antes, ordem);
+    const auto d = le(depois, ordemDepois);
+    for (const QString& c : ordemDepois)
+        if (!ordem.contains(c))
+            ordem << c;
+    QString md;
+    QTextStream o(&md);
+    o << "| setup | kind | figure | previous run | new run |\n|---|---|---|---:|---:|\n";
+    for (const QString& chave : ordem) {
+        const QStringList p = chave.split(u'\t');
+        const auto va = a.find(chave);
+        const auto vd = d.find(chave);
+        o << "| " << p[0] << " | " << p[1] << " | " << p[2] << " | "
+          << (va == a.end() ? QStringLiteral("-") : va->second.mediana + va->second.faixa) << " | "
+          << (vd == d.end() ? QStringLiteral("-") : vd->second.mediana + vd->second.faixa) << " |\n";
+    }
+    o.flush();
     return md;
 }
 
@@ -799,17 +1019,36 @@ int executa(const QStringList& args)
 {
     bool rapido = false;
     bool soImportacao = false;
+    bool diagnostico = false;
     double escala = 1;
+    int rodadas = 3;
     QString arquivoSaida;
+    QString arquivoResumo;
     std::vector<FormaBanco> formas = todasAsFormas();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == u"--rapido") {
             rapido = true;
         } else if (args[i] == u"--importacao") {
-            // Only the import, its floor and its anchor, printed (to measure a change quickly).
+            // Only the import, its anchor and its replay, printed (to measure a change quickly).
             soImportacao = true;
+        } else if (args[i] == u"--so-escala") {
+            // Only the scaling table (the rounds left out).
+            rodadas = 0;
+        } else if (args[i] == u"--diagnostico") {
+            // The first round also loads the anchor as it was measured before, and with NULL
+            // columns bound, to show what each cost.
+            diagnostico = true;
+        } else if (args[i] == u"--rodadas" && i + 1 < args.size()) {
+            rodadas = args[++i].toInt();
+            if (rodadas < 1)
+                falha(QStringLiteral("--rodadas takes a positive count"));
         } else if (args[i] == u"--saida" && i + 1 < args.size()) {
             arquivoSaida = args[++i];
+        } else if (args[i] == u"--resumo" && i + 1 < args.size()) {
+            arquivoResumo = args[++i];
+        } else if (args[i] == u"--compara" && i + 2 < args.size()) {
+            saida << comparacao(args[i + 1], args[i + 2]) << Qt::flush;
+            return 0;
         } else if (args[i] == u"--formas" && i + 1 < args.size()) {
             formas.clear();
             for (const QString& nome : args[++i].split(u',')) {
@@ -823,9 +1062,13 @@ int executa(const QStringList& args)
             if (escala <= 0)
                 falha(QStringLiteral("--escala takes a positive factor"));
         } else if (args[i] == u"--ocioso" && i + 1 < args.size()) {
-            // Only the idle passes, over this many files (to profile them).
-            for (const ResultadoOcioso& r : medeOcioso(formas.front(), args[++i].toInt(), 50, 5))
-                saida << r.arvore << ": " << numero(r.mediaMs, 3) << " ms mean, " << numero(r.minimoMs, 3) << " ms best\n";
+            // Only the idle ticks (to profile them).
+            const int ticks = args[++i].toInt();
+            for (FormaBanco forma : formas) {
+                const ResultadoOcioso r = medeOcioso(forma, ticks);
+                saida << rotulo(forma) << ": " << numero(r.cpuMs, 3) << " ms CPU per tick (median), " << numero(r.cpuMinMs, 3)
+                      << "-" << numero(r.cpuMaxMs, 3) << ", wall " << numero(r.paredeMs, 3) << " ms\n";
+            }
             return 0;
         } else if (args[i] == u"--memoria" && i + 2 < args.size()) {
             const auto f = formaDoNome(args[i + 1]);
@@ -845,52 +1088,67 @@ int executa(const QStringList& args)
     }
 
     Tamanhos t;
-    Tamanhos reduzido;
-    int linhasMemoria = 100000;
-    int arquivosOciosos = 10000;
+    int linhasPro = 200000;
+    int ticks = 50;
+    std::vector<std::pair<int, int>> formatos{{5000, 1}, {50, 100}};
     if (rapido) {
         t = {100, 50, 20, 4, 2, 10, 300, 100};
-        reduzido = t;
-        linhasMemoria = 2000;
-        arquivosOciosos = 200;
+        linhasPro = 2000;
+        ticks = 5;
+        formatos = {{50, 1}, {5, 10}};
+        rodadas = std::min(rodadas, 1);
     } else {
         const auto escalado = [escala](int n) { return std::max(1, static_cast<int>(n * escala)); };
         t = {escalado(t.produtosLoja), escalado(t.clientesLoja), escalado(t.pedidos), escalado(t.transferencias),
              escalado(t.cancelamentos), escalado(t.pessoas), escalado(t.produtosArquivo), escalado(t.produtosEmpresaArquivo)};
-        linhasMemoria = escalado(linhasMemoria);
-        reduzido = {t.produtosLoja, t.clientesLoja, t.pedidos / 10, t.transferencias / 10, t.cancelamentos / 10,
-                    t.pessoas / 10, t.produtosArquivo / 10, t.produtosEmpresaArquivo / 10};
+        linhasPro = escalado(linhasPro);
+        // The same rows both ways: whole files of 100 records.
+        const int centenas = std::max(1, static_cast<int>(50 * escala + 0.5));
+        formatos = {{centenas * 100, 1}, {centenas, 100}};
     }
 
     QTemporaryDir modelos;
     if (!modelos.isValid())
         falha(QStringLiteral("cannot create a temporary folder"));
-    progresso(QStringLiteral("writing the exchange trees"));
+    progresso(QStringLiteral("writing the exchange tree"));
     const QString modelo = modelos.path() + QStringLiteral("/completa");
-    const QString modeloReduzido = modelos.path() + QStringLiteral("/reduzida");
     const ConteudoArvore conteudo = escreveArvore(modelo, t);
-    const ConteudoArvore conteudoReduzido = escreveArvore(modeloReduzido, reduzido);
 
     std::vector<ResultadoForma> resultados;
     for (FormaBanco forma : formas)
-        resultados.push_back(medeForma(forma, t, reduzido, modelo, modeloReduzido, conteudo, soImportacao));
+        resultados.push_back(ResultadoForma{forma, {}, {}, {}, {}, {}, {}, {}, {}});
+    // Round after round, setup after setup: a slow spell of the machine spreads over all of them.
+    for (int rodada = 0; rodada < rodadas; ++rodada) {
+        for (ResultadoForma& f : resultados) {
+            progresso(QStringLiteral("round %1 of %2").arg(rodada + 1).arg(rodadas));
+            f.rodadas.push_back(medeRodada(f, t, modelo, conteudo, diagnostico && rodada == 0));
+        }
+    }
+    QStringList resumo;
+    const auto gravaResumo = [&] {
+        if (arquivoResumo.isEmpty())
+            return;
+        QFile f(arquivoResumo);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text) || f.write((resumo.join(u'\n') + u'\n').toUtf8()) < 0)
+            falha(QStringLiteral("cannot write ") + arquivoResumo);
+    };
     if (soImportacao) {
-        saida << '\n' << relatorioImportacao(t, conteudo, resultados) << Qt::endl;
+        saida << '\n' << relatorioImportacao(t, conteudo, resultados, resumo) << Qt::endl;
+        gravaResumo();
         return 0;
     }
+    for (ResultadoForma& f : resultados) {
+        f.escala = medeEscala(f.forma, modelos.path(), formatos);
+        f.memoria = medeMemoria(f.forma, linhasPro);
+        f.ocioso = medeOcioso(f.forma, ticks);
+    }
 
-    // The importer's own memory: on MariaDB the database engine lives in another process.
-    const FormaBanco formaMemoria =
-        std::find(formas.begin(), formas.end(), FormaBanco::MySQL) != formas.end() ? FormaBanco::MySQL : formas.front();
-    std::vector<ResultadoMemoria> memoria{medeMemoria(formaMemoria, linhasMemoria), medeMemoria(formaMemoria, linhasMemoria * 10)};
-    const std::vector<ResultadoOcioso> ocioso =
-        medeOcioso(formas.front(), arquivosOciosos, rapido ? 20 : 200, rapido ? 3 : 20);
-
-    const QString medidas = relatorio(t, reduzido, conteudo, conteudoReduzido, resultados, memoria, formaMemoria, ocioso, carga, rapido);
+    const QString medidas = relatorio(t, conteudo, resultados, formatos, linhasPro, carga, rapido, resumo);
     if (arquivoSaida.isEmpty())
         saida << '\n' << medidas << Qt::endl;
     else
         gravaResultados(arquivoSaida, medidas);
+    gravaResumo();
     progresso(QStringLiteral("done") + (arquivoSaida.isEmpty() ? QString() : QStringLiteral(": ") + arquivoSaida));
     return 0;
 }
@@ -900,6 +1158,8 @@ int executa(const QStringList& args)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // As the program does at its start: dates convert without glibc reading the zone file again.
+    Partida::fixaFusoHorario();
     // The tree is copied whole just before each import: no file of it is still being written.
     CicloImportacao::defineIdadeMinimaMs(0);
     // The program's own log stays out of the measurements and out of the way; a failure shows it.

@@ -564,6 +564,18 @@ void escreveArquivoProdutos(const QString& caminho, int linhas)
         a.escreve(linhaProduto(id));
 }
 
+void escreveArquivosProdutos(const QString& pasta, int arquivos, int linhasPorArquivo, int primeiroId)
+{
+    if (!QDir().mkpath(pasta))
+        falha(QStringLiteral("cannot create ") + pasta);
+    int id = primeiroId;
+    for (int i = 0; i < arquivos; ++i) {
+        Arquivo a(pasta + QStringLiteral("/P%1.Pro").arg(i + 1, 6, 10, QLatin1Char('0')));
+        for (int j = 0; j < linhasPorArquivo; ++j)
+            a.escreve(linhaProduto(id++));
+    }
+}
+
 void escreveArquivosOciosos(const QString& pasta, int quantidade)
 {
     if (!QDir().mkpath(pasta))

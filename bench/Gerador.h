@@ -51,6 +51,10 @@ ConteudoArvore escreveArvore(const QString& pasta, const Tamanhos& t);
 /// Writes a "Pro" file of `linhas` PRODUTO records (keys from 1) at `caminho`.
 void escreveArquivoProdutos(const QString& caminho, int linhas);
 
+/// Writes `arquivos` "Pro" files of `linhasPorArquivo` PRODUTO records each into `pasta`, the
+/// products keyed from `primeiroId` on, one after the other across the files.
+void escreveArquivosProdutos(const QString& pasta, int arquivos, int linhasPorArquivo, int primeiroId);
+
 /// Writes `quantidade` small files spread over the five kinds into `pasta` (the idle pass).
 void escreveArquivosOciosos(const QString& pasta, int quantidade);
 

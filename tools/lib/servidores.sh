@@ -13,8 +13,10 @@ senha_aleatoria() {
   head -c 48 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 24
 }
 
+# inicia_mariadb FOLDER [SERVER OPTION...]: the options go to mariadbd after the project's own.
 inicia_mariadb() {
   local base=$1
+  shift
   local d="$base/mariadb"
   mkdir -p "$d/data" "$d/run"
   chown -R mysql:mysql "$d"
@@ -24,7 +26,7 @@ inicia_mariadb() {
   # The store servers run with lower_case_table_names=1, as on the back-office machines.
   mariadbd --no-defaults --user=mysql --datadir="$d/data" --socket="$d/run/mysqld.sock" \
     --port="$QB_TEST_MYSQL_PORT" --bind-address=127.0.0.1 --lower-case-table-names=1 \
-    --max-connections=500 --pid-file="$d/run/mysqld.pid" --log-error="$d/err.log" &
+    --max-connections=500 --pid-file="$d/run/mysqld.pid" --log-error="$d/err.log" "$@" &
   MARIADB_PID=$!
   local n=0
   until mariadb-admin --socket="$d/run/mysqld.sock" ping >/dev/null 2>&1; do
