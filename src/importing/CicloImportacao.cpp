@@ -1055,7 +1055,7 @@ std::optional<QStringList> CicloImportacao::arquivosATomar(const QString& tipo)
         mudou = true;
     }
     // A failing or young file that left the folder is forgotten.
-    gravadas().esqueceAusentes(tipo, presentes);
+    esqueceAusentes(gravadas().anteriores(), tipo, presentes);
     if (esqueceAusentes(m_falhas, tipo, presentes) || mudou)
         m_observador.falhasAtuais(m_falhas);
     esqueceAusentes(m_recentes, tipo, nomes);
@@ -1187,10 +1187,8 @@ void CicloImportacao::escreveNotaPendente()
 FalhasGravadas& CicloImportacao::gravadas()
 {
     const QString pasta = pastaDeTroca();
-    if (!m_gravadas || m_gravadasDe != pasta) {
+    if (!m_gravadas || m_gravadas->pasta() != pasta)
         m_gravadas.emplace(pastaDeTrabalho() + u'/' + kArquivoFalhas, pasta);
-        m_gravadasDe = pasta;
-    }
     return *m_gravadas;
 }
 

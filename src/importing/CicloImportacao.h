@@ -348,7 +348,6 @@ private:
     FalhasGravadas& gravadas();
     void gravaFalhas();
     std::optional<FalhasGravadas> m_gravadas;
-    QString m_gravadasDe;  // the exchange folder they belong to
     TravaPasta m_trava;
     QString m_avisoTrava;
     QString m_avisoDiretorioTravas;  // why the locks are not in the program's own directory, said once

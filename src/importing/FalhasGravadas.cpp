@@ -93,17 +93,6 @@ std::optional<FalhasGravadas::Falha> FalhasGravadas::retoma(const QString& chave
     return falha;
 }
 
-void FalhasGravadas::esqueceAusentes(const QString& tipo, const QStringList& nomes)
-{
-    carrega();
-    for (auto it = m_anteriores.begin(); it != m_anteriores.end();) {
-        if (it.key().section(u'/', 0, 0) == tipo && !nomes.contains(it.key().section(u'/', 1)))
-            it = m_anteriores.erase(it);
-        else
-            ++it;
-    }
-}
-
 void FalhasGravadas::grava(const QHash<QString, Falha>& atuais)
 {
     carrega();

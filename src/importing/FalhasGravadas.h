@@ -33,8 +33,15 @@ public:
     /// (then the caller writes nothing again); the entry is taken out either way.
     std::optional<Falha> retoma(const QString& chave, qint64 tamanho, const QDateTime& modificado,
                                 const QStringList& registros);
-    /// Forgets the entries of `tipo` whose files are no longer in the folder.
-    void esqueceAusentes(const QString& tipo, const QStringList& nomes);
+    /// The entries read and not yet met again, by "kind/name" (the pass forgets those whose
+    /// files left the folder, as it forgets its own failures).
+    QHash<QString, Falha>& anteriores()
+    {
+        carrega();
+        return m_anteriores;
+    }
+    /// The exchange folder the entries belong to.
+    const QString& pasta() const { return m_pasta; }
     /// Writes the failures now known (`atuais`, by "kind/name") and those read and not yet met
     /// again; the file is rewritten only when its content changes.
     void grava(const QHash<QString, Falha>& atuais);
