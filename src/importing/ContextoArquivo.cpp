@@ -4,6 +4,8 @@
 #include "session/TransacaoDoArquivo.h"
 #include "platform/LogPrograma.h"
 
+#include <algorithm>
+
 ContextoEmpresa ContextoEmpresa::de(int id, const QString& diversos)
 {
     ContextoEmpresa empresa;
@@ -36,6 +38,29 @@ void ContextoArquivo::recusaRegistro(const QString& oque, const QString& motivo)
     GravaLogImportacao(TextoLog);
 }
 
+ContextoArquivo::LugarNoLog ContextoArquivo::lugarNoLog()
+{
+    // Counted in the rows logged in order: rows put in later do not move the places taken.
+    return {m_linhasDoLog.size() - m_lugaresTardios.size(), ++m_lugaresDados};
+}
+
+void ContextoArquivo::recusaRegistroNoLugar(const LugarNoLog& lugar, const QString& oque, const QString& motivo, const QString& texto)
+{
+    escreveLogPrograma(oque + QStringLiteral(": ") + motivo);
+    m_motivoDaRecusa = motivo;
+    const auto antes = [](const LugarNoLog& a, const LugarNoLog& b) {
+        return a.posicao < b.posicao || (a.posicao == b.posicao && a.ordem < b.ordem);
+    };
+    std::size_t indice = lugar.posicao;
+    for (const LugarNoLog& outro : m_lugaresTardios) {
+        if (antes(outro, lugar))
+            ++indice;
+    }
+    indice = std::min(indice, m_linhasDoLog.size());
+    m_linhasDoLog.insert(m_linhasDoLog.begin() + static_cast<std::ptrdiff_t>(indice), TLogImportacaoController::linha(texto));
+    m_lugaresTardios.push_back(lugar);
+}
+
 QString ContextoArquivo::comMotivo(const QString& oque, const QString& motivo)
 {
     return motivo.isEmpty() ? oque : oque + QStringLiteral(": ") + motivo;
@@ -53,6 +78,7 @@ void ContextoArquivo::liberaLog(bool gravar)
 {
     std::vector<LinhaLogImportacao> linhas;
     linhas.swap(m_linhasDoLog);
+    m_lugaresTardios.clear();
     if (!gravar)
         return;
     for (const LinhaLogImportacao& linha : linhas)

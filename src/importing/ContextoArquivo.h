@@ -1,6 +1,7 @@
 #pragma once
 
 #include "importing/LogImportacaoController.h"
+#include "importing/InsercoesAgrupadas.h"
 #include "importing/ProdutosExistentes.h"
 
 #include <QDateTime>
@@ -92,6 +93,16 @@ public:
     /// A record refused for its own data: `oque` and `motivo` to the program log, and the log text
     /// (the record's line) as an import-log row.
     void recusaRegistro(const QString& oque, const QString& motivo);
+    /// Where a record's import-log row belongs when its refusal is only known later (its insert
+    /// was held to go with others): taken when the record is read.
+    struct LugarNoLog {
+        std::size_t posicao = 0;  // rows the file had logged in order when the record was read
+        quint64 ordem = 0;        // among records read at the same point
+    };
+    LugarNoLog lugarNoLog();
+    /// As `recusaRegistro`, for the record read at `lugar` whose log text was `texto`: its row
+    /// goes in among the file's rows where it would have gone had it been refused then.
+    void recusaRegistroNoLugar(const LugarNoLog& lugar, const QString& oque, const QString& motivo, const QString& texto);
     /// Why the last record refused for its own data was refused (which field, which value);
     /// empty while none was. A handler that fails its file for a refused record says it.
     const QString& motivoDaRecusa() const { return m_motivoDaRecusa; }
@@ -128,5 +139,12 @@ private:
     QString m_caminho;
     QString m_identidade;
     std::vector<LinhaLogImportacao> m_linhasDoLog;
+    std::vector<LugarNoLog> m_lugaresTardios;  // of the rows `recusaRegistroNoLugar` put in
+    quint64 m_lugaresDados = 0;
     QString m_motivoDaRecusa;
+
+public:
+    /// Inserts held to go many to a statement. Declared last: made once the connection is set,
+    /// and gone (its hold on the connection released) before anything else of the file.
+    InsercoesAgrupadas insercoes{*this};
 };

@@ -20,6 +20,7 @@
 
 #include <QTime>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -113,15 +114,17 @@ void TImportaController::GravaCargaUnidadeProduto(ContextoArquivo& arquivo, QStr
 void TImportaController::GravaCargaProduto2(ContextoArquivo& arquivo, QString& Tupla)
 {
     registroIndependente(arquivo, "PRODUTO", [&arquivo, &Tupla] {
-        TProdutoVO produto;
-        layoutProduto().preenche(produto, Tupla);
+        auto produto = std::make_unique<TProdutoVO>();
+        layoutProduto().preenche(*produto, Tupla);
+        const int id = produto->Id();
         ProdutosExistentes& existentes = arquivo.produtosExistentes;
-        const std::optional<bool> conhecido = existentes.existe(arquivo, produto.Id());
-        if (conhecido ? *conhecido : ConsultaIdProduto(arquivo, produto.Id())) {
-            TOrvikORM::Alterar(arquivo.conexao(), produto);
+        const std::optional<bool> conhecido = existentes.existe(arquivo, id);
+        if (conhecido ? *conhecido : ConsultaIdProduto(arquivo, id)) {
+            TOrvikORM::Alterar(arquivo.conexao(), *produto);
         } else {
-            TOrvikORM::InserirComId(arquivo.conexao(), produto, produto.Id());
-            existentes.inserido(produto.Id());
+            // A catalogue of thousands of new products goes many rows to a statement.
+            arquivo.insercoes.insere(std::move(produto), id, QStringLiteral("Registro PRODUTO não importado"));
+            existentes.inserido(id);
         }
     });
 }
@@ -130,11 +133,12 @@ void TImportaController::GravaCargaProdutoEmpresa(ContextoArquivo& arquivo, QStr
 {
     registroIndependente(arquivo, "PRODUTO_EMPRESA", [&arquivo, &Tupla] {
         TSQLConnection& conexao = arquivo.conexao();
-        TProdutoEmpresaVO registro;
+        auto novo = std::make_unique<TProdutoEmpresaVO>();
+        TProdutoEmpresaVO& registro = *novo;
         layoutProdutoEmpresa().preenche(registro, Tupla);
         const int existente = ConsultaIdProdutoEmpresa(arquivo, registro.IdProduto(), registro.IdEmpresa());
         if (existente == 0) {
-            TOrvikORM::Inserir(conexao, registro);
+            arquivo.insercoes.insere(std::move(novo), std::nullopt, QStringLiteral("Registro PRODUTO_EMPRESA não importado"));
             return;
         }
         // The row the product and company identify is the one updated: the record's own key

@@ -48,11 +48,7 @@ const TPropriedade& chaveDe(const TDescritor& descritor)
     return *chave;
 }
 
-/// A column and the value bound to it.
-struct ValorColuna {
-    QString coluna;
-    QVariant valor;
-};
+using ValorColuna = TColunaGravada;
 
 /// The value bound for a property, by the dialect: numbers as numbers under Firebird, every
 /// other value as its text.
@@ -396,14 +392,21 @@ int TOrvikORM::Inserir(TSQLConnection& conexao, const TVO& pObjeto)
                   colunasDoObjeto(dialeto, pObjeto));
 }
 
+std::vector<TColunaGravada> TOrvikORM::ColunasParaInserir(const Dialeto& dialeto, const TVO& pObjeto, std::optional<int> Id)
+{
+    std::vector<ValorColuna> colunas = colunasDoObjeto(dialeto, pObjeto);
+    if (Id) {
+        // The key first, then the object's columns (room for the key is kept at their front).
+        static const QString kChave = QStringLiteral("ID");
+        colunas.insert(colunas.begin(), {kChave, dialeto.bindNumeros() ? QVariant(*Id) : QVariant(QString::number(*Id))});
+    }
+    return colunas;
+}
+
 int TOrvikORM::InserirComId(TSQLConnection& conexao, const TVO& pObjeto, int Id)
 {
     const Dialeto& dialeto = conexao.dialeto();
-    // The key first, then the object's columns (room for the key is kept at their front).
-    std::vector<ValorColuna> colunas = colunasDoObjeto(dialeto, pObjeto);
-    colunas.insert(colunas.begin(),
-                   {QStringLiteral("ID"), dialeto.bindNumeros() ? QVariant(Id) : QVariant(QString::number(Id))});
-    insere(conexao, dialeto, dialeto.chaveInserir(), tabelaDe(pObjeto.Descritor()).Name, colunas, false);
+    insere(conexao, dialeto, dialeto.chaveInserir(), tabelaDe(pObjeto.Descritor()).Name, ColunasParaInserir(dialeto, pObjeto, Id), false);
     // The key stored is the one given, whatever the database reports as last generated.
     return dialeto.chaveInserir() == Dialeto::Chave::Nenhuma ? 0 : Id;
 }

@@ -4,11 +4,19 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
+class Dialeto;
 class QSqlQuery;
 class TSQLConnection;
 class TVO;
+
+/// A column of an insert or update and the value bound to it.
+struct TColunaGravada {
+    QString coluna;  ///< the descriptor's own text: the same text object for every row
+    QVariant valor;
+};
 
 /// A forward-only row reader over a query's result, positioned before the first row. It owns
 /// its statement: destroying the reader releases it.
@@ -74,6 +82,10 @@ public:
     static int Inserir2(TSQLConnection& conexao, const TVO& pObjeto);
     /// Update variant: zeros and empty texts set to null, decimals as "0.000000" text.
     static bool Alterar2(TSQLConnection& conexao, const TVO& pObjeto);
+    /// The columns and values that `InserirComId` (with `Id`) or `Inserir` (without) sends for
+    /// the object in `dialeto`, in order: for callers that send many rows in one statement.
+    static std::vector<TColunaGravada> ColunasParaInserir(const Dialeto& dialeto, const TVO& pObjeto,
+                                                          std::optional<int> Id = std::nullopt);
 
     /// Object query: one page of the rows of the object's table that satisfy the filter. Takes
     /// the probe object and frees it. Gives nullptr, without raising, when anything fails.

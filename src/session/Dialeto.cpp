@@ -40,6 +40,8 @@ class DialetoMySql : public Dialeto {
 public:
     DialetoMySql() : Dialeto(QStringLiteral("MySQL")) {}
 
+    bool insereLinhasJuntas() const override { return true; }
+
     QString decimalComoLiteral(const QString& marcador, const QString& texto, QVariant& valor) const override
     {
         // A text bound alone would be converted to a double in arithmetic; a decimal literal is

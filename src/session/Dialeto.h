@@ -127,6 +127,12 @@ public:
     /// Whether the server prepares every text it runs, so that a text run again and again (a
     /// savepoint per file) is worth preparing once.
     virtual bool preparaTodoTexto() const { return false; }
+    /// Whether many new rows of a wide table are best sent in one statement
+    /// (`insereLinhasSql`) rather than one insert each. Under MySQL a statement costs two round
+    /// trips through Qt's driver whatever it carries; under Firebird (measured on the 100-column
+    /// product rows, embedded and server) both the union of rows and a block of inserts were
+    /// slower than single prepared inserts.
+    virtual bool insereLinhasJuntas() const { return false; }
 
     /// Sets how long a statement waits for a row another session holds: about a second
     /// (`curta`) or the server's usual time. Empty where there is nothing to set.

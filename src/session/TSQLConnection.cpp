@@ -15,6 +15,7 @@
 #include <QSqlQuery>
 
 #include <cerrno>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -445,6 +446,8 @@ void TSQLConnection::exigeTransacaoDoArquivo()
 void TSQLConnection::executa(QSqlQuery& consulta, const QString& sql, const QString* texto)
 {
     exigeTransacaoDoArquivo();
+    if (m_antesDoProximo)
+        std::exchange(m_antesDoProximo, nullptr)();
     bool executada = false;
     {
         VigiaChamada vigia(consulta.driver());

@@ -92,6 +92,11 @@ public:
     /// transaction. Under Firebird the call is watched (`VigiaChamada`).
     void executa(QSqlQuery& consulta, const QString& sql, const QString* texto = nullptr);
 
+    /// Work the file being imported holds back (rows it inserts together), done before the next
+    /// statement runs here, so that every statement sees the rows as if each had gone at once.
+    /// Done once; an empty function clears it (the file ended without it).
+    void defineAntesDoProximo(std::function<void()> pendente) { m_antesDoProximo = std::move(pendente); }
+
     /// The transaction of the file being imported on this connection (set by it), or nullptr.
     void defineTransacaoArquivo(TransacaoDoArquivo* transacao) { m_transacaoArquivo = transacao; }
     TransacaoDoArquivo* transacaoArquivo() const { return m_transacaoArquivo; }
@@ -190,6 +195,7 @@ private:
     TransacaoDoLote* m_transacaoLote = nullptr;
     int m_preparacoes = 0;
     std::function<void(const QString&)> m_alertas;
+    std::function<void()> m_antesDoProximo;
     quint64 m_concorrencias = 0;
     bool m_esperaCurta = false;  // the session's lock wait is the short one
     // The database file opened, where it is one of this machine: its path and identity then.

@@ -64,7 +64,7 @@ struct Contagem : ObservadorCiclo {
 /// and its values given), while it lives.
 class AntesDoComando {
 public:
-    AntesDoComando(QRegularExpression padrao, std::function<void(const QVariantList&)> acao)
+    AntesDoComando(QRegularExpression padrao, std::function<void(const QString&, const QVariantList&)> acao)
         : m_padrao(std::move(padrao)), m_acao(std::move(acao))
     {
         TOrvikORM::defineRastreio(&AntesDoComando::anota, this);
@@ -78,10 +78,10 @@ private:
     {
         auto* self = static_cast<AntesDoComando*>(eu);
         if (self->m_padrao.match(sql).hasMatch())
-            self->m_acao(valores);
+            self->m_acao(sql, valores);
     }
     QRegularExpression m_padrao;
-    std::function<void(const QVariantList&)> m_acao;
+    std::function<void(const QString&, const QVariantList&)> m_acao;
 };
 
 class AoLadoDaRetaguardaBase {
@@ -153,18 +153,26 @@ protected:
     /// The back office inserts, with its own values, each product of `alvos` that the program is
     /// about to insert: after the program looked it up (or read the keys of the table) and
     /// found nothing.
-    std::unique_ptr<AntesDoComando> retaguardaInsere(QSet<int> alvos)
+    /// The back office inserts each product of `alvos` just before the program's insert of it
+    /// runs (a statement, or a block of them, may carry many products: the key is the first of
+    /// each row's columns).
+    /// `inseridos` counts the rows it wrote.
+    std::unique_ptr<AntesDoComando> retaguardaInsere(QSet<int> alvos, std::shared_ptr<int> inseridos = std::make_shared<int>())
     {
         auto restantes = std::make_shared<QSet<int>>(std::move(alvos));
-        static const QRegularExpression insertProduto(QStringLiteral("^\\s*insert\\s+into\\s+PRODUTO\\s*\\("),
+        static const QRegularExpression insertProduto(QStringLiteral("\\binsert\\s+into\\s+PRODUTO\\s*\\(([^)]*)\\)"),
                                                       QRegularExpression::CaseInsensitiveOption);
-        return std::make_unique<AntesDoComando>(insertProduto, [this, restantes](const QVariantList& valores) {
-            const int id = valores.value(0).toInt();
-            if (!restantes->remove(id))
-                return;
-            QMap<QString, QString> daRetaguarda = amostraDoLayout(tabelaProduto(), kSerieDaRetaguarda);
-            daRetaguarda.insert(QStringLiteral("NOME"), QStringLiteral("DA RETAGUARDA"));
-            loja->banco.executa(insertDaAmostra(QStringLiteral("PRODUTO"), id, tabelaProduto(), daRetaguarda));
+        return std::make_unique<AntesDoComando>(insertProduto, [this, restantes, inseridos](const QString& sql, const QVariantList& valores) {
+            const qsizetype colunas = insertProduto.match(sql).captured(1).count(u',') + 1;
+            for (qsizetype i = 0; i < valores.size(); i += colunas) {
+                const int id = valores[i].toInt();
+                if (!restantes->remove(id))
+                    continue;
+                QMap<QString, QString> daRetaguarda = amostraDoLayout(tabelaProduto(), kSerieDaRetaguarda);
+                daRetaguarda.insert(QStringLiteral("NOME"), QStringLiteral("DA RETAGUARDA"));
+                loja->banco.executa(insertDaAmostra(QStringLiteral("PRODUTO"), id, tabelaProduto(), daRetaguarda));
+                ++*inseridos;
+            }
         });
     }
 
@@ -230,14 +238,18 @@ TEST_P(ProdutosDaRetaguardaTest, ProductsInsertedDuringALargeFileStopThePassAndT
     QSet<int> alvos;
     for (int id = 770; id < 785; ++id)
         alvos.insert(id);
+    const auto daRetaguarda = std::make_shared<int>(0);
     {
-        const auto retaguarda = retaguardaInsere(alvos);
+        const auto retaguarda = retaguardaInsere(alvos, daRetaguarda);
         ciclo->ExecutarImportacao();
     }
     EXPECT_EQ(naPasta(), (QStringList{QStringLiteral("01.Ped"), QStringLiteral("catalogo.Pro")}))
         << "the file met the back office's rows: nothing of it may be taken as imported, and no later kind runs";
-    // The file stopped at the first product the back office had inserted.
-    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM PRODUTO WHERE ID >= 500")).toInt(), 1);
+    // The file stopped at the first statement that met a product the back office had inserted:
+    // only the back office's rows are there.
+    EXPECT_GE(*daRetaguarda, 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM PRODUTO WHERE ID >= 500")).toInt(), *daRetaguarda);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM PRODUTO WHERE ID >= 500 AND NOME = 'DA RETAGUARDA'")).toInt(), *daRetaguarda);
 
     ciclo->ExecutarImportacao();
     EXPECT_TRUE(naPasta().isEmpty()) << naPasta().join(u' ').toStdString();
@@ -273,7 +285,7 @@ TEST_P(EstoqueDaRetaguardaTest, AnOrderThatMeetsAnUpdateConflictKeepsItsCancella
     {
         static const QRegularExpression baixa(QStringLiteral("^\\s*update\\s+produto_empresa"),
                                               QRegularExpression::CaseInsensitiveOption);
-        AntesDoComando retaguarda(baixa, [&](const QVariantList&) {
+        AntesDoComando retaguarda(baixa, [&](const QString&, const QVariantList&) {
             if (std::exchange(tocou, true))
                 return;
             loja->banco.executa(QStringLiteral("UPDATE PRODUTO_EMPRESA SET PONTO_PEDIDO = PONTO_PEDIDO + 1 "

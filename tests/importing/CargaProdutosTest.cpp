@@ -1,6 +1,8 @@
 // The product catalogue load ("Pro" files) on real files, on each database form.
 #include "importing/ImportaController.h"
 #include "importing/LayoutsCadastro.h"
+#include "persistence/OrvikORM.h"
+#include "session/Dialeto.h"
 #include "schema/GrupoTributarioVO.h"
 #include "schema/GrupoVO.h"
 #include "schema/ProdutoEmpresaVO.h"
@@ -279,6 +281,51 @@ TEST_P(CargaProdutosTest, ALargeFileInsertsNewProductsAndUpdatesKnownOnesAsRecor
     EXPECT_EQ(conta(QStringLiteral("PRODUTO")), 601);
     for (int id : {1, 2, 299, 300, 301, 450, 600, 5000000})
         EXPECT_EQ(diferencas(linha(QStringLiteral("PRODUTO"), id), tabelaProduto(), esperado[id]), QStringList()) << id;
+}
+
+TEST_P(CargaProdutosTest, NewProductsSentManyToAStatementLeaveOutExactlyTheRefusedOnesInLineOrder)
+{
+    // Past the lookups after which new products are no longer asked for one by one, so that
+    // they go many to a statement; three refused by the database for their own data (two in
+    // one statement, one in the last, short one), one refused for a malformed price in between.
+    const QString comprida(251, u'n');  // one more than NOME holds
+    const QSet<int> recusar{1270, 1271, 1280, 1399};
+    QStringList linhas;
+    std::map<int, QMap<QString, QString>> esperado;
+    QStringList recusados;
+    for (int id = 1000; id < 1400; ++id) {
+        QMap<QString, QString> valores = amostra(tabelaProduto(), 1 + id % 3, {{QStringLiteral("ID"), texto(id)}});
+        if (id == 1280)
+            valores.insert(QStringLiteral("VALOR_VENDA"), QStringLiteral("1,5"));
+        else if (recusar.contains(id))
+            valores.insert(QStringLiteral("NOME"), comprida);
+        if (id == 1285)
+            valores.insert(QStringLiteral("NOME"), QStringLiteral("AÇÃO ÑÉ ü €"));
+        linhas << registro(QStringLiteral("PRODUTO"), tabelaProduto(), valores);
+        if (recusar.contains(id))
+            recusados << linhas.back().left(250);  // the record's line, as the import log keeps it
+        else
+            esperado[id] = valores;
+    }
+    int insertsDeProduto = 0;
+    TOrvikORM::defineRastreio(
+        [](const QString& sql, const QVariantList&, void* contador) {
+            if (sql.startsWith(QStringLiteral("insert into PRODUTO "), Qt::CaseInsensitive))
+                ++*static_cast<int*>(contador);
+        },
+        &insertsDeProduto);
+    const bool importado = carrega(linhas);
+    TOrvikORM::defineRastreio(nullptr, nullptr);
+
+    ASSERT_TRUE(importado);
+    EXPECT_EQ(logs(), recusados);
+    EXPECT_EQ(conta(QStringLiteral("PRODUTO")), 396);
+    EXPECT_EQ(conta(QStringLiteral("PRODUTO WHERE ID IN (1270, 1271, 1280, 1399)")), 0);
+    for (int id : {1000, 1255, 1256, 1269, 1272, 1285, 1300, 1398})
+        EXPECT_EQ(diferencas(linha(QStringLiteral("PRODUTO"), id), tabelaProduto(), esperado[id]), QStringList()) << id;
+    // Row by row this file takes 400 inserts; many to a statement after the lookups, far fewer.
+    if (loja->conexao().dialeto().insereLinhasJuntas())
+        EXPECT_LT(insertsDeProduto, 340);
 }
 
 TEST_P(CargaProdutosTest, StoreDataUpdatesTheRowItsProductAndCompanyIdentify)
