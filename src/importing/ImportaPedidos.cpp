@@ -3,9 +3,11 @@
 // its items and payments, so that any number of imports leaves the order once.
 #include "session/TSQLConnection.h"
 #include "importing/ImportaController.h"
+#include "importing/InsercoesAgrupadas.h"
 #include "importing/LayoutsMovimento.h"
 #include "importing/LeituraArquivo.h"
 #include "importing/LivroEstoque.h"
+#include "importing/RegrasEstoque.h"
 #include "persistence/Biblioteca.h"
 #include "persistence/ComandoSql.h"
 #include "persistence/OrvikORM.h"
@@ -99,19 +101,37 @@ ResultadoImportacao TImportaController::GravaCargaPedido(ContextoArquivo& arquiv
                                                        QStringLiteral("ID"), QString::number(chave));
         // Every stock effect of this import is recorded under the order's UID, for its give-back.
         const livro::Origem origem(arquivo, livro::kPedido, cabecalho->Uid());
+        std::vector<const TVO*> novosItens;
+        std::vector<int> produtos;
         for (const auto& item : itens) {
             if (!item)
                 throw Erro(ContextoArquivo::comMotivo(QStringLiteral("Um item do pedido foi recusado"), itemRecusado));
             item->setIdOrcamentoVendaCabecalho(chave);
-            item->setId(TOrvikORM::Inserir(conexao, *item));
-            BaixarEstoque(arquivo, empresa, *item);
+            novosItens.push_back(item.get());
+            produtos.push_back(item->IdProduto());
         }
+        leTiposDeProduto(arquivo, produtos);
+        const ContextoEmpresa& opcoes = arquivo.empresa();
+        if (opcoes.diversosPos10 == u"S" || opcoes.diversosPos11 == u"S") {
+            // The colour and size breakdown of an item is found by the item's key.
+            for (const auto& item : itens) {
+                item->setId(TOrvikORM::Inserir(conexao, *item));
+                BaixarEstoque(arquivo, empresa, *item);
+            }
+        } else {
+            // No key of an item is read: the items go together, then their stock.
+            InsercoesAgrupadas::insereJuntas(conexao, novosItens);
+            for (const auto& item : itens)
+                BaixarEstoque(arquivo, empresa, *item);
+        }
+        std::vector<const TVO*> novosPagamentos;
         for (const auto& pagamento : pagamentos) {
             if (!pagamento)
                 throw Erro(ContextoArquivo::comMotivo(QStringLiteral("Um pagamento do pedido foi recusado"), pagamentoRecusado));
             pagamento->setIdOrcamentoPedidoVendaCab(chave);
-            TOrvikORM::Inserir(conexao, *pagamento);
+            novosPagamentos.push_back(pagamento.get());
         }
+        InsercoesAgrupadas::insereJuntas(conexao, novosPagamentos);
     };
 
     return LeArquivoIntercambio(

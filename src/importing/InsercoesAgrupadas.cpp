@@ -48,7 +48,58 @@ const QString& textoDoGrupo(const Dialeto& dialeto, const QString& tabela, const
     return texto;
 }
 
+/// Runs `enviaGrupo(de, ate)` over [0, quantas) in groups of the sizes above, from the largest.
+template <typename Envia>
+void emGrupos(std::size_t quantas, Envia&& enviaGrupo)
+{
+    std::size_t feitas = 0;
+    for (const std::size_t tamanho : kTamanhos) {
+        while (quantas - feitas >= tamanho) {
+            enviaGrupo(feitas, feitas + tamanho);
+            feitas += tamanho;
+        }
+    }
+}
+
 }  // namespace
+
+void InsercoesAgrupadas::insereJuntas(TSQLConnection& conexao, const std::vector<const TVO*>& objetos)
+{
+    const Dialeto& dialeto = conexao.dialeto();
+    if (!dialeto.insereLinhasJuntas() || objetos.size() < 2) {
+        for (const TVO* objeto : objetos)
+            TOrvikORM::Inserir(conexao, *objeto);
+        return;
+    }
+    // Rows whose column sets differ (a column left out where its key is 0) go in runs of their own.
+    std::size_t inicio = 0;
+    while (inicio < objetos.size()) {
+        const std::vector<TColunaGravada> colunas = TOrvikORM::ColunasParaInserir(dialeto, *objetos[inicio]);
+        QVariantList valores;
+        for (const TColunaGravada& c : colunas)
+            valores << c.valor;
+        std::size_t fim = inicio + 1;
+        for (; fim < objetos.size(); ++fim) {
+            const std::vector<TColunaGravada> outras = TOrvikORM::ColunasParaInserir(dialeto, *objetos[fim]);
+            if (!std::equal(outras.begin(), outras.end(), colunas.begin(), colunas.end(),
+                            [](const TColunaGravada& a, const TColunaGravada& b) { return a.coluna.constData() == b.coluna.constData(); }))
+                break;
+            for (const TColunaGravada& c : outras)
+                valores << c.valor;
+        }
+        const QString& tabela = objetos[inicio]->Descritor().tabela()->Name;
+        const qsizetype largura = static_cast<qsizetype>(colunas.size());
+        emGrupos(fim - inicio, [&](std::size_t de, std::size_t ate) {
+            if (ate - de == 1)
+                TOrvikORM::Inserir(conexao, *objetos[inicio + de]);
+            else
+                ExecutaSqlPosicional(conexao, textoDoGrupo(dialeto, tabela, colunas, ate - de),
+                                     valores.mid(static_cast<qsizetype>(de) * largura, static_cast<qsizetype>(ate - de) * largura))
+                    ->finish();
+        });
+        inicio = fim;
+    }
+}
 
 struct InsercoesAgrupadas::Linha {
     std::unique_ptr<TVO> objeto;
@@ -167,29 +218,24 @@ void InsercoesAgrupadas::enviaGrupo(Grupo& grupo)
     m_pendentes -= linhas.size();
     TSQLConnection& conexao = m_arquivo.conexao();
     const Dialeto& dialeto = conexao.dialeto();
-    std::size_t feitas = 0;
-    for (const std::size_t tamanho : kTamanhos) {
-        while (linhas.size() - feitas >= tamanho) {
-            if (tamanho == 1) {
-                // One row goes as the mapper's own insert: the same statement as unheld.
-                enviaUmaAUma(linhas, feitas, feitas + 1);
-                ++feitas;
-                continue;
-            }
-            QVariantList valores;
-            valores.reserve(static_cast<qsizetype>(tamanho) * linhas[feitas].valores.size());
-            for (std::size_t i = feitas; i < feitas + tamanho; ++i)
-                valores << linhas[i].valores;
-            try {
-                ExecutaSqlPosicional(conexao, textoDoGrupo(dialeto, grupo.tabela, grupo.colunas, tamanho), valores)->finish();
-            } catch (const Erro&) {
-                // A row's own data was refused (the server undid the whole statement): row by
-                // row, exactly the rows that fail alone are refused.
-                enviaUmaAUma(linhas, feitas, feitas + tamanho);
-            }
-            feitas += tamanho;
+    emGrupos(linhas.size(), [&](std::size_t de, std::size_t ate) {
+        if (ate - de == 1) {
+            // One row goes as the mapper's own insert: the same statement as unheld.
+            enviaUmaAUma(linhas, de, ate);
+            return;
         }
-    }
+        QVariantList valores;
+        valores.reserve(static_cast<qsizetype>(ate - de) * linhas[de].valores.size());
+        for (std::size_t i = de; i < ate; ++i)
+            valores << linhas[i].valores;
+        try {
+            ExecutaSqlPosicional(conexao, textoDoGrupo(dialeto, grupo.tabela, grupo.colunas, ate - de), valores)->finish();
+        } catch (const Erro&) {
+            // A row's own data was refused (the server undid the whole statement): row by row,
+            // exactly the rows that fail alone are refused.
+            enviaUmaAUma(linhas, de, ate);
+        }
+    });
 }
 
 void InsercoesAgrupadas::enviaUmaAUma(std::vector<Linha>& linhas, std::size_t inicio, std::size_t fim)

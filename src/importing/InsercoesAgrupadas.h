@@ -10,6 +10,7 @@
 
 class ContextoArquivo;
 class TransacaoDoArquivo;
+class TSQLConnection;
 class TVO;
 
 /// The inserts of one file whose keys nobody reads back (a product with the key its record
@@ -40,6 +41,12 @@ public:
 
     /// Sends every row held.
     void envia();
+
+    /// Inserts `objetos` now, with keys the database generates and nobody reads back (an order's
+    /// items and payments), many to a statement where the dialect gains by it. Raises as a
+    /// single insert does (`Erro`, or `FalhaDoArquivo` when the failure ended the file): a
+    /// failure undoes its whole statement, and the caller fails the file for any of them.
+    static void insereJuntas(TSQLConnection& conexao, const std::vector<const TVO*>& objetos);
 
     /// Rows held now (tests).
     std::size_t pendentes() const;

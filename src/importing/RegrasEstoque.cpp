@@ -27,8 +27,10 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
+#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -126,6 +128,14 @@ int inteiroDoValor(const QVariant& valor, int seVazio)
 
 /// Read once per file (both columns in one statement): every item of an order asks for its
 /// product's, and no file of a kind with stock rules changes a product.
+TipoDoProduto tipoDoLido(const QVariant& tipoBaixa, const QVariant& tipoProduto)
+{
+    TipoDoProduto tipo;
+    tipo.tipoBaixa = inteiroDoValor(tipoBaixa, 0);
+    tipo.tipoProduto = inteiroDoValor(tipoProduto, 1);
+    return tipo;
+}
+
 TipoDoProduto tipoDoProduto(ContextoArquivo& arquivo, int idProduto)
 {
     // Outside a file's transaction nothing says when the catalogue may have changed: read each time.
@@ -138,14 +148,27 @@ TipoDoProduto tipoDoProduto(ContextoArquivo& arquivo, int idProduto)
     TipoDoProduto tipo;
     const auto consulta = ExecutaSql(arquivo.conexao(), QStringLiteral("SELECT TIPO_BAIXA, TIPO_PRODUTO FROM PRODUTO WHERE ID = :Parametro"),
                                      {parametro(":Parametro", idProduto)});
-    if (proximaLinha(*consulta)) {
-        tipo.tipoBaixa = inteiroDoValor(consulta->value(0), 0);
-        tipo.tipoProduto = inteiroDoValor(consulta->value(1), 1);
-    }
+    if (proximaLinha(*consulta))
+        tipo = tipoDoLido(consulta->value(0), consulta->value(1));
     consulta->finish();
     if (guarda)
         arquivo.tiposDeProduto.emplace(idProduto, tipo);
     return tipo;
+}
+
+/// "SELECT ID, TIPO_BAIXA, TIPO_PRODUTO FROM PRODUTO WHERE ID IN (?, ...)" for `quantos` keys,
+/// written once per size.
+const QString& textoDosTipos(std::size_t quantos)
+{
+    static std::map<std::size_t, QString> textos;
+    QString& texto = textos[quantos];
+    if (texto.isEmpty()) {
+        texto = QStringLiteral("SELECT ID, TIPO_BAIXA, TIPO_PRODUTO FROM PRODUTO WHERE ID IN (?");
+        for (std::size_t i = 1; i < quantos; ++i)
+            texto += QStringView(u", ?");
+        texto += u')';
+    }
+    return texto;
 }
 
 TProdutoLocalVO linhaLocal(int empresa, int local, int produto, int cor, int tamanho, double quantidade)
@@ -249,6 +272,34 @@ void TImportaController::BaixaProdutoComposto(ContextoArquivo& arquivo, const QS
         }
     } catch (const std::exception& erro) {
         falhaDoEstoque(arquivo, QStringLiteral("Baixa dos componentes do produto %1 interrompida").arg(vId), erro);
+    }
+}
+
+void leTiposDeProduto(ContextoArquivo& arquivo, const std::vector<int>& ids)
+{
+    if (!arquivo.transacao())
+        return;
+    std::vector<int> faltam;
+    for (int id : ids) {
+        if (!arquivo.tiposDeProduto.count(id) && std::find(faltam.begin(), faltam.end(), id) == faltam.end())
+            faltam.push_back(id);
+    }
+    // In lists of 32, 16, 8, 4, 2 and 1 keys: a handful of texts, each prepared once.
+    std::size_t feitos = 0;
+    for (const std::size_t tamanho : {32, 16, 8, 4, 2, 1}) {
+        while (faltam.size() - feitos >= tamanho) {
+            QVariantList chaves;
+            for (std::size_t i = feitos; i < feitos + tamanho; ++i)
+                chaves << faltam[i];
+            const auto consulta = ExecutaSqlPosicional(arquivo.conexao(), textoDosTipos(tamanho), chaves);
+            while (proximaLinha(*consulta))
+                arquivo.tiposDeProduto[consulta->value(0).toInt()] = tipoDoLido(consulta->value(1), consulta->value(2));
+            consulta->finish();
+            // A key with no product reads as the kind a lookup finding nothing gives.
+            for (std::size_t i = feitos; i < feitos + tamanho; ++i)
+                arquivo.tiposDeProduto.try_emplace(faltam[i], TipoDoProduto{});
+            feitos += tamanho;
+        }
     }
 }
 

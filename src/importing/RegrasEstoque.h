@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <vector>
+
 class ContextoArquivo;
 class TOrcamentoPedidoVendaDetVO;
 class TSQLConnection;
@@ -13,6 +15,11 @@ enum class SentidoVariacao { Baixa, Devolucao };
 /// `BaixarEstoque` with the direction of the breakdown rows: on a give-back each row's quantity
 /// is negated, as the item's is, so that the give-back puts back what the import took.
 void baixaEstoque(ContextoArquivo& arquivo, int idEmpresa, const TOrcamentoPedidoVendaDetVO& Item, SentidoVariacao sentido);
+
+/// Reads, in as few statements as the list allows, the kinds (TIPO_BAIXA, TIPO_PRODUTO) of the
+/// products of `ids` that the file has not read yet, so that the stock rules of its items ask
+/// for none one by one. Inside a file's transaction only (outside, each rule reads its own).
+void leTiposDeProduto(ContextoArquivo& arquivo, const std::vector<int>& ids);
 
 /// The companies and locations of a stock movement (a transfer header).
 struct MovimentoEstoque {

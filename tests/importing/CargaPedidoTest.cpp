@@ -330,6 +330,34 @@ TEST_P(CargaPedidoTest, FailingItemLeavesTheDatabaseAsBeforeTheFile)
     EXPECT_EQ(pagamentos(chaveDe(kUid)).size(), 1);
 }
 
+TEST_P(CargaPedidoTest, AnItemOrPaymentTheDatabaseRefusesFailsTheWholeFile)
+{
+    // Items and payments may go to the database many to a statement: a row it refuses for its
+    // own data still fails the file, and nothing of the file stays.
+    ASSERT_TRUE(importa(pedido()));
+    const QStringList antes = banco();
+    const QString longo21(21, u'x');  // CODIGO_INTERNO holds 20
+    const QString longo33(33, u'y');  // HASH_TRIPA holds 32
+    const struct {
+        const char* nome;
+        QStringList linhas;
+    } casos[] = {
+        {"the second of three items",
+         {linhaPedido(kUid, 1), linhaItem(kSimples, QStringLiteral("1"), 2),
+          linhaItem(kTipo2, QStringLiteral("2"), 4, {{QStringLiteral("CODIGO_INTERNO"), longo21}}),
+          linhaItem(kSimples, QStringLiteral("3"), 2), linhaPagamento(QStringLiteral("1.00"))}},
+        {"the last of three payments",
+         {linhaPedido(kUid, 1), linhaItem(kSimples, QStringLiteral("1"), 2), linhaPagamento(QStringLiteral("1.00")),
+          linhaPagamento(QStringLiteral("2.00")), linhaPagamento(QStringLiteral("3.00"), {{QStringLiteral("HASH_TRIPA"), longo33}})}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        EXPECT_FALSE(importa(caso.linhas));
+        EXPECT_EQ(banco(), antes) << "the earlier import's order, items, payments and stock stay as they were";
+        EXPECT_FALSE(loja->conexao().InTransaction());
+    }
+}
+
 TEST_P(CargaPedidoTest, FailingHeaderFailsTheFileAtItsLine)
 {
     OpcoesEstoque opcoes(*loja->dm, "S");
