@@ -12,7 +12,7 @@
 //
 // What it measures, in N rounds (3 by default), setup after setup within each round:
 //   - import throughput: a generated store and exchange tree, picked up and imported kind by kind
-//     exactly as a pass does (CicloImportacao::ImportaPDV);
+//     in one pass, as the program's tick runs it (CicloImportacao::ExecutarImportacao);
 //   - the anchor: the end state that import left, loaded into an empty store with the same tables
 //     and indexes by single-row prepared inserts (bench/Ancora.h), and import / anchor; on MariaDB
 //     also the same load through the client library without Qt's driver;
@@ -234,7 +234,21 @@ public:
         if (m_rastro)
             m_rastro->proximoArquivo();
     }
+    // A pass shows each kind's status text as it starts the kind, and hides its progress once
+    // it has cleaned up after the last one: the bench times the kinds by them.
+    void textoStatus(const QString& texto) override
+    {
+        if (aoComecarTipo)
+            aoComecarTipo(texto);
+    }
+    void passagemVisivel(bool visivel) override
+    {
+        if (!visivel && aoTerminarPassagem)
+            aoTerminarPassagem();
+    }
     QStringList recusados;
+    std::function<void(const QString&)> aoComecarTipo;
+    std::function<void()> aoTerminarPassagem;
 
 private:
     Rastro* m_rastro;
@@ -251,7 +265,10 @@ struct Importacao {
     std::size_t comandos = 0;
 };
 
-/// Picks up and imports the tree kind by kind, as a pass does; checks that every file imported.
+/// Picks up and imports the tree in one pass, as the program's tick runs it (the store claimed,
+/// the kinds in order, the cleanup after them); checks that every file imported. A kind's time
+/// runs from its status text to the next kind's (the last one's to the end of the pass's
+/// cleanup); the pass's own steps before the first kind count in the whole only.
 /// `depoisDoTipo`, when given, runs after each kind, outside the measured time.
 Importacao importa(Loja& loja, const QString& modelo, Rastro* rastro,
                    const std::function<void(const QString&)>& depoisDoTipo = {})
@@ -260,19 +277,39 @@ Importacao importa(Loja& loja, const QString& modelo, Rastro* rastro,
     ObservadorBench observador(rastro);
     CicloImportacao ciclo(*loja.dm, observador);
     Importacao r;
-    for (const CicloImportacao::TipoArquivo& tipo : CicloImportacao::tiposDaPassagem()) {
-        Medida m;
-        m.de = rastro ? rastro->comandos().size() : 0;
-        QElapsedTimer relogio;
-        relogio.start();
-        ciclo.ImportaPDV(tipo.tipo);
-        m.segundos = static_cast<double>(relogio.nsecsElapsed()) / 1e9;
+    QElapsedTimer relogio;
+    qint64 fora = 0;  // in depoisDoTipo
+    qint64 inicio = 0;
+    QString atual;
+    const auto fechaTipo = [&] {
+        if (atual.isEmpty())
+            return;
+        Medida& m = r.porTipo[atual];
+        m.segundos = static_cast<double>(relogio.nsecsElapsed() - inicio) / 1e9;
         m.ate = rastro ? rastro->comandos().size() : 0;
-        r.total += m.segundos;
-        r.porTipo[tipo.tipo] = m;
-        if (depoisDoTipo)
-            depoisDoTipo(tipo.tipo);
-    }
+        if (depoisDoTipo) {
+            QElapsedTimer t;
+            t.start();
+            depoisDoTipo(atual);
+            fora += t.nsecsElapsed();
+        }
+        atual.clear();
+    };
+    observador.aoComecarTipo = [&](const QString& status) {
+        for (const CicloImportacao::TipoArquivo& tipo : CicloImportacao::tiposDaPassagem()) {
+            if (tipo.status != status)
+                continue;
+            fechaTipo();
+            atual = tipo.tipo;
+            r.porTipo[atual].de = rastro ? rastro->comandos().size() : 0;
+            inicio = relogio.nsecsElapsed();
+        }
+    };
+    observador.aoTerminarPassagem = fechaTipo;
+    relogio.start();
+    ciclo.ExecutarImportacao();
+    fechaTipo();
+    r.total = static_cast<double>(relogio.nsecsElapsed() - fora) / 1e9;
     r.comandos = rastro ? rastro->comandos().size() : 0;
     const QStringList restam = QDir(loja.pastaTroca()).entryList(QDir::Files);
     const int log = loja.banco.valor(QStringLiteral("SELECT COUNT(*) FROM LOG_IMPORTACAO")).toInt();

@@ -2,6 +2,7 @@
 // the person's addresses.
 #include "session/TSQLConnection.h"
 #include "importing/ImportaController.h"
+#include "importing/InsercoesAgrupadas.h"
 #include "importing/LayoutsCadastro.h"
 #include "importing/LeituraArquivo.h"
 #include "importing/RegistroLiteral.h"
@@ -72,12 +73,14 @@ ResultadoImportacao TImportaController::GravarCargaPessoas(ContextoArquivo& arqu
             TOrvikORM::Alterar(conexao, *pessoa);
         else
             pessoa->setId(TOrvikORM::Inserir(conexao, *pessoa));
+        std::vector<const TVO*> novos;
         for (const auto& endereco : enderecos) {
             if (!endereco)
                 throw Erro(QStringLiteral("Um registro PESSOA_ENDERECO do arquivo falhou"));
             endereco->setIdPessoa(pessoa->Id());
-            TOrvikORM::Inserir(conexao, *endereco);
+            novos.push_back(endereco.get());
         }
+        InsercoesAgrupadas::insereJuntas(conexao, novos);
     };
 
     return LeArquivoIntercambio(arquivo,

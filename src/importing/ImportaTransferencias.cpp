@@ -3,6 +3,7 @@
 // the earlier import moved and removes its items.
 #include "session/TSQLConnection.h"
 #include "importing/ImportaController.h"
+#include "importing/InsercoesAgrupadas.h"
 #include "importing/LayoutsMovimento.h"
 #include "importing/LeituraArquivo.h"
 #include "importing/LivroEstoque.h"
@@ -39,13 +40,17 @@ ResultadoImportacao TImportaController::GravaCargaTransferencia(ContextoArquivo&
         // The stock moves as the header is stored, which is what a later give-back reads.
         const MovimentoEstoque movimento = movimentoGravado(conexao, cabecalho->Id());
         const livro::Origem origem(arquivo, livro::kMovimento, cabecalho->Uid());
+        // No key of an item is read: the items go together, then their stock.
+        std::vector<const TVO*> novos;
         for (const auto& item : itens) {
             if (!item)
                 throw Erro(ContextoArquivo::comMotivo(QStringLiteral("Um item da transferência foi recusado"), itemRecusado));
             item->setIdMovInterna(cabecalho->Id());
-            item->setId(TOrvikORM::Inserir(conexao, *item));
-            aplicaMovimento(arquivo, movimento, item->IdProduto(), item->Qtd(), SentidoVariacao::Baixa);
+            novos.push_back(item.get());
         }
+        InsercoesAgrupadas::insereJuntas(conexao, novos);
+        for (const auto& item : itens)
+            aplicaMovimento(arquivo, movimento, item->IdProduto(), item->Qtd(), SentidoVariacao::Baixa);
     };
 
     return LeArquivoIntercambio(
