@@ -263,11 +263,19 @@ void TImportaController::BaixaProdutoComposto(ContextoArquivo& arquivo, const QS
         const std::optional<double> quantidade = textoParaDecimal(qtde);
         if (!quantidade)
             throw Erro(QStringLiteral("Quantidade inválida: ") + qtde);
-        for (const Linha& linha : linhasDe(arquivo.conexao(),
-                                           QStringLiteral("select * from FICHA_TECNICA where ID_PRODUTO = :pIdProduto"),
-                                           {parametro(":pIdProduto", vId)})) {
-            const double componente = *quantidade * linha.valor("QUANTIDADE").toDouble();
-            EfetuaBaixa(arquivo, TextoQuantidade(componente), linha.valor("ID_PRODUTO_FILHO").toInt(), vIdEmpresa);
+        // The two columns the rule reads, by position: asking the Firebird driver for a result's
+        // column names makes it look each decimal column up in the catalogue, at every order.
+        std::vector<std::pair<int, double>> componentes;
+        {
+            const auto consulta = ExecutaSql(arquivo.conexao(),
+                                             QStringLiteral("select ID_PRODUTO_FILHO, QUANTIDADE from FICHA_TECNICA where ID_PRODUTO = :pIdProduto"),
+                                             {parametro(":pIdProduto", vId)});
+            while (proximaLinha(*consulta))
+                componentes.emplace_back(consulta->value(0).toInt(), consulta->value(1).toDouble());
+            consulta->finish();
+        }
+        for (const auto& [filho, porUnidade] : componentes) {
+            EfetuaBaixa(arquivo, TextoQuantidade(*quantidade * porUnidade), filho, vIdEmpresa);
             cede();
         }
     } catch (const std::exception& erro) {
