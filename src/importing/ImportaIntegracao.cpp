@@ -5,6 +5,7 @@
 #include "session/TSQLConnection.h"
 #include "session/VigiaChamadas.h"
 #include "persistence/ComandoSql.h"
+#include "persistence/EmGrupos.h"
 #include "platform/Erro.h"
 #include "platform/LogPrograma.h"
 #include "schema/Ddl.h"
@@ -51,19 +52,6 @@ QString remocaoDeMarcas(qsizetype linhas)
     for (qsizetype i = 0; i < linhas; ++i)
         marcas << QStringLiteral("?");
     return QStringLiteral("delete from INTEGRACAO_PDV where IDENTIFICA in (") + marcas.join(QStringLiteral(", ")) + u')';
-}
-
-/// Runs `envia(inicio, tamanho)` over `total` items in groups of `kGruposDeMarcas`.
-template <typename Envia>
-void emGrupos(qsizetype total, Envia envia)
-{
-    qsizetype feitas = 0;
-    for (const qsizetype tamanho : kGruposDeMarcas) {
-        while (total - feitas >= tamanho) {
-            envia(feitas, tamanho);
-            feitas += tamanho;
-        }
-    }
 }
 
 }  // namespace
@@ -126,7 +114,9 @@ void TImportaController::MarcaArquivosImportados(TSQLConnection& conexao, const 
     const QVariant data = agora.date();
     const QVariant hora = agora.time().toString(QStringLiteral("HH:mm:ss"));
     try {
-        emGrupos(identidades.size(), [&](qsizetype inicio, qsizetype tamanho) {
+        emGrupos(static_cast<std::size_t>(identidades.size()), kGruposDeMarcas, [&](std::size_t de, std::size_t ate) {
+            const auto inicio = static_cast<qsizetype>(de);
+            const auto tamanho = static_cast<qsizetype>(ate - de);
             QVariantList valores;
             for (qsizetype i = inicio; i < inicio + tamanho; ++i)
                 valores << identidades[i] << data << hora;
@@ -165,7 +155,9 @@ bool TImportaController::DesmarcaArquivosImportados(TSQLConnection& conexao, con
 {
     try {
         conexao.StartTransaction();
-        emGrupos(identidades.size(), [&](qsizetype inicio, qsizetype tamanho) {
+        emGrupos(static_cast<std::size_t>(identidades.size()), kGruposDeMarcas, [&](std::size_t de, std::size_t ate) {
+            const auto inicio = static_cast<qsizetype>(de);
+            const auto tamanho = static_cast<qsizetype>(ate - de);
             static std::map<qsizetype, QString> textos;
             QString& texto = textos[tamanho];
             if (texto.isEmpty())

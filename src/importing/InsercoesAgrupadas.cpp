@@ -2,6 +2,7 @@
 
 #include "importing/ContextoArquivo.h"
 #include "persistence/ComandoSql.h"
+#include "persistence/EmGrupos.h"
 #include "persistence/OrvikORM.h"
 #include "persistence/VO.h"
 #include "platform/Erro.h"
@@ -18,10 +19,8 @@
 
 namespace {
 
-// Rows to a statement, from the largest: a handful of texts serve any number of rows, each
-// prepared once, and a remainder takes at most one statement per size.
-constexpr std::size_t kTamanhos[] = {32, 16, 8, 4, 2, 1};
-constexpr std::size_t kMaximo = kTamanhos[0];
+// A statement of rows holds at most this many: a held group is sent when it is full.
+constexpr std::size_t kMaximo = kTamanhosDeGrupo[0];
 
 /// The insert of `linhas` rows into `tabela` with `colunas`, written once per dialect, table,
 /// column set and size (the names are the descriptors' own texts, alive as long as the program:
@@ -46,19 +45,6 @@ const QString& textoDoGrupo(const Dialeto& dialeto, const QString& tabela, const
     }
     texto = dialeto.insereLinhasSql(tabela, nomes, tipos, linhas);
     return texto;
-}
-
-/// Runs `enviaGrupo(de, ate)` over [0, quantas) in groups of the sizes above, from the largest.
-template <typename Envia>
-void emGrupos(std::size_t quantas, Envia&& enviaGrupo)
-{
-    std::size_t feitas = 0;
-    for (const std::size_t tamanho : kTamanhos) {
-        while (quantas - feitas >= tamanho) {
-            enviaGrupo(feitas, feitas + tamanho);
-            feitas += tamanho;
-        }
-    }
 }
 
 }  // namespace
@@ -89,7 +75,7 @@ void InsercoesAgrupadas::insereJuntas(TSQLConnection& conexao, const std::vector
         }
         const QString& tabela = objetos[inicio]->Descritor().tabela()->Name;
         const qsizetype largura = static_cast<qsizetype>(colunas.size());
-        emGrupos(fim - inicio, [&](std::size_t de, std::size_t ate) {
+        emGrupos(fim - inicio, kTamanhosDeGrupo, [&](std::size_t de, std::size_t ate) {
             if (ate - de == 1)
                 TOrvikORM::Inserir(conexao, *objetos[inicio + de]);
             else
@@ -218,7 +204,7 @@ void InsercoesAgrupadas::enviaGrupo(Grupo& grupo)
     m_pendentes -= linhas.size();
     TSQLConnection& conexao = m_arquivo.conexao();
     const Dialeto& dialeto = conexao.dialeto();
-    emGrupos(linhas.size(), [&](std::size_t de, std::size_t ate) {
+    emGrupos(linhas.size(), kTamanhosDeGrupo, [&](std::size_t de, std::size_t ate) {
         if (ate - de == 1) {
             // One row goes as the mapper's own insert: the same statement as unheld.
             enviaUmaAUma(linhas, de, ate);

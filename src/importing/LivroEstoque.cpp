@@ -7,6 +7,7 @@
 #include "session/VigiaChamadas.h"
 #include "importing/ImportaController.h"
 #include "persistence/ComandoSql.h"
+#include "persistence/EmGrupos.h"
 #include "platform/Erro.h"
 #include "platform/LogPrograma.h"
 #include "schema/Ddl.h"
@@ -35,11 +36,8 @@ using LinhaLivro = EfeitoNoLivro;
 const QString kColunas = QStringLiteral("ORIGEM, UID, TABELA, ID_EMPRESA, ID_PRODUTO, ID_LOCAL, ID_COR, ID_TAMANHO, QUANTIDADE, "
                                         "DATA_APLICACAO");
 
-// Sent in groups of these sizes (from the largest), so that a handful of statement texts serve
-// any number of rows and each is prepared once; halving from one size to the next, the rows of a
-// file (an order's twenty or so) take at most one statement per size. A file holds at most
-// kGrupoMaximo rows back.
-constexpr std::size_t kGrupos[] = {32, 16, 8, 4, 2, 1};
+// Sent in groups (`kTamanhosDeGrupo`): the rows of a file (an order's twenty or so) take at most
+// one statement per size. A file holds at most kGrupoMaximo rows back.
 constexpr std::size_t kGrupoMaximo = 256;
 
 QVariantList valoresDa(const LinhaLivro& l)
@@ -76,16 +74,12 @@ void enviaPendentes(ContextoArquivo& arquivo)
     if (linhas.empty())
         return;
     const Dialeto& dialeto = arquivo.conexao().dialeto();
-    std::size_t feitas = 0;
-    for (const std::size_t tamanho : kGrupos) {
-        while (linhas.size() - feitas >= tamanho) {
-            QVariantList valores;
-            for (std::size_t i = feitas; i < feitas + tamanho; ++i)
-                valores << valoresDa(linhas[i]);
-            ExecutaSqlPosicional(arquivo.conexao(), textoDoGrupo(tamanho, dialeto), valores)->finish();
-            feitas += tamanho;
-        }
-    }
+    emGrupos(linhas.size(), kTamanhosDeGrupo, [&](std::size_t de, std::size_t ate) {
+        QVariantList valores;
+        for (std::size_t i = de; i < ate; ++i)
+            valores << valoresDa(linhas[i]);
+        ExecutaSqlPosicional(arquivo.conexao(), textoDoGrupo(ate - de, dialeto), valores)->finish();
+    });
 }
 
 void insere(ContextoArquivo& arquivo, const Origem& fonte, const QString& tabela, int empresa, int produto, int local, int cor, int tamanho,

@@ -14,6 +14,7 @@
 #include "importing/LivroEstoque.h"
 #include "persistence/Biblioteca.h"
 #include "persistence/ComandoSql.h"
+#include "persistence/EmGrupos.h"
 #include "session/Dialeto.h"
 #include "persistence/OrvikORM.h"
 #include "persistence/ValorTexto.h"
@@ -292,23 +293,18 @@ void leTiposDeProduto(ContextoArquivo& arquivo, const std::vector<int>& ids)
         if (!arquivo.tiposDeProduto.count(id) && std::find(faltam.begin(), faltam.end(), id) == faltam.end())
             faltam.push_back(id);
     }
-    // In lists of 32, 16, 8, 4, 2 and 1 keys: a handful of texts, each prepared once.
-    std::size_t feitos = 0;
-    for (const std::size_t tamanho : {32, 16, 8, 4, 2, 1}) {
-        while (faltam.size() - feitos >= tamanho) {
-            QVariantList chaves;
-            for (std::size_t i = feitos; i < feitos + tamanho; ++i)
-                chaves << faltam[i];
-            const auto consulta = ExecutaSqlPosicional(arquivo.conexao(), textoDosTipos(tamanho), chaves);
-            while (proximaLinha(*consulta))
-                arquivo.tiposDeProduto[consulta->value(0).toInt()] = tipoDoLido(consulta->value(1), consulta->value(2));
-            consulta->finish();
-            // A key with no product reads as the kind a lookup finding nothing gives.
-            for (std::size_t i = feitos; i < feitos + tamanho; ++i)
-                arquivo.tiposDeProduto.try_emplace(faltam[i], TipoDoProduto{});
-            feitos += tamanho;
-        }
-    }
+    emGrupos(faltam.size(), kTamanhosDeGrupo, [&](std::size_t de, std::size_t ate) {
+        QVariantList chaves;
+        for (std::size_t i = de; i < ate; ++i)
+            chaves << faltam[i];
+        const auto consulta = ExecutaSqlPosicional(arquivo.conexao(), textoDosTipos(ate - de), chaves);
+        while (proximaLinha(*consulta))
+            arquivo.tiposDeProduto[consulta->value(0).toInt()] = tipoDoLido(consulta->value(1), consulta->value(2));
+        consulta->finish();
+        // A key with no product reads as the kind a lookup finding nothing gives.
+        for (std::size_t i = de; i < ate; ++i)
+            arquivo.tiposDeProduto.try_emplace(faltam[i], TipoDoProduto{});
+    });
 }
 
 void TImportaController::BaixarEstoque(ContextoArquivo& arquivo, int idEmpresa, const TOrcamentoPedidoVendaDetVO& Item)
