@@ -60,6 +60,11 @@ void InsercoesAgrupadas::insereJuntas(TSQLConnection& conexao, const std::vector
     // Rows whose column sets differ (a column left out where its key is 0) go in runs of their own.
     std::size_t inicio = 0;
     while (inicio < objetos.size()) {
+        if (!objetos[inicio]->Descritor().tabela()) {
+            TOrvikORM::Inserir(conexao, *objetos[inicio]);  // refused as the mapper refuses a class without a table
+            ++inicio;
+            continue;
+        }
         const std::vector<TColunaGravada> colunas = TOrvikORM::ColunasParaInserir(dialeto, *objetos[inicio]);
         QVariantList valores;
         for (const TColunaGravada& c : colunas)
@@ -112,18 +117,13 @@ InsercoesAgrupadas::~InsercoesAgrupadas()
         m_arquivo.conexao().defineAntesDoProximo({});
 }
 
-std::size_t InsercoesAgrupadas::pendentes() const
-{
-    return m_pendentes;
-}
-
 void InsercoesAgrupadas::insere(std::unique_ptr<TVO> objeto, std::optional<int> id, const QString& oque)
 {
     TSQLConnection& conexao = m_arquivo.conexao();
     TransacaoDoArquivo* transacao = m_arquivo.transacao();
-    if (!transacao || !conexao.dialeto().insereLinhasJuntas()) {
+    if (!transacao || !conexao.dialeto().insereLinhasJuntas() || !objeto->Descritor().tabela()) {
         // Outside a file's transaction nothing would send a held row; where rows together are
-        // no faster, each goes as it comes.
+        // no faster, each goes as it comes (and a class without a table is refused at once).
         if (id)
             TOrvikORM::InserirComId(conexao, *objeto, *id);
         else
@@ -131,7 +131,7 @@ void InsercoesAgrupadas::insere(std::unique_ptr<TVO> objeto, std::optional<int> 
         return;
     }
     std::vector<TColunaGravada> colunas = TOrvikORM::ColunasParaInserir(conexao.dialeto(), *objeto, id);
-    const QString& tabela = objeto->Descritor().tabela() ? objeto->Descritor().tabela()->Name : QString();
+    const QString& tabela = objeto->Descritor().tabela()->Name;
     std::size_t h = std::hash<const void*>()(tabela.constData());
     for (const TColunaGravada& c : colunas)
         h = (h ^ std::hash<const void*>()(c.coluna.constData())) * 0x100000001b3ULL;

@@ -48,9 +48,6 @@ public:
     /// failure undoes its whole statement, and the caller fails the file for any of them.
     static void insereJuntas(TSQLConnection& conexao, const std::vector<const TVO*>& objetos);
 
-    /// Rows held now (tests).
-    std::size_t pendentes() const;
-
 private:
     struct Linha;
     struct Grupo;

@@ -27,7 +27,7 @@ def execucao_limpa(build, forma):
         loja.apaga()
 
 
-def tentativa(build, forma, referencia, restantes, atraso):
+def tentativa(build, forma, referencia, restantes, atraso, duracao):
     loja = Loja(build, forma)
     try:
         inicio = loja.inicia()
@@ -37,9 +37,14 @@ def tentativa(build, forma, referencia, restantes, atraso):
             time.sleep(espera)
         antes = loja.arquivos()
         loja.mata()
-        loja.inicia()
+        reinicio = loja.inicia()
+        reconectado = loja.espera_log("Localizando Movimentos e Cadastros", reinicio)
         loja.espera_restarem(restantes)
-        time.sleep(0.5)
+        # A kill between a file's deletion and the removal of its delivery mark leaves the folder
+        # as a finished run does, with the mark still in the store: the restarted program's
+        # first pass (one tick after it connects) removes it. The stores are compared after it.
+        resta = reconectado + 5.0 + duracao + 1.5 - time.monotonic()
+        time.sleep(max(resta, 0.5))
         loja.encerra()
         obtido = loja.instantaneo()
         return obtido == referencia and loja.arquivos() == restantes, antes, diferencas(referencia, obtido)
@@ -64,7 +69,7 @@ def main():
         print("%s: clean run, pass of about %.1f s, files left %s" % (forma, duracao, restantes), flush=True)
         for n in range(args.tentativas):
             atraso = sorteio.uniform(4.8, 5.0 + duracao * 1.1)
-            ok, antes, diff = tentativa(args.build, forma, referencia, restantes, atraso)
+            ok, antes, diff = tentativa(args.build, forma, referencia, restantes, atraso, duracao)
             print("%s: trial %d/%d, kill %.2f s after the connection tick, %d files in the folder at the kill: %s"
                   % (forma, n + 1, args.tentativas, atraso, len(antes), "same store" if ok else "MISMATCH"), flush=True)
             if not ok:

@@ -324,8 +324,9 @@ TEST_P(CargaProdutosTest, NewProductsSentManyToAStatementLeaveOutExactlyTheRefus
     for (int id : {1000, 1255, 1256, 1269, 1272, 1285, 1300, 1398})
         EXPECT_EQ(diferencas(linha(QStringLiteral("PRODUTO"), id), tabelaProduto(), esperado[id]), QStringList()) << id;
     // Row by row this file takes 400 inserts; many to a statement after the lookups, far fewer.
-    if (loja->conexao().dialeto().insereLinhasJuntas())
+    if (loja->conexao().dialeto().insereLinhasJuntas()) {
         EXPECT_LT(insertsDeProduto, 340);
+    }
 }
 
 TEST_P(CargaProdutosTest, StoreDataUpdatesTheRowItsProductAndCompanyIdentify)
