@@ -30,6 +30,10 @@ struct ContextoEmpresa {
     QString diversosPos10;
     QString diversosPos11;
 
+    /// Whether stock is kept by colour or by size (10 or 11 is "S"): an order item's breakdown
+    /// rows are then found by the item's key, which its insert must give back.
+    bool estoquePorVariacao() const { return diversosPos10 == u"S" || diversosPos11 == u"S"; }
+
     /// The context of company `id` with the flags cut out of `diversos`.
     static ContextoEmpresa de(int id, const QString& diversos);
 };

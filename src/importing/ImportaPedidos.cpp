@@ -111,8 +111,7 @@ ResultadoImportacao TImportaController::GravaCargaPedido(ContextoArquivo& arquiv
             produtos.push_back(item->IdProduto());
         }
         leTiposDeProduto(arquivo, produtos);
-        const ContextoEmpresa& opcoes = arquivo.empresa();
-        if (opcoes.diversosPos10 == u"S" || opcoes.diversosPos11 == u"S") {
+        if (arquivo.empresa().estoquePorVariacao()) {
             // The colour and size breakdown of an item is found by the item's key.
             for (const auto& item : itens) {
                 item->setId(TOrvikORM::Inserir(conexao, *item));

@@ -328,7 +328,7 @@ void baixaEstoque(ContextoArquivo& arquivo, int idEmpresa, const TOrcamentoPedid
             TImportaController::BaixaProdutoComposto(arquivo, q, Item.IdProduto(), idEmpresa);
 
         bool variacaoAplicada = false;
-        if (opcoes.diversosPos10 == u"S" || opcoes.diversosPos11 == u"S") {
+        if (opcoes.estoquePorVariacao()) {
             const std::vector<Linha> variacoes =
                 linhasDe(conexao, QStringLiteral(" Select * from OPVD_VARIACAO Where ID_OPVD = :pIdOpvd"), {parametro(":pIdOpvd", Item.Id())});
             for (const Linha& variacao : variacoes) {
