@@ -2,7 +2,7 @@
 
 #include "session/TSQLConnection.h"
 #include "persistence/OrvikORM.h"
-#include "persistence/ValorVinculado.h"
+#include "session/ValorVinculado.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -129,10 +129,7 @@ void Reproducao::executa(std::size_t de, std::size_t ate)
                                          (c.transacao ? " (in transaction)" : "") + ", prepare: " + sql.toStdString() + ": " +
                                          preparada->lastError().text().toStdString());
         }
-        for (qsizetype v = 0; v < c.valores.size(); ++v) {
-            if (!mesmoValorVinculado(preparada->boundValue(static_cast<int>(v)), c.valores[v]))
-                preparada->bindValue(static_cast<int>(v), c.valores[v]);
-        }
+        vinculaPosicionais(*preparada, c.valores);
         if (!preparada->exec())
             throw std::runtime_error("replay: statement " + std::to_string(i) + " of file " + std::to_string(c.arquivo) +
                                      (c.transacao ? " (in transaction)" : "") + ": " + sql.toStdString() + ": " +

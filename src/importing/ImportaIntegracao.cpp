@@ -80,12 +80,11 @@ void TImportaController::GravaIntegracaoPDV(ContextoArquivo& arquivo, const QStr
 {
     try {
         const QDateTime agora = QDateTime::currentDateTime();
-        ExecutaSql(arquivo.conexao(), QStringLiteral("insert into INTEGRACAO_PDV (IDENTIFICA, DATA_INTEGRACAO, HORA_INTEGRACAO) values "
+        ExecutaComando(arquivo.conexao(), QStringLiteral("insert into INTEGRACAO_PDV (IDENTIFICA, DATA_INTEGRACAO, HORA_INTEGRACAO) values "
                                   "(:pIDENTIFICA, :pDATA_INTEGRACAO, :pHORA_INTEGRACAO)"),
                    {{QStringLiteral(":pIDENTIFICA"), Identifica},
                     {QStringLiteral(":pDATA_INTEGRACAO"), agora.date()},
-                    {QStringLiteral(":pHORA_INTEGRACAO"), agora.time().toString(QStringLiteral("HH:mm:ss"))}})
-            ->finish();
+                    {QStringLiteral(":pHORA_INTEGRACAO"), agora.time().toString(QStringLiteral("HH:mm:ss"))}});
     } catch (const Erro& erro) {
         arquivo.recusaRegistro(QStringLiteral("Marca de integração não gravada"), erro.mensagem());
     }
@@ -95,12 +94,11 @@ void TImportaController::MarcaArquivoImportado(TSQLConnection& conexao, const QS
 {
     const QDateTime agora = QDateTime::currentDateTime();
     try {
-        ExecutaSql(conexao, QStringLiteral("insert into INTEGRACAO_PDV (IDENTIFICA, DATA_INTEGRACAO, HORA_INTEGRACAO) values "
+        ExecutaComando(conexao, QStringLiteral("insert into INTEGRACAO_PDV (IDENTIFICA, DATA_INTEGRACAO, HORA_INTEGRACAO) values "
                                   "(:pIDENTIFICA, :pDATA_INTEGRACAO, :pHORA_INTEGRACAO)"),
                    {{QStringLiteral(":pIDENTIFICA"), identidade},
                     {QStringLiteral(":pDATA_INTEGRACAO"), agora.date()},
-                    {QStringLiteral(":pHORA_INTEGRACAO"), agora.time().toString(QStringLiteral("HH:mm:ss"))}})
-            ->finish();
+                    {QStringLiteral(":pHORA_INTEGRACAO"), agora.time().toString(QStringLiteral("HH:mm:ss"))}});
     } catch (const Erro& erro) {
         // Without its mark a file committed but not yet deleted would be imported again after a
         // stop: the file fails instead and is retried whole.
@@ -120,7 +118,7 @@ void TImportaController::MarcaArquivosImportados(TSQLConnection& conexao, const 
             QVariantList valores;
             for (qsizetype i = inicio; i < inicio + tamanho; ++i)
                 valores << identidades[i] << data << hora;
-            ExecutaSqlPosicional(conexao, insercaoDeMarcas(tamanho, conexao.dialeto()), valores)->finish();
+            ExecutaComandoPosicional(conexao, insercaoDeMarcas(tamanho, conexao.dialeto()), valores);
         });
     } catch (const Erro& erro) {
         // Without their marks files committed but not yet deleted would be imported again after
@@ -143,9 +141,8 @@ bool TImportaController::ArquivoJaImportado(TSQLConnection& conexao, const QStri
 void TImportaController::DesmarcaArquivoImportado(TSQLConnection& conexao, const QString& identidade)
 {
     try {
-        ExecutaSql(conexao, QStringLiteral("delete from INTEGRACAO_PDV where IDENTIFICA = :pIdentifica"),
-                   {{QStringLiteral(":pIdentifica"), identidade}})
-            ->finish();
+        ExecutaComando(conexao, QStringLiteral("delete from INTEGRACAO_PDV where IDENTIFICA = :pIdentifica"),
+                   {{QStringLiteral(":pIdentifica"), identidade}});
     } catch (const Erro& erro) {
         escreveLogPrograma(QStringLiteral("Marca de arquivo importado não removida: ") + erro.mensagem());
     }
@@ -165,7 +162,7 @@ bool TImportaController::DesmarcaArquivosImportados(TSQLConnection& conexao, con
             QVariantList valores;
             for (qsizetype i = inicio; i < inicio + tamanho; ++i)
                 valores << identidades[i];
-            ExecutaSqlPosicional(conexao, texto, valores)->finish();
+            ExecutaComandoPosicional(conexao, texto, valores);
         });
         conexao.Commit();
         return true;

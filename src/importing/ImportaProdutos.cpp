@@ -220,6 +220,6 @@ void TImportaController::ConsultaDataAtualizacao(ContextoArquivo& arquivo, const
 
 void TImportaController::GravaDataAtualizacao(ContextoArquivo& arquivo, const QDate& Data)
 {
-    ExecutaSql(arquivo.conexao(), QStringLiteral(" update PRODUTO  set QTD_ESTOQUE_ANTERIOR = QTD_ESTOQUE "))->finish();
-    ExecutaSql(arquivo.conexao(), QStringLiteral("  update EMPRESA set DATA_MOVIMENTO = :pData"), {{QStringLiteral(":pData"), Data}})->finish();
+    ExecutaComando(arquivo.conexao(), QStringLiteral(" update PRODUTO  set QTD_ESTOQUE_ANTERIOR = QTD_ESTOQUE "));
+    ExecutaComando(arquivo.conexao(), QStringLiteral("  update EMPRESA set DATA_MOVIMENTO = :pData"), {{QStringLiteral(":pData"), Data}});
 }

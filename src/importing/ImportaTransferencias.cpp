@@ -90,8 +90,7 @@ std::unique_ptr<TMovInternaVO> TImportaController::PreencheObjetoTransf(Contexto
         if (chave > 0) {
             // The give-back follows the stored movement, whatever type the new record carries.
             RetornaEstoque(arquivo, chave);
-            ExecutaSql(conexao, QStringLiteral("delete from itens_mov_interna  where ID_MOV_INTERNA = :pId"), {{QStringLiteral(":pId"), chave}})
-                ->finish();
+            ExecutaComando(conexao, QStringLiteral("delete from itens_mov_interna  where ID_MOV_INTERNA = :pId"), {{QStringLiteral(":pId"), chave}});
         }
         return cabecalho;
     } catch (const Erro& erro) {

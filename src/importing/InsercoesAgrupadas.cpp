@@ -84,9 +84,8 @@ void InsercoesAgrupadas::insereJuntas(TSQLConnection& conexao, const std::vector
             if (ate - de == 1)
                 TOrvikORM::Inserir(conexao, *objetos[inicio + de]);
             else
-                ExecutaSqlPosicional(conexao, textoDoGrupo(dialeto, tabela, colunas, ate - de),
-                                     valores.mid(static_cast<qsizetype>(de) * largura, static_cast<qsizetype>(ate - de) * largura))
-                    ->finish();
+                ExecutaComandoPosicional(conexao, textoDoGrupo(dialeto, tabela, colunas, ate - de),
+                                         valores.mid(static_cast<qsizetype>(de) * largura, static_cast<qsizetype>(ate - de) * largura));
         });
         inicio = fim;
     }
@@ -215,7 +214,7 @@ void InsercoesAgrupadas::enviaGrupo(Grupo& grupo)
         for (std::size_t i = de; i < ate; ++i)
             valores << linhas[i].valores;
         try {
-            ExecutaSqlPosicional(conexao, textoDoGrupo(dialeto, grupo.tabela, grupo.colunas, ate - de), valores)->finish();
+            ExecutaComandoPosicional(conexao, textoDoGrupo(dialeto, grupo.tabela, grupo.colunas, ate - de), valores);
         } catch (const Erro&) {
             // A row's own data was refused (the server undid the whole statement): row by row,
             // exactly the rows that fail alone are refused.

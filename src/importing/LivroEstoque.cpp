@@ -78,7 +78,7 @@ void enviaPendentes(ContextoArquivo& arquivo)
         QVariantList valores;
         for (std::size_t i = de; i < ate; ++i)
             valores << valoresDa(linhas[i]);
-        ExecutaSqlPosicional(arquivo.conexao(), textoDoGrupo(ate - de, dialeto), valores)->finish();
+        ExecutaComandoPosicional(arquivo.conexao(), textoDoGrupo(ate - de, dialeto), valores);
     });
 }
 
@@ -90,7 +90,7 @@ void insere(ContextoArquivo& arquivo, const Origem& fonte, const QString& tabela
     TransacaoDoArquivo* transacao = arquivo.transacao();
     if (!transacao) {
         // Outside a file's transaction nothing would send rows held back: each goes at once.
-        ExecutaSqlPosicional(arquivo.conexao(), textoDoGrupo(1, arquivo.conexao().dialeto()), valoresDa(linha))->finish();
+        ExecutaComandoPosicional(arquivo.conexao(), textoDoGrupo(1, arquivo.conexao().dialeto()), valoresDa(linha));
         return;
     }
     // Inside a file the rows are sent together, before its commit (a failure then fails the file
@@ -178,7 +178,7 @@ bool devolve(ContextoArquivo& arquivo, QChar tipo, const QString& uid)
             TImportaController::SomaLocalEstoque(arquivo, linha);
         }
     }
-    ExecutaSql(conexao, QStringLiteral("delete from INTEGRACAO_ESTOQUE where ORIGEM = :pOrigem and UID = :pUid"), chave)->finish();
+    ExecutaComando(conexao, QStringLiteral("delete from INTEGRACAO_ESTOQUE where ORIGEM = :pOrigem and UID = :pUid"), chave);
     return true;
 }
 

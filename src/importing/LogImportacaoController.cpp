@@ -11,13 +11,12 @@
 void TLogImportacaoController::grava(TSQLConnection& conexao, const LinhaLogImportacao& linha)
 {
     try {
-        ExecutaSql(conexao, QStringLiteral("  insert into LOG_IMPORTACAO (DATA_IMPORTACAO, HORA_IMPORTACAO, LOG_ERRO) values ( "
+        ExecutaComando(conexao, QStringLiteral("  insert into LOG_IMPORTACAO (DATA_IMPORTACAO, HORA_IMPORTACAO, LOG_ERRO) values ( "
                                   ":pDATA_IMPORTACAO, :pHORA_IMPORTACAO, :pLOG_ERRO)"),
                    {{QStringLiteral(":pDATA_IMPORTACAO"), linha.data},
                     {QStringLiteral(":pHORA_IMPORTACAO"), linha.hora},
                     // an empty text, not a null, as the pass logs when it fails before any file
-                    {QStringLiteral(":pLOG_ERRO"), linha.erro.isNull() ? QStringLiteral("") : linha.erro}})
-            ->finish();
+                    {QStringLiteral(":pLOG_ERRO"), linha.erro.isNull() ? QStringLiteral("") : linha.erro}});
     } catch (const Erro& erro) {
         escreveLogPrograma(QStringLiteral("Linha do log de importação perdida (%1): %2").arg(erro.mensagem(), linha.erro));
     }
@@ -47,7 +46,7 @@ void TLogImportacaoController::GravaLogImportacao(TSQLConnection& conexao, const
 bool TLogImportacaoController::ExcluirLog(TSQLConnection& conexao, int Id)
 {
     try {
-        ExecutaSql(conexao, QStringLiteral("delete from LOG_IMPORTACAO  where id = :pID "), {{QStringLiteral(":pID"), Id}})->finish();
+        ExecutaComando(conexao, QStringLiteral("delete from LOG_IMPORTACAO  where id = :pID "), {{QStringLiteral(":pID"), Id}});
         return true;
     } catch (const Erro& erro) {
         escreveLogPrograma(QStringLiteral("Exclusão do log de importação falhou: ") + erro.mensagem());
@@ -58,7 +57,7 @@ bool TLogImportacaoController::ExcluirLog(TSQLConnection& conexao, int Id)
 bool TLogImportacaoController::ExcluirTodos(TSQLConnection& conexao)
 {
     try {
-        ExecutaSql(conexao, QStringLiteral("delete from LOG_IMPORTACAO"))->finish();
+        ExecutaComando(conexao, QStringLiteral("delete from LOG_IMPORTACAO"));
         return true;
     } catch (const Erro& erro) {
         escreveLogPrograma(QStringLiteral("Exclusão do log de importação falhou: ") + erro.mensagem());

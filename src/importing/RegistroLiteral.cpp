@@ -31,7 +31,7 @@ void gravaPorId(TSQLConnection& conexao, const QString& tabela, int id, const st
     }
     const QString upsert = conexao.dialeto().atualizaOuInsere(tabela, nomes, QStringLiteral("ID"));
     if (!upsert.isEmpty()) {
-        ExecutaSql(conexao, upsert, parametros)->finish();
+        ExecutaComando(conexao, upsert, parametros);
         return;
     }
     QString sql;
@@ -48,5 +48,5 @@ void gravaPorId(TSQLConnection& conexao, const QString& tabela, int id, const st
         sql = QStringLiteral("insert into ") + tabela + QStringLiteral(" (") + nomes.join(QStringLiteral(", ")) +
               QStringLiteral(") values (") + marcas.join(QStringLiteral(", ")) + u')';
     }
-    ExecutaSql(conexao, sql, parametros)->finish();
+    ExecutaComando(conexao, sql, parametros);
 }

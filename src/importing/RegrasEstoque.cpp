@@ -98,10 +98,7 @@ QString quantidadeNoComando(TSQLConnection& conexao, const QString& texto, std::
 /// Runs a stock statement; the number of rows it changed.
 int executaEstoque(TSQLConnection& conexao, const QString& sql, const std::vector<ParametroSql>& parametros)
 {
-    const auto consulta = ExecutaSql(conexao, sql, parametros);
-    const int linhas = consulta->numRowsAffected();
-    consulta->finish();
-    return linhas;
+    return static_cast<int>(ExecutaComando(conexao, sql, parametros).linhasAfetadas());
 }
 
 /// Adds (`sinal` "+") or takes (`sinal` "-") `quantidade` to or from the PRODUTO_LOCAL row of

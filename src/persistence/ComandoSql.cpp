@@ -1,5 +1,6 @@
 #include "persistence/ComandoSql.h"
 
+#include "session/ComandosMySQL.h"
 #include "session/TSQLConnection.h"
 #include "session/VigiaChamadas.h"
 #include "persistence/OrvikORM.h"
@@ -63,6 +64,24 @@ std::shared_ptr<QSqlQuery> ExecutaSqlPosicional(TSQLConnection& conexao, const Q
         consulta->bindValue(static_cast<int>(i), valores[i]);
     conexao.executa(*consulta, sql);
     return consulta;
+}
+
+ResultadoComando ExecutaComando(TSQLConnection& conexao, const QString& sql, const std::vector<ParametroSql>& parametros)
+{
+    QVariantList dados;
+    for (const ParametroSql& p : parametros)
+        dados << p.second;
+    TOrvikORM::rastreia(sql, dados);
+    confereValoresParaGravar(dados);
+    auto [posicional, valores] = comMarcadoresPosicionais(sql, parametros);
+    return conexao.comando(posicional, valores);
+}
+
+ResultadoComando ExecutaComandoPosicional(TSQLConnection& conexao, const QString& sql, const QVariantList& valores)
+{
+    TOrvikORM::rastreia(sql, valores);
+    confereValoresParaGravar(valores);
+    return conexao.comando(sql, valores);
 }
 
 int ExecutaTextoSql(TSQLConnection& conexao, const QString& sql)

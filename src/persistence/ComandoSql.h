@@ -8,8 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "session/TSQLConnection.h"
+
 /// A named parameter and its value (":pID", 7).
-class TSQLConnection;
 
 using ParametroSql = std::pair<QString, QVariant>;
 
@@ -22,6 +23,15 @@ std::shared_ptr<QSqlQuery> ExecutaSql(TSQLConnection& conexao, const QString& sq
 
 /// The same with positional placeholders ("?"), `valores` bound in order.
 std::shared_ptr<QSqlQuery> ExecutaSqlPosicional(TSQLConnection& conexao, const QString& sql, const QVariantList& valores);
+
+/// Runs one of the system's statements that change rows and return none (insert, update,
+/// delete), with its named parameters bound; what it did. On MySQL it takes one round trip
+/// (`TSQLConnection::comando`). Raises `Erro` with the driver's reason (`FalhaDoArquivo` when the
+/// failure ended the file's transaction).
+ResultadoComando ExecutaComando(TSQLConnection& conexao, const QString& sql, const std::vector<ParametroSql>& parametros = {});
+
+/// The same with positional placeholders ("?"), `valores` bound in order.
+ResultadoComando ExecutaComandoPosicional(TSQLConnection& conexao, const QString& sql, const QVariantList& valores);
 
 /// Refuses, raising `Erro`, the values of one statement that no store column can hold and
 /// that would cost more than the statement: texts of more than a million characters in all (a

@@ -1,5 +1,5 @@
 #include "persistence/OrvikORM.h"
-#include "persistence/ValorVinculado.h"
+#include "session/ValorVinculado.h"
 
 #include "session/TSQLConnection.h"
 #include "session/TransacaoDoArquivo.h"
@@ -165,14 +165,17 @@ std::shared_ptr<QSqlQuery> executa(TSQLConnection& c, const QString& sql, const 
     TOrvikORM::rastreia(sql, valores);
     confereValoresParaGravar(valores);
     std::shared_ptr<QSqlQuery> consulta = c.preparado(sql);
-    // A re-used statement keeps the values bound at its last run: only those that differ are
-    // bound again (Qt names every positional value it binds, which costs more than the compare).
-    for (qsizetype i = 0; i < valores.size(); ++i) {
-        if (!mesmoValorVinculado(consulta->boundValue(static_cast<int>(i)), valores[i]))
-            consulta->bindValue(static_cast<int>(i), valores[i]);
-    }
+    vinculaPosicionais(*consulta, valores);
     c.executa(*consulta, sql);
     return consulta;
+}
+
+/// Runs a statement that changes rows with its values (`TSQLConnection::comando`).
+ResultadoComando comando(TSQLConnection& c, const QString& sql, const QVariantList& valores)
+{
+    TOrvikORM::rastreia(sql, valores);
+    confereValoresParaGravar(valores);
+    return c.comando(sql, valores);
 }
 
 /// The first column of the first row of a statement text run without parameters.
@@ -256,15 +259,14 @@ int insereELeChave(TSQLConnection& c, Dialeto::Chave comoChave, const QString& s
     case Dialeto::Chave::LastInsertId: {
         // The client library holds the key the insert generated (what "select LAST_INSERT_ID()"
         // would report after it): no statement is sent for it.
-        const auto consulta = executa(c, sql, valores);
-        const QVariant gerada = leChave ? consulta->lastInsertId() : QVariant();
-        consulta->finish();
+        const ResultadoComando feito = comando(c, sql, valores);
+        const QVariant gerada = leChave ? feito.chaveGerada() : QVariant();
         bool ok = false;
         const qlonglong chave = gerada.toLongLong(&ok);
         return ok && chave > 0 && chave <= INT_MAX ? static_cast<int>(chave) : 0;
     }
     case Dialeto::Chave::MaxId:
-        executa(c, sql, valores)->finish();
+        comando(c, sql, valores);
         return inteiroDe(c, QStringLiteral("select Max(id) as id from ") + tabela);
     case Dialeto::Chave::Nenhuma:
         break;
@@ -295,7 +297,7 @@ bool atualiza(TSQLConnection& c, const TDescritor& descritor, const std::vector<
         }
         return texto + QStringLiteral(" WHERE ") + campoChave + QStringLiteral(" = ?");
     });
-    executa(c, sql, valores)->finish();
+    comando(c, sql, valores);
     return true;
 }
 
@@ -436,7 +438,7 @@ bool TOrvikORM::Excluir(TSQLConnection& conexao, const TVO& pObjeto)
     const Dialeto& dialeto = conexao.dialeto();
     const QString sql = QStringLiteral("DELETE FROM ") + tabelaDe(descritor).Name + QStringLiteral(" WHERE ") +
                         chave.id()->NameField + QStringLiteral(" = ?");
-    executa(conexao, sql, {valorDaChave(dialeto, chave, pObjeto)})->finish();
+    comando(conexao, sql, {valorDaChave(dialeto, chave, pObjeto)});
     return true;
 }
 

@@ -1,8 +1,10 @@
 #include "session/TSQLConnection.h"
 
+#include "session/ComandosMySQL.h"
 #include "session/Dialeto.h"
 #include "session/TransacaoDoArquivo.h"
 #include "session/TransacaoDoLote.h"
+#include "session/ValorVinculado.h"
 #include "session/VigiaChamadas.h"
 #include "platform/Erro.h"
 #include "platform/ErroTraduzido.h"
@@ -22,6 +24,24 @@
 namespace {
 QAtomicInt contadorConexoes;
 }  // namespace
+
+ResultadoComando::~ResultadoComando()
+{
+    if (m_consulta)
+        m_consulta->finish();
+}
+
+qint64 ResultadoComando::linhasAfetadas() const
+{
+    return m_consulta ? m_consulta->numRowsAffected() : m_linhas;
+}
+
+QVariant ResultadoComando::chaveGerada() const
+{
+    if (m_consulta)
+        return m_consulta->lastInsertId();
+    return m_chave > 0 ? QVariant(static_cast<qulonglong>(m_chave)) : QVariant();
+}
 
 TSQLConnection::TSQLConnection(const QString& nome)
     : m_nome(nome),
@@ -206,6 +226,8 @@ QSqlDatabase TSQLConnection::banco() const
 
 void TSQLConnection::esvaziaCache()
 {
+    if (m_comandosMySQL)
+        m_comandosMySQL->esvazia();
     m_controle.clear();
     m_indiceCache.clear();
     m_cache.clear();
@@ -460,6 +482,31 @@ void TSQLConnection::executa(QSqlQuery& consulta, const QString& sql, const QStr
     const QSqlError erro = consulta.lastError();
     consulta.finish();
     falhou(erro, sql);
+}
+
+ResultadoComando TSQLConnection::comando(const QString& sql, const QVariantList& valores)
+{
+    st_mysql* mysql = nullptr;
+    if (Connected() && !ehFirebird())
+        mysql = ComandosMySQL::handleDe(banco().driver()->handle());
+    if (!mysql) {
+        std::shared_ptr<QSqlQuery> consulta = preparado(sql);
+        vinculaPosicionais(*consulta, valores);
+        executa(*consulta, sql);
+        return ResultadoComando(std::move(consulta));
+    }
+    exigeTransacaoDoArquivo();
+    if (m_antesDoProximo)
+        std::exchange(m_antesDoProximo, nullptr)();
+    if (!m_comandosMySQL)
+        m_comandosMySQL = std::make_unique<ComandosMySQL>();
+    bool preparou = false;
+    const ComandosMySQL::Execucao feita = m_comandosMySQL->executa(mysql, sql, valores, preparou);
+    if (preparou)
+        ++m_preparacoes;
+    if (!feita.executada)
+        falhou(feita.erro, sql);
+    return ResultadoComando(feita.linhasAfetadas, feita.chaveGerada);
 }
 
 void TSQLConnection::falhou(const QSqlError& erro, const QString& sql)

@@ -15,9 +15,30 @@
 
 class QSqlError;
 class QSqlQuery;
+class ComandosMySQL;
 class Dialeto;
 class TransacaoDoArquivo;
 class TransacaoDoLote;
+
+/// What a statement that changes rows did (`TSQLConnection::comando`): the rows it changed and the
+/// key an insert generated, read only when asked (on some drivers asking costs a call).
+class ResultadoComando {
+public:
+    ResultadoComando(qint64 linhas, quint64 chave) : m_linhas(linhas), m_chave(chave) {}
+    explicit ResultadoComando(std::shared_ptr<QSqlQuery> consulta) : m_consulta(std::move(consulta)) {}
+    ~ResultadoComando();
+    ResultadoComando(ResultadoComando&&) noexcept = default;
+    ResultadoComando& operator=(ResultadoComando&&) noexcept = default;
+
+    qint64 linhasAfetadas() const;
+    /// The key the database generated for an auto-increment column (MySQL), or null.
+    QVariant chaveGerada() const;
+
+private:
+    std::shared_ptr<QSqlQuery> m_consulta;  // the driver's statement, where it ran through Qt
+    qint64 m_linhas = -1;
+    quint64 m_chave = 0;
+};
 
 /// A store connection configured the dbExpress way: a row of the driver table plus the lines
 /// (Name=Value) of a parameter file. The dbExpress names are mapped onto the Qt driver when the
@@ -91,6 +112,13 @@ public:
     /// driver's reason and `sql`, or `FalhaDoArquivo` when the failure ended the file's
     /// transaction. Under Firebird the call is watched (`VigiaChamada`).
     void executa(QSqlQuery& consulta, const QString& sql, const QString* texto = nullptr);
+
+    /// Runs a statement that changes rows and returns none (insert, update, delete) with its
+    /// positional values, under the same rules as `executa`. On MySQL it runs through the client
+    /// library on this connection's own session (`ComandosMySQL`: one round trip where Qt's
+    /// driver takes two); elsewhere as `preparado(sql)` with the values bound. Raises as
+    /// `executa`.
+    ResultadoComando comando(const QString& sql, const QVariantList& valores);
 
     /// Work the file being imported holds back (rows it inserts together), done before the next
     /// statement runs here, so that every statement sees the rows as if each had gone at once.
@@ -216,4 +244,6 @@ private:
     // Firebird: the bookkeeping statements prepared in the open transaction (a file of a batch
     // asks for the transaction's number once or twice: not worth a prepare each time).
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_controle;
+    // MySQL: the statements that change rows, run without Qt's driver (see `comando`).
+    std::unique_ptr<ComandosMySQL> m_comandosMySQL;
 };

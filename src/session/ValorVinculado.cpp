@@ -1,4 +1,6 @@
-#include "persistence/ValorVinculado.h"
+#include "session/ValorVinculado.h"
+
+#include <QSqlQuery>
 
 #include <cstring>
 
@@ -22,5 +24,13 @@ bool mesmoValorVinculado(const QVariant& anterior, const QVariant& novo)
         return std::memcmp(anterior.constData(), novo.constData(), sizeof(double)) == 0;
     default:
         return false;
+    }
+}
+
+void vinculaPosicionais(QSqlQuery& consulta, const QVariantList& valores)
+{
+    for (qsizetype i = 0; i < valores.size(); ++i) {
+        if (!mesmoValorVinculado(consulta.boundValue(static_cast<int>(i)), valores[i]))
+            consulta.bindValue(static_cast<int>(i), valores[i]);
     }
 }

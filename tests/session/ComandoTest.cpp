@@ -1,0 +1,155 @@
+// Statements that change rows (`TSQLConnection::comando`): on MySQL they run through the client
+// library on the session Qt's driver opened, elsewhere through Qt's driver; either way they must
+// share the session's transaction, report what they did and fail in the driver's own words.
+#include "persistence/ComandoSql.h"
+#include "platform/Erro.h"
+#include "session/ComandosMySQL.h"
+#include "session/TSQLConnection.h"
+#include "support/LojaDeTeste.h"
+
+#include <gtest/gtest.h>
+
+#include <QSqlQuery>
+
+namespace {
+
+TEST(MarcadoresPosicionaisTest, NamesOutsideQuotesBecomeQuestionMarksWithTheirValuesInTextOrder)
+{
+    struct Caso {
+        const char* sql;
+        std::vector<ParametroSql> parametros;
+        const char* esperado;
+        QVariantList valores;
+    };
+    const std::vector<Caso> casos = {
+        {"update T set A = :pA where ID = :pId", {{":pId", 7}, {":pA", "x"}}, "update T set A = ? where ID = ?", {"x", 7}},
+        // a name used twice gives its value twice; a longer name is not taken for a shorter one
+        {"select :pA, :pAB, :pA", {{":pA", 1}, {":pAB", 2}}, "select ?, ?, ?", {1, 2, 1}},
+        // colons inside texts and quoted names, and a doubled colon, are the statement's own
+        {"insert into T (H, \"C:x\") values ('09:16:26', :pV)", {{":pV", 3}}, "insert into T (H, \"C:x\") values ('09:16:26', ?)", {3}},
+        {"select 'it''s :pV', :pV", {{":pV", 4}}, "select 'it''s :pV', ?", {4}},
+        {"select a::int from T where b = :p_1", {{":p_1", 5}}, "select a::int from T where b = ?", {5}},
+        {"delete from T", {}, "delete from T", {}},
+    };
+    for (const Caso& caso : casos) {
+        const auto [texto, valores] = comMarcadoresPosicionais(QString::fromUtf8(caso.sql), caso.parametros);
+        EXPECT_EQ(texto, QString::fromUtf8(caso.esperado)) << caso.sql;
+        EXPECT_EQ(valores, caso.valores) << caso.sql;
+    }
+    EXPECT_THROW(comMarcadoresPosicionais(QStringLiteral("update T set A = :pFalta"), {{QStringLiteral(":pA"), 1}}), Erro);
+}
+
+class ComandoTest : public ::testing::TestWithParam<FormaBanco> {
+protected:
+    void SetUp() override { loja = std::make_unique<LojaDeTeste>(GetParam()); }
+    TSQLConnection& conexao() { return loja->conexao(); }
+    int pessoas(const QString& filtro = QStringLiteral("1 = 1"))
+    {
+        return loja->banco.valor(QStringLiteral("SELECT COUNT(*) FROM PESSOA WHERE ") + filtro).toInt();
+    }
+    ResultadoComando inserePessoa(const QString& nome, const QString& cpf)
+    {
+        return ExecutaComando(conexao(), QStringLiteral("insert into PESSOA (NOME, CPF_CNPJ) values (:pNome, :pCpf)"),
+                              {{QStringLiteral(":pNome"), nome}, {QStringLiteral(":pCpf"), cpf}});
+    }
+    std::unique_ptr<LojaDeTeste> loja;
+};
+
+TEST_P(ComandoTest, RowsChangedAndKeysAreReportedInsideTheSessionsOwnTransaction)
+{
+    const bool mysql = GetParam() == FormaBanco::MySQL;
+    conexao().StartTransaction();
+    for (int i = 0; i < 3; ++i) {
+        const ResultadoComando feito = inserePessoa(QStringLiteral("Conceição %1").arg(i), QStringLiteral("1000000000%1").arg(i));
+        EXPECT_EQ(feito.linhasAfetadas(), 1);
+        if (mysql) {
+            // the key the server generated is the row's own, read on the same session
+            const auto consulta = ExecutaSql(conexao(), QStringLiteral("select NOME from PESSOA where ID = :pId"),
+                                             {{QStringLiteral(":pId"), feito.chaveGerada()}});
+            ASSERT_TRUE(consulta->next());
+            EXPECT_EQ(consulta->value(0).toString(), QStringLiteral("Conceição %1").arg(i));
+        }
+    }
+    const ResultadoComando alterados =
+        ExecutaComandoPosicional(conexao(), QStringLiteral("update PESSOA set FANTASIA = ? where CPF_CNPJ like ?"),
+                                 {QStringLiteral("Ação"), QStringLiteral("1%")});
+    EXPECT_EQ(alterados.linhasAfetadas(), 3);
+    EXPECT_EQ(ExecutaComando(conexao(), QStringLiteral("delete from PESSOA where CPF_CNPJ = :pCpf"),
+                             {{QStringLiteral(":pCpf"), QStringLiteral("nenhum")}})
+                  .linhasAfetadas(),
+              0);
+    // Another session sees nothing before the commit, and nothing after a rollback.
+    EXPECT_EQ(pessoas(), 0);
+    conexao().Rollback();
+    EXPECT_EQ(pessoas(), 0);
+
+    conexao().StartTransaction();
+    inserePessoa(QStringLiteral("Conceição"), QStringLiteral("20000000000"));
+    conexao().Commit();
+    EXPECT_EQ(pessoas(QStringLiteral("NOME = 'Conceição' AND CPF_CNPJ = '20000000000'")), 1);
+}
+
+TEST_P(ComandoTest, ARefusedRowFailsInTheDriversWordsAndTheStatementRunsAgainAfterIt)
+{
+    conexao().StartTransaction();
+    inserePessoa(QStringLiteral("antes"), QStringLiteral("1"));
+    try {
+        inserePessoa(QStringLiteral("longo"), QStringLiteral("123456789012345678"));  // CPF_CNPJ holds 14
+        FAIL() << "a value longer than its column was stored";
+    } catch (const Erro& erro) {
+        EXPECT_TRUE(erro.mensagem().contains(QStringLiteral("[insert into PESSOA (NOME, CPF_CNPJ) values ("))) << erro.mensagem().toStdString();
+        if (GetParam() == FormaBanco::MySQL)
+            EXPECT_TRUE(erro.mensagem().contains(QStringLiteral("QMYSQL: Unable to execute statement"))) << erro.mensagem().toStdString();
+    }
+    inserePessoa(QStringLiteral("depois"), QStringLiteral("2"));
+    // A key taken by the row before is another session's doing, not the record's.
+    const quint64 concorrencias = conexao().falhasDeConcorrencia();
+    const QString comChave = QStringLiteral("insert into PESSOA (ID, NOME) values (?, ?)");
+    ExecutaComandoPosicional(conexao(), comChave, {900, QStringLiteral("primeira")});
+    EXPECT_THROW(ExecutaComandoPosicional(conexao(), comChave, {900, QStringLiteral("segunda")}), Erro);
+    EXPECT_EQ(conexao().falhasDeConcorrencia(), concorrencias + 1);
+    conexao().Commit();
+    EXPECT_EQ(pessoas(), 3);
+    EXPECT_EQ(pessoas(QStringLiteral("NOME = 'longo' OR NOME = 'segunda'")), 0);
+}
+
+TEST_P(ComandoTest, AStatementIsPreparedOnceAndAgainOnlyAfterTheConnectionOpensAgain)
+{
+    const int antes = conexao().preparacoes();
+    for (int i = 0; i < 3; ++i) {
+        conexao().StartTransaction();
+        for (int j = 0; j < 5; ++j)
+            inserePessoa(QStringLiteral("P%1").arg(j), QString::number(i * 10 + j));
+        conexao().Commit();
+    }
+    // Firebird's statements live as long as the transaction that prepared them.
+    EXPECT_EQ(conexao().preparacoes() - antes, GetParam() == FormaBanco::MySQL ? 1 : 3);
+    conexao().Close();
+    conexao().Open();
+    conexao().StartTransaction();
+    inserePessoa(QStringLiteral("reaberta"), QStringLiteral("99"));
+    conexao().Commit();
+    EXPECT_EQ(pessoas(), 16);
+    if (GetParam() != FormaBanco::MySQL)
+        return;
+    // Qt's driver resets a prepared statement at the server before each execution; these go
+    // without it, one round trip each.
+    auto contador = [&](const char* nome) {
+        QSqlQuery consulta(conexao().banco());
+        consulta.exec(QStringLiteral("SHOW SESSION STATUS LIKE '%1'").arg(QLatin1String(nome)));
+        return consulta.next() ? consulta.value(1).toLongLong() : -1;
+    };
+    const qint64 resets = contador("Com_stmt_reset");
+    const qint64 execucoes = contador("Com_stmt_execute");
+    conexao().StartTransaction();
+    for (int j = 0; j < 20; ++j)
+        inserePessoa(QStringLiteral("R%1").arg(j), QString::number(200 + j));
+    conexao().Commit();
+    EXPECT_EQ(contador("Com_stmt_execute") - execucoes, 20);
+    EXPECT_EQ(contador("Com_stmt_reset") - resets, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bancos, ComandoTest, ::testing::ValuesIn(todasAsFormas()),
+                         [](const auto& info) { return nomeDaForma(info.param); });
+
+}  // namespace
