@@ -1,6 +1,7 @@
 #include "session/TSQLConnection.h"
 
 #include "session/ComandosMySQL.h"
+#include "session/ConsultaMySQL.h"
 #include "session/Dialeto.h"
 #include "session/TransacaoDoArquivo.h"
 #include "session/TransacaoDoLote.h"
@@ -325,7 +326,12 @@ std::shared_ptr<QSqlQuery> TSQLConnection::preparado(const QString& sql)
         }
     }
     exigeTransacaoDoArquivo();
-    auto consulta = std::make_shared<QSqlQuery>(banco());
+    std::shared_ptr<QSqlQuery> consulta;
+    // MySQL: through the client library on this session, without Qt's reset before each run.
+    if (st_mysql* mysql = handleMySQL())
+        consulta = std::make_shared<QSqlQuery>(new ConsultaMySQL(banco().driver(), mysql));
+    else
+        consulta = std::make_shared<QSqlQuery>(banco());
     consulta->setForwardOnly(true);
     ++m_preparacoes;
     bool preparada = false;
@@ -484,11 +490,16 @@ void TSQLConnection::executa(QSqlQuery& consulta, const QString& sql, const QStr
     falhou(erro, sql);
 }
 
+st_mysql* TSQLConnection::handleMySQL() const
+{
+    if (ehFirebird() || !Connected())
+        return nullptr;
+    return ComandosMySQL::handleDe(banco().driver()->handle());
+}
+
 ResultadoComando TSQLConnection::comando(const QString& sql, const QVariantList& valores)
 {
-    st_mysql* mysql = nullptr;
-    if (Connected() && !ehFirebird())
-        mysql = ComandosMySQL::handleDe(banco().driver()->handle());
+    st_mysql* mysql = handleMySQL();
     if (!mysql) {
         std::shared_ptr<QSqlQuery> consulta = preparado(sql);
         vinculaPosicionais(*consulta, valores);

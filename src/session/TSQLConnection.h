@@ -16,6 +16,7 @@
 class QSqlError;
 class QSqlQuery;
 class ComandosMySQL;
+struct st_mysql;
 class Dialeto;
 class TransacaoDoArquivo;
 class TransacaoDoLote;
@@ -194,6 +195,8 @@ private:
     /// The dialect of the row configured, the baseline for a row of no dialect (never raises).
     const Dialeto& meuDialeto() const;
     void esvaziaCache();
+    /// The client handle of the open connection where Qt's MySQL driver opened it, or nullptr.
+    st_mysql* handleMySQL() const;
     /// The server's number for this connection's session (MySQL thread, Firebird attachment).
     qint64 leSessao();
     /// A transaction that could not be ended (the connection broke under it) may live on at the

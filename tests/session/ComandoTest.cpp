@@ -1,6 +1,7 @@
-// Statements that change rows (`TSQLConnection::comando`): on MySQL they run through the client
-// library on the session Qt's driver opened, elsewhere through Qt's driver; either way they must
-// share the session's transaction, report what they did and fail in the driver's own words.
+// Prepared statements (`TSQLConnection::preparado`, `TSQLConnection::comando`): on MySQL they run
+// through the client library on the session Qt's driver opened, elsewhere through Qt's driver;
+// either way they must share the session's transaction, report what they did, read values back
+// as they were stored and fail in the driver's own words.
 #include "persistence/ComandoSql.h"
 #include "platform/Erro.h"
 #include "session/ComandosMySQL.h"
@@ -9,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace {
 
@@ -43,6 +46,7 @@ class ComandoTest : public ::testing::TestWithParam<FormaBanco> {
 protected:
     void SetUp() override { loja = std::make_unique<LojaDeTeste>(GetParam()); }
     TSQLConnection& conexao() { return loja->conexao(); }
+    BancoDeTeste& banco() { return loja->banco; }
     int pessoas(const QString& filtro = QStringLiteral("1 = 1"))
     {
         return loja->banco.valor(QStringLiteral("SELECT COUNT(*) FROM PESSOA WHERE ") + filtro).toInt();
@@ -113,6 +117,40 @@ TEST_P(ComandoTest, ARefusedRowFailsInTheDriversWordsAndTheStatementRunsAgainAft
     EXPECT_EQ(pessoas(QStringLiteral("NOME = 'longo' OR NOME = 'segunda'")), 0);
 }
 
+TEST_P(ComandoTest, ValuesReadBackKeepTheirColumnsMeaningAndNullsStayNull)
+{
+    banco().executa(QStringLiteral("INSERT INTO PESSOA (ID, NOME, LIMITE_CREDITO, CONTRIBUINTE_ICMS, OBSERVACAO) "
+                                   "VALUES (41, 'Conceição Ñandú', 1234.567891, 7, NULL)"));
+    banco().executa(QStringLiteral("INSERT INTO INTEGRACAO_PDV (IDENTIFICA, DATA_INTEGRACAO, HORA_INTEGRACAO) "
+                                   "VALUES ('ARQ:x', DATE '2026-02-28', '23:59:58')"));
+    const auto pessoa = ExecutaSql(conexao(), QStringLiteral("select ID, NOME, LIMITE_CREDITO, CONTRIBUINTE_ICMS, OBSERVACAO "
+                                                             "from PESSOA where ID = :pId"),
+                                   {{QStringLiteral(":pId"), 41}});
+    ASSERT_TRUE(pessoa->next());
+    EXPECT_EQ(pessoa->value(0).toInt(), 41);
+    EXPECT_EQ(pessoa->value(1).toString(), QStringLiteral("Conceição Ñandú"));
+    EXPECT_DOUBLE_EQ(pessoa->value(2).toDouble(), 1234.567891);
+    EXPECT_EQ(pessoa->value(3).toInt(), 7);
+    EXPECT_TRUE(pessoa->value(4).isNull());
+    EXPECT_EQ(pessoa->record().fieldName(1).toUpper(), QStringLiteral("NOME"));
+    EXPECT_FALSE(pessoa->next());
+    const auto marca = ExecutaSql(conexao(), QStringLiteral("select DATA_INTEGRACAO, HORA_INTEGRACAO from INTEGRACAO_PDV "
+                                                            "where IDENTIFICA like :pPrefixo"),
+                                  {{QStringLiteral(":pPrefixo"), QStringLiteral("ARQ:%")}});
+    ASSERT_TRUE(marca->next());
+    EXPECT_EQ(marca->value(0).toDate(), QDate(2026, 2, 28));
+    EXPECT_EQ(marca->value(1).toString(), QStringLiteral("23:59:58"));
+    // Several rows, read in order; none left for a lookup that finds nothing.
+    for (int id : {43, 42})
+        banco().executa(QStringLiteral("INSERT INTO PESSOA (ID, NOME) VALUES (%1, 'P%1')").arg(id));
+    const auto varias = ExecutaSql(conexao(), QStringLiteral("select ID from PESSOA order by ID"));
+    QList<int> ids;
+    while (varias->next())
+        ids << varias->value(0).toInt();
+    EXPECT_EQ(ids, (QList<int>{41, 42, 43}));
+    EXPECT_FALSE(ExisteLinha(conexao(), QStringLiteral("select ID from PESSOA where ID = :pId"), {{QStringLiteral(":pId"), 44}}));
+}
+
 TEST_P(ComandoTest, AStatementIsPreparedOnceAndAgainOnlyAfterTheConnectionOpensAgain)
 {
     const int antes = conexao().preparacoes();
@@ -142,8 +180,11 @@ TEST_P(ComandoTest, AStatementIsPreparedOnceAndAgainOnlyAfterTheConnectionOpensA
     const qint64 resets = contador("Com_stmt_reset");
     const qint64 execucoes = contador("Com_stmt_execute");
     conexao().StartTransaction();
-    for (int j = 0; j < 20; ++j)
+    for (int j = 0; j < 10; ++j) {
         inserePessoa(QStringLiteral("R%1").arg(j), QString::number(200 + j));
+        EXPECT_TRUE(ExisteLinha(conexao(), QStringLiteral("select ID from PESSOA where CPF_CNPJ = :pCpf"),
+                                {{QStringLiteral(":pCpf"), QString::number(200 + j)}}));
+    }
     conexao().Commit();
     EXPECT_EQ(contador("Com_stmt_execute") - execucoes, 20);
     EXPECT_EQ(contador("Com_stmt_reset") - resets, 0);
