@@ -74,8 +74,10 @@ QMetaType tipoQt(enum_field_types tipo, unsigned int flags, unsigned int charset
     }
 }
 
+}  // namespace
+
 /// One column's buffer for the rows fetched.
-struct Saida {
+struct ConsultaMySQL::Saida {
     long long inteiro = 0;
     double decimal = 0;
     MYSQL_TIME tempo {};
@@ -85,8 +87,6 @@ struct Saida {
     my_bool truncado = 0;
 };
 
-}  // namespace
-
 ConsultaMySQL::ConsultaMySQL(const QSqlDriver* driver, MYSQL* mysql) : QSqlResult(driver), m_mysql(mysql) {}
 
 ConsultaMySQL::~ConsultaMySQL()
@@ -94,14 +94,24 @@ ConsultaMySQL::~ConsultaMySQL()
     fecha();
 }
 
+void ConsultaMySQL::liberaResultado()
+{
+    if (m_armazenado)
+        mysql_stmt_free_result(m_stmt);
+    m_armazenado = false;
+    m_saidas.clear();
+    m_linhas = 0;
+    m_linha.clear();
+}
+
 void ConsultaMySQL::fecha()
 {
+    liberaResultado();
     if (m_stmt)
         mysql_stmt_close(m_stmt);
     m_stmt = nullptr;
     m_colunas.clear();
     m_registro.clear();
-    m_linhas.clear();
 }
 
 bool ConsultaMySQL::prepare(const QString& sql)
@@ -149,11 +159,11 @@ bool ConsultaMySQL::exec()
 {
     setActive(false);
     setAt(QSql::BeforeFirstRow);
-    m_linhas.clear();
     m_afetadas = -1;
     m_chave = 0;
     if (!m_stmt)
         return false;
+    liberaResultado();
     const QVariantList valores = QSqlResult::boundValues();
     if (mysql_stmt_param_count(m_stmt) != static_cast<unsigned long>(valores.size())) {
         setLastError(QSqlError(QStringLiteral("QMYSQL: Unable to bind value"),
@@ -172,22 +182,19 @@ bool ConsultaMySQL::exec()
     }
     m_afetadas = static_cast<qint64>(mysql_stmt_affected_rows(m_stmt));
     m_chave = static_cast<quint64>(mysql_stmt_insert_id(m_stmt));
-    if (!m_colunas.empty() && !leLinhas())
+    if (!m_colunas.empty() && !armazena())
         return false;
     setActive(true);
     return true;
 }
 
-bool ConsultaMySQL::leLinhas()
+bool ConsultaMySQL::armazena()
 {
     if (mysql_stmt_store_result(m_stmt) != 0) {
         setLastError(erroMySQL("Unable to store statement results", m_stmt));
         return false;
     }
-    struct Liberacao {
-        MYSQL_STMT* stmt;
-        ~Liberacao() { mysql_stmt_free_result(stmt); }
-    } liberacao{m_stmt};
+    m_armazenado = true;
     const std::size_t total = m_colunas.size();
     std::vector<unsigned long> maiores(total, 0);
     if (MYSQL_RES* meta = mysql_stmt_result_metadata(m_stmt)) {
@@ -197,10 +204,10 @@ bool ConsultaMySQL::leLinhas()
         mysql_free_result(meta);
     }
     std::vector<MYSQL_BIND> binds(total);
-    std::vector<Saida> saidas(total);
+    m_saidas.assign(total, Saida{});
     for (std::size_t i = 0; i < total; ++i) {
         MYSQL_BIND& b = binds[i];
-        Saida& s = saidas[i];
+        Saida& s = m_saidas[i];
         std::memset(&b, 0, sizeof b);
         const Coluna& c = m_colunas[i];
         if (ehInteiro(c.tipo)) {
@@ -224,97 +231,103 @@ bool ConsultaMySQL::leLinhas()
         b.is_null = &s.nulo;
         b.error = &s.truncado;
     }
+    // The client library keeps the addresses of the buffers, not the binds.
     if (mysql_stmt_bind_result(m_stmt, binds.data()) != 0) {
         setLastError(erroMySQL("Unable to bind outvalues", m_stmt));
+        liberaResultado();
         return false;
     }
-    m_linhas.reserve(static_cast<std::size_t>(mysql_stmt_num_rows(m_stmt)));
-    for (;;) {
-        const int lida = mysql_stmt_fetch(m_stmt);
-        if (lida == MYSQL_NO_DATA)
-            break;
-        if (lida != 0) {
-            // A value cut short would be a wrong value: the statement fails instead.
-            setLastError(lida == MYSQL_DATA_TRUNCATED
-                             ? QSqlError(QStringLiteral("QMYSQL: Unable to fetch data"), QStringLiteral("valor truncado"),
-                                         QSqlError::StatementError)
-                             : erroMySQL("Unable to fetch data", m_stmt));
-            m_linhas.clear();
-            return false;
+    m_linhas = static_cast<int>(mysql_stmt_num_rows(m_stmt));
+    return true;
+}
+
+void ConsultaMySQL::converteLinha()
+{
+    const std::size_t total = m_colunas.size();
+    m_linha.clear();
+    m_linha.reserve(static_cast<qsizetype>(total));
+    for (std::size_t i = 0; i < total; ++i) {
+        const Coluna& c = m_colunas[i];
+        const Saida& s = m_saidas[i];
+        const QMetaType tipo = tipoQt(c.tipo, c.flags, c.charset);
+        if (s.nulo) {
+            m_linha << QVariant(tipo);
+            continue;
         }
-        QVariantList linha;
-        linha.reserve(static_cast<qsizetype>(total));
-        for (std::size_t i = 0; i < total; ++i) {
-            const Coluna& c = m_colunas[i];
-            const Saida& s = saidas[i];
-            const QMetaType tipo = tipoQt(c.tipo, c.flags, c.charset);
-            if (s.nulo) {
-                linha << QVariant(tipo);
-                continue;
+        if (ehInteiro(c.tipo)) {
+            switch (tipo.id()) {
+            case QMetaType::LongLong:
+                m_linha << QVariant(static_cast<qlonglong>(s.inteiro));
+                break;
+            case QMetaType::ULongLong:
+                m_linha << QVariant(static_cast<qulonglong>(s.inteiro));
+                break;
+            case QMetaType::UInt:
+                m_linha << QVariant(static_cast<uint>(s.inteiro));
+                break;
+            default:
+                m_linha << QVariant(static_cast<int>(s.inteiro));
+                break;
             }
-            if (ehInteiro(c.tipo)) {
-                switch (tipo.id()) {
-                case QMetaType::LongLong:
-                    linha << QVariant(static_cast<qlonglong>(s.inteiro));
+        } else if (c.tipo == MYSQL_TYPE_FLOAT || c.tipo == MYSQL_TYPE_DOUBLE) {
+            m_linha << QVariant(s.decimal);
+        } else if (ehTempo(c.tipo)) {
+            const MYSQL_TIME& t = s.tempo;
+            const QDate data(static_cast<int>(t.year), static_cast<int>(t.month), static_cast<int>(t.day));
+            const QTime hora(static_cast<int>(t.hour), static_cast<int>(t.minute), static_cast<int>(t.second),
+                             static_cast<int>(t.second_part / 1000));
+            if (c.tipo == MYSQL_TYPE_DATE)
+                m_linha << QVariant(data);
+            else if (c.tipo == MYSQL_TYPE_TIME)
+                m_linha << QVariant(hora);
+            else
+                m_linha << QVariant(QDateTime(data, hora));
+        } else {
+            const char* bytes = s.texto.constData();
+            const auto comprimento = static_cast<qsizetype>(s.comprimento);
+            if (tipo.id() == QMetaType::QByteArray) {
+                m_linha << QVariant(QByteArray(bytes, comprimento));
+            } else if (ehDecimal(c.tipo)) {
+                const QString texto = QString::fromLatin1(bytes, comprimento);
+                switch (numericalPrecisionPolicy()) {
+                case QSql::HighPrecision:
+                    m_linha << QVariant(texto);
                     break;
-                case QMetaType::ULongLong:
-                    linha << QVariant(static_cast<qulonglong>(s.inteiro));
+                case QSql::LowPrecisionInt32:
+                    m_linha << QVariant(QVariant(texto.toDouble()).toInt());
                     break;
-                case QMetaType::UInt:
-                    linha << QVariant(static_cast<uint>(s.inteiro));
+                case QSql::LowPrecisionInt64:
+                    m_linha << QVariant(QVariant(texto.toDouble()).toLongLong());
                     break;
                 default:
-                    linha << QVariant(static_cast<int>(s.inteiro));
+                    m_linha << QVariant(texto.toDouble());
                     break;
                 }
-            } else if (c.tipo == MYSQL_TYPE_FLOAT || c.tipo == MYSQL_TYPE_DOUBLE) {
-                linha << QVariant(s.decimal);
-            } else if (ehTempo(c.tipo)) {
-                const MYSQL_TIME& t = s.tempo;
-                const QDate data(static_cast<int>(t.year), static_cast<int>(t.month), static_cast<int>(t.day));
-                const QTime hora(static_cast<int>(t.hour), static_cast<int>(t.minute), static_cast<int>(t.second),
-                                 static_cast<int>(t.second_part / 1000));
-                if (c.tipo == MYSQL_TYPE_DATE)
-                    linha << QVariant(data);
-                else if (c.tipo == MYSQL_TYPE_TIME)
-                    linha << QVariant(hora);
-                else
-                    linha << QVariant(QDateTime(data, hora));
             } else {
-                const char* bytes = s.texto.constData();
-                const auto comprimento = static_cast<qsizetype>(s.comprimento);
-                if (tipo.id() == QMetaType::QByteArray) {
-                    linha << QVariant(QByteArray(bytes, comprimento));
-                } else if (ehDecimal(c.tipo)) {
-                    const QString texto = QString::fromLatin1(bytes, comprimento);
-                    switch (numericalPrecisionPolicy()) {
-                    case QSql::HighPrecision:
-                        linha << QVariant(texto);
-                        break;
-                    case QSql::LowPrecisionInt32:
-                        linha << QVariant(QVariant(texto.toDouble()).toInt());
-                        break;
-                    case QSql::LowPrecisionInt64:
-                        linha << QVariant(QVariant(texto.toDouble()).toLongLong());
-                        break;
-                    default:
-                        linha << QVariant(texto.toDouble());
-                        break;
-                    }
-                } else {
-                    linha << QVariant(QString::fromUtf8(bytes, comprimento));
-                }
+                m_linha << QVariant(QString::fromUtf8(bytes, comprimento));
             }
         }
-        m_linhas.push_back(std::move(linha));
     }
-    return true;
 }
 
 bool ConsultaMySQL::fetch(int linha)
 {
-    if (!isActive() || linha < 0 || static_cast<std::size_t>(linha) >= m_linhas.size())
+    if (!isActive() || !m_armazenado || linha < 0 || linha >= m_linhas)
         return false;
+    if (linha != at() + 1)
+        mysql_stmt_data_seek(m_stmt, static_cast<unsigned long long>(linha));
+    const int lida = mysql_stmt_fetch(m_stmt);
+    if (lida == MYSQL_NO_DATA)
+        return false;
+    if (lida != 0) {
+        // A value cut short would be a wrong value: the row is refused instead.
+        setLastError(lida == MYSQL_DATA_TRUNCATED
+                         ? QSqlError(QStringLiteral("QMYSQL: Unable to fetch data"), QStringLiteral("valor truncado"),
+                                     QSqlError::StatementError)
+                         : erroMySQL("Unable to fetch data", m_stmt));
+        return false;
+    }
+    converteLinha();
     setAt(linha);
     return true;
 }
@@ -326,16 +339,14 @@ bool ConsultaMySQL::fetchFirst()
 
 bool ConsultaMySQL::fetchLast()
 {
-    return fetch(static_cast<int>(m_linhas.size()) - 1);
+    return fetch(m_linhas - 1);
 }
 
 QVariant ConsultaMySQL::data(int coluna)
 {
-    const int linha = at();
-    if (linha < 0 || static_cast<std::size_t>(linha) >= m_linhas.size() || coluna < 0 ||
-        coluna >= m_linhas[static_cast<std::size_t>(linha)].size())
+    if (at() < 0 || coluna < 0 || coluna >= m_linha.size())
         return {};
-    return m_linhas[static_cast<std::size_t>(linha)][coluna];
+    return m_linha[coluna];
 }
 
 bool ConsultaMySQL::isNull(int coluna)
@@ -345,7 +356,7 @@ bool ConsultaMySQL::isNull(int coluna)
 
 int ConsultaMySQL::size()
 {
-    return isActive() && isSelect() ? static_cast<int>(m_linhas.size()) : -1;
+    return isActive() && isSelect() ? m_linhas : -1;
 }
 
 int ConsultaMySQL::numRowsAffected()
@@ -370,5 +381,5 @@ QVariant ConsultaMySQL::handle() const
 
 void ConsultaMySQL::detachFromResultSet()
 {
-    m_linhas.clear();
+    liberaResultado();
 }

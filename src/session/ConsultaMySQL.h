@@ -44,14 +44,23 @@ protected:
 
 private:
     struct Coluna;
-    bool leLinhas();
+    struct Saida;
+    /// Stores the result of the execution and binds a buffer per column, sized by its longest
+    /// value; false (with the error set) when it cannot.
+    bool armazena();
+    /// The stored row just fetched, converted.
+    void converteLinha();
+    void liberaResultado();
     void fecha();
 
     st_mysql* m_mysql;
     st_mysql_stmt* m_stmt = nullptr;
     std::vector<Coluna> m_colunas;
     QSqlRecord m_registro;
-    std::vector<QVariantList> m_linhas;
+    std::vector<Saida> m_saidas;  // the bound buffers of the stored result
+    bool m_armazenado = false;
+    int m_linhas = 0;             // rows in the stored result
+    QVariantList m_linha;         // the row at `at()`
     qint64 m_afetadas = -1;
     quint64 m_chave = 0;
 };
