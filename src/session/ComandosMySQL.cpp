@@ -5,7 +5,32 @@
 
 #include <mysql.h>
 
+#include <link.h>
+
+#include <cstring>
 #include <vector>
+
+namespace {
+
+/// Whether the client library in this process is only MariaDB's, the one this program links: a
+/// Qt MySQL driver built against Oracle's library would hand over a handle of another layout.
+bool soBibliotecaMariaDb()
+{
+    static const bool so = [] {
+        bool outra = false;
+        dl_iterate_phdr(
+            [](dl_phdr_info* info, std::size_t, void* dados) {
+                if (info->dlpi_name && std::strstr(info->dlpi_name, "libmysqlclient"))
+                    *static_cast<bool*>(dados) = true;
+                return 0;
+            },
+            &outra);
+        return !outra;
+    }();
+    return so;
+}
+
+}  // namespace
 
 ComandosMySQL::~ComandosMySQL()
 {
@@ -16,7 +41,7 @@ MYSQL* ComandosMySQL::handleDe(const QVariant& handleDoDriver)
 {
     // Qt names the type by the structure behind the client library's typedef.
     const char* tipo = handleDoDriver.isValid() ? handleDoDriver.typeName() : nullptr;
-    if (!tipo || (qstrcmp(tipo, "st_mysql*") != 0 && qstrcmp(tipo, "MYSQL*") != 0))
+    if (!tipo || (qstrcmp(tipo, "st_mysql*") != 0 && qstrcmp(tipo, "MYSQL*") != 0) || !soBibliotecaMariaDb())
         return nullptr;
     return *static_cast<MYSQL* const*>(handleDoDriver.constData());
 }

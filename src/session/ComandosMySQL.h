@@ -35,7 +35,8 @@ public:
     ComandosMySQL& operator=(const ComandosMySQL&) = delete;
 
     /// The client handle of a Qt MySQL connection (`QSqlDriver::handle()`), or nullptr when the
-    /// driver is another.
+    /// driver is another or was built against a client library other than MariaDB's (the
+    /// statements then go through Qt's driver).
     static st_mysql* handleDe(const QVariant& handleDoDriver);
 
     /// Runs `sql` (positional "?" placeholders, one value each) on `mysql`. The statement is
