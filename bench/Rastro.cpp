@@ -2,6 +2,7 @@
 
 #include "session/TSQLConnection.h"
 #include "persistence/OrvikORM.h"
+#include "session/ConsultaMySQL.h"
 #include "session/ValorVinculado.h"
 
 #include <QSqlError>
@@ -122,8 +123,9 @@ void Reproducao::executa(std::size_t de, std::size_t ate)
             continue;
         }
         if (!preparada) {
-            preparada = std::make_unique<QSqlQuery>(m_db);
-            preparada->setForwardOnly(true);
+            // Prepared statements replay the way the program runs them (on MySQL through the
+            // client library, without Qt's driver's reset before each execution).
+            preparada = consultaPreparavel(m_db);
             if (!preparada->prepare(sql))
                 throw std::runtime_error("replay: statement " + std::to_string(i) + " of file " + std::to_string(c.arquivo) +
                                          (c.transacao ? " (in transaction)" : "") + ", prepare: " + sql.toStdString() + ": " +

@@ -1,9 +1,11 @@
 #include "session/ConsultaMySQL.h"
 
+#include "session/ComandosMySQL.h"
 #include "session/VinculosMySQL.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QSqlDriver>
 #include <QSqlField>
 #include <QTime>
 
@@ -382,4 +384,15 @@ QVariant ConsultaMySQL::handle() const
 void ConsultaMySQL::detachFromResultSet()
 {
     liberaResultado();
+}
+
+std::unique_ptr<QSqlQuery> consultaPreparavel(const QSqlDatabase& banco)
+{
+    std::unique_ptr<QSqlQuery> consulta;
+    if (MYSQL* mysql = banco.isOpen() ? ComandosMySQL::handleDe(banco.driver()->handle()) : nullptr)
+        consulta = std::make_unique<QSqlQuery>(new ConsultaMySQL(banco.driver(), mysql));
+    else
+        consulta = std::make_unique<QSqlQuery>(banco);
+    consulta->setForwardOnly(true);
+    return consulta;
 }

@@ -326,13 +326,8 @@ std::shared_ptr<QSqlQuery> TSQLConnection::preparado(const QString& sql)
         }
     }
     exigeTransacaoDoArquivo();
-    std::shared_ptr<QSqlQuery> consulta;
     // MySQL: through the client library on this session, without Qt's reset before each run.
-    if (st_mysql* mysql = handleMySQL())
-        consulta = std::make_shared<QSqlQuery>(new ConsultaMySQL(banco().driver(), mysql));
-    else
-        consulta = std::make_shared<QSqlQuery>(banco());
-    consulta->setForwardOnly(true);
+    std::shared_ptr<QSqlQuery> consulta = consultaPreparavel(banco());
     ++m_preparacoes;
     bool preparada = false;
     {
