@@ -17,8 +17,9 @@
 //     and indexes by single-row prepared inserts (bench/Ancora.h), and import / anchor; on MariaDB
 //     also the same load through the client library without Qt's driver;
 //   - the floor: the statements that import sent (the mapper's trace), replayed on one connection
-//     through the same driver on an identical store, prepared once, in the same transactions,
-//     with no import logic; and the ratio import / replay.
+//     through the same driver on an identical store, prepared once and run the way the program
+//     runs them (on MariaDB through the client library), in the same transactions, with no
+//     import logic; and the ratio import / replay.
 // Then, once per setup, the scaling table: the same rows as many one-record files and as fewer
 // larger ones, a large "Pro" file (time and peak resident memory, in a process of its own), and
 // the CPU of an idle tick.
@@ -770,8 +771,9 @@ QString relatorioImportacao(const Tamanhos& t, const ConteudoArvore& conteudo, c
 
     o << "### Import, anchor and replay\n\n";
     o << rodadas << " rounds; in each, setup after setup, a fresh store is imported, then its end state loaded as the "
-         "anchor, then the import's statements replayed. Seconds are medians; ratios are the median of the rounds' "
-         "ratios with their lowest and highest in brackets.\n\n";
+         "anchor, then the import's statements replayed (prepared once and run as the program runs them: on MariaDB "
+         "through the client library, as the import). The anchor loads through Qt's driver on all three. Seconds are "
+         "medians; ratios are the median of the rounds' ratios with their lowest and highest in brackets.\n\n";
     o << "| setup | kind | files | records | import s | anchor rows | anchor s | anchor rows/s | import / anchor | "
          "replay s | import / replay |\n";
     o << "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
