@@ -73,6 +73,14 @@ ResultadoComando ExecutaComando(TSQLConnection& conexao, const QString& sql, con
         dados << p.second;
     TOrvikORM::rastreia(sql, dados);
     confereValoresParaGravar(dados);
+    if (!conexao.comandosPeloCliente()) {
+        // Through Qt's driver, which takes the named values as they are.
+        std::shared_ptr<QSqlQuery> consulta = conexao.preparado(sql);
+        for (const ParametroSql& p : parametros)
+            consulta->bindValue(p.first, p.second);
+        conexao.executa(*consulta, sql);
+        return ResultadoComando(std::move(consulta));
+    }
     auto [posicional, valores] = comMarcadoresPosicionais(sql, parametros);
     return conexao.comando(posicional, valores);
 }

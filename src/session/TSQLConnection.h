@@ -120,6 +120,8 @@ public:
     /// driver takes two); elsewhere as `preparado(sql)` with the values bound. Raises as
     /// `executa`.
     ResultadoComando comando(const QString& sql, const QVariantList& valores);
+    /// Whether `comando` runs through the client library here (an open MySQL connection).
+    bool comandosPeloCliente() const { return handleMySQL() != nullptr; }
 
     /// Work the file being imported holds back (rows it inserts together), done before the next
     /// statement runs here, so that every statement sees the rows as if each had gone at once.
