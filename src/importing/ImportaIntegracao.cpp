@@ -82,9 +82,9 @@ void TImportaController::GravaIntegracaoPDV(ContextoArquivo& arquivo, const QStr
         const QDateTime agora = QDateTime::currentDateTime();
         ExecutaComando(arquivo.conexao(), QStringLiteral("insert into INTEGRACAO_PDV (IDENTIFICA, DATA_INTEGRACAO, HORA_INTEGRACAO) values "
                                   "(:pIDENTIFICA, :pDATA_INTEGRACAO, :pHORA_INTEGRACAO)"),
-                   {{QStringLiteral(":pIDENTIFICA"), Identifica},
-                    {QStringLiteral(":pDATA_INTEGRACAO"), agora.date()},
-                    {QStringLiteral(":pHORA_INTEGRACAO"), agora.time().toString(QStringLiteral("HH:mm:ss"))}});
+                       {{QStringLiteral(":pIDENTIFICA"), Identifica},
+                        {QStringLiteral(":pDATA_INTEGRACAO"), agora.date()},
+                        {QStringLiteral(":pHORA_INTEGRACAO"), agora.time().toString(QStringLiteral("HH:mm:ss"))}});
     } catch (const Erro& erro) {
         arquivo.recusaRegistro(QStringLiteral("Marca de integração não gravada"), erro.mensagem());
     }
@@ -96,9 +96,9 @@ void TImportaController::MarcaArquivoImportado(TSQLConnection& conexao, const QS
     try {
         ExecutaComando(conexao, QStringLiteral("insert into INTEGRACAO_PDV (IDENTIFICA, DATA_INTEGRACAO, HORA_INTEGRACAO) values "
                                   "(:pIDENTIFICA, :pDATA_INTEGRACAO, :pHORA_INTEGRACAO)"),
-                   {{QStringLiteral(":pIDENTIFICA"), identidade},
-                    {QStringLiteral(":pDATA_INTEGRACAO"), agora.date()},
-                    {QStringLiteral(":pHORA_INTEGRACAO"), agora.time().toString(QStringLiteral("HH:mm:ss"))}});
+                       {{QStringLiteral(":pIDENTIFICA"), identidade},
+                        {QStringLiteral(":pDATA_INTEGRACAO"), agora.date()},
+                        {QStringLiteral(":pHORA_INTEGRACAO"), agora.time().toString(QStringLiteral("HH:mm:ss"))}});
     } catch (const Erro& erro) {
         // Without its mark a file committed but not yet deleted would be imported again after a
         // stop: the file fails instead and is retried whole.
@@ -142,7 +142,7 @@ void TImportaController::DesmarcaArquivoImportado(TSQLConnection& conexao, const
 {
     try {
         ExecutaComando(conexao, QStringLiteral("delete from INTEGRACAO_PDV where IDENTIFICA = :pIdentifica"),
-                   {{QStringLiteral(":pIdentifica"), identidade}});
+                       {{QStringLiteral(":pIdentifica"), identidade}});
     } catch (const Erro& erro) {
         escreveLogPrograma(QStringLiteral("Marca de arquivo importado não removida: ") + erro.mensagem());
     }

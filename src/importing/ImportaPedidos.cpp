@@ -192,9 +192,9 @@ std::unique_ptr<TOrcamentoPedidoVendaCabVO> TImportaController::PreencheObjetoCa
         if (chave > 0) {
             // The key bound, not written into the text: one prepared statement for every order.
             ExecutaComando(conexao, QStringLiteral("delete from orcamento_pedido_venda_det  where id_orcamento_venda_cabecalho = :pId"),
-                       {{QStringLiteral(":pId"), chave}});
+                           {{QStringLiteral(":pId"), chave}});
             ExecutaComando(conexao, QStringLiteral("delete from total_tipo_pgto  where id_orcamento_pedido_venda_cab= :pId"),
-                       {{QStringLiteral(":pId"), chave}});
+                           {{QStringLiteral(":pId"), chave}});
         }
         return cabecalho;
     } catch (const Erro& erro) {

@@ -13,10 +13,10 @@ void TLogImportacaoController::grava(TSQLConnection& conexao, const LinhaLogImpo
     try {
         ExecutaComando(conexao, QStringLiteral("  insert into LOG_IMPORTACAO (DATA_IMPORTACAO, HORA_IMPORTACAO, LOG_ERRO) values ( "
                                   ":pDATA_IMPORTACAO, :pHORA_IMPORTACAO, :pLOG_ERRO)"),
-                   {{QStringLiteral(":pDATA_IMPORTACAO"), linha.data},
-                    {QStringLiteral(":pHORA_IMPORTACAO"), linha.hora},
-                    // an empty text, not a null, as the pass logs when it fails before any file
-                    {QStringLiteral(":pLOG_ERRO"), linha.erro.isNull() ? QStringLiteral("") : linha.erro}});
+                       {{QStringLiteral(":pDATA_IMPORTACAO"), linha.data},
+                        {QStringLiteral(":pHORA_IMPORTACAO"), linha.hora},
+                        // an empty text, not a null, as the pass logs when it fails before any file
+                        {QStringLiteral(":pLOG_ERRO"), linha.erro.isNull() ? QStringLiteral("") : linha.erro}});
     } catch (const Erro& erro) {
         escreveLogPrograma(QStringLiteral("Linha do log de importação perdida (%1): %2").arg(erro.mensagem(), linha.erro));
     }

@@ -41,18 +41,34 @@ void confereValoresParaGravar(const QVariantList& valores)
         throw Erro(QStringLiteral("Textos de %1 caracteres numa só instrução: grandes demais para o banco").arg(caracteres));
 }
 
-std::shared_ptr<QSqlQuery> ExecutaSql(TSQLConnection& conexao, const QString& sql, const std::vector<ParametroSql>& parametros)
+namespace {
+
+/// The statement and its named values to the trace, and the values checked before they are bound.
+void rastreiaEConfere(const QString& sql, const std::vector<ParametroSql>& parametros)
 {
     QVariantList valores;
     for (const ParametroSql& p : parametros)
         valores << p.second;
     TOrvikORM::rastreia(sql, valores);
     confereValoresParaGravar(valores);
+}
+
+/// Runs `sql` through Qt's driver with its values bound by name.
+std::shared_ptr<QSqlQuery> executaComNomes(TSQLConnection& conexao, const QString& sql, const std::vector<ParametroSql>& parametros)
+{
     std::shared_ptr<QSqlQuery> consulta = conexao.preparado(sql);
     for (const ParametroSql& p : parametros)
         consulta->bindValue(p.first, p.second);
     conexao.executa(*consulta, sql);
     return consulta;
+}
+
+}  // namespace
+
+std::shared_ptr<QSqlQuery> ExecutaSql(TSQLConnection& conexao, const QString& sql, const std::vector<ParametroSql>& parametros)
+{
+    rastreiaEConfere(sql, parametros);
+    return executaComNomes(conexao, sql, parametros);
 }
 
 std::shared_ptr<QSqlQuery> ExecutaSqlPosicional(TSQLConnection& conexao, const QString& sql, const QVariantList& valores)
@@ -68,19 +84,10 @@ std::shared_ptr<QSqlQuery> ExecutaSqlPosicional(TSQLConnection& conexao, const Q
 
 ResultadoComando ExecutaComando(TSQLConnection& conexao, const QString& sql, const std::vector<ParametroSql>& parametros)
 {
-    QVariantList dados;
-    for (const ParametroSql& p : parametros)
-        dados << p.second;
-    TOrvikORM::rastreia(sql, dados);
-    confereValoresParaGravar(dados);
-    if (!conexao.comandosPeloCliente()) {
-        // Through Qt's driver, which takes the named values as they are.
-        std::shared_ptr<QSqlQuery> consulta = conexao.preparado(sql);
-        for (const ParametroSql& p : parametros)
-            consulta->bindValue(p.first, p.second);
-        conexao.executa(*consulta, sql);
-        return ResultadoComando(std::move(consulta));
-    }
+    rastreiaEConfere(sql, parametros);
+    // Qt's driver takes the named values as they are; the client library wants them by position.
+    if (!conexao.comandosPeloCliente())
+        return ResultadoComando(executaComNomes(conexao, sql, parametros));
     auto [posicional, valores] = comMarcadoresPosicionais(sql, parametros);
     return conexao.comando(posicional, valores);
 }

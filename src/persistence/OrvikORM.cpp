@@ -170,14 +170,6 @@ std::shared_ptr<QSqlQuery> executa(TSQLConnection& c, const QString& sql, const 
     return consulta;
 }
 
-/// Runs a statement that changes rows with its values (`TSQLConnection::comando`).
-ResultadoComando comando(TSQLConnection& c, const QString& sql, const QVariantList& valores)
-{
-    TOrvikORM::rastreia(sql, valores);
-    confereValoresParaGravar(valores);
-    return c.comando(sql, valores);
-}
-
 /// The first column of the first row of a statement text run without parameters.
 int inteiroDe(TSQLConnection& c, const QString& sql)
 {
@@ -259,14 +251,14 @@ int insereELeChave(TSQLConnection& c, Dialeto::Chave comoChave, const QString& s
     case Dialeto::Chave::LastInsertId: {
         // The client library holds the key the insert generated (what "select LAST_INSERT_ID()"
         // would report after it): no statement is sent for it.
-        const ResultadoComando feito = comando(c, sql, valores);
+        const ResultadoComando feito = ExecutaComandoPosicional(c, sql, valores);
         const QVariant gerada = leChave ? feito.chaveGerada() : QVariant();
         bool ok = false;
         const qlonglong chave = gerada.toLongLong(&ok);
         return ok && chave > 0 && chave <= INT_MAX ? static_cast<int>(chave) : 0;
     }
     case Dialeto::Chave::MaxId:
-        comando(c, sql, valores);
+        ExecutaComandoPosicional(c, sql, valores);
         return inteiroDe(c, QStringLiteral("select Max(id) as id from ") + tabela);
     case Dialeto::Chave::Nenhuma:
         break;
@@ -297,7 +289,7 @@ bool atualiza(TSQLConnection& c, const TDescritor& descritor, const std::vector<
         }
         return texto + QStringLiteral(" WHERE ") + campoChave + QStringLiteral(" = ?");
     });
-    comando(c, sql, valores);
+    ExecutaComandoPosicional(c, sql, valores);
     return true;
 }
 
@@ -438,7 +430,7 @@ bool TOrvikORM::Excluir(TSQLConnection& conexao, const TVO& pObjeto)
     const Dialeto& dialeto = conexao.dialeto();
     const QString sql = QStringLiteral("DELETE FROM ") + tabelaDe(descritor).Name + QStringLiteral(" WHERE ") +
                         chave.id()->NameField + QStringLiteral(" = ?");
-    comando(conexao, sql, {valorDaChave(dialeto, chave, pObjeto)});
+    ExecutaComandoPosicional(conexao, sql, {valorDaChave(dialeto, chave, pObjeto)});
     return true;
 }
 
