@@ -2,7 +2,8 @@
 
 #include "session/TSQLConnection.h"
 #include "persistence/OrvikORM.h"
-#include "session/ConsultaMySQL.h"
+#include "session/ConsultaPreparavel.h"
+#include "session/TransacaoFirebird.h"
 #include "session/ValorVinculado.h"
 
 #include <QSqlError>
@@ -75,7 +76,7 @@ Reproducao::Reproducao(QSqlDatabase& db, bool firebird, const Rastro& rastro)
 Reproducao::~Reproducao()
 {
     m_preparadas.clear();
-    if (m_emTransacao)
+    if (m_emTransacao && !m_firebird)
         m_db.rollback();
 }
 
@@ -84,8 +85,15 @@ void Reproducao::inicia()
     if (m_firebird)
         for (auto& q : m_preparadas)
             q.reset();
-    if (!m_db.transaction())
+    if (m_firebird) {
+        // The program's own transaction on Qt's attachment, as the import runs it.
+        if (!m_transacao)
+            m_transacao = std::make_unique<TransacaoFirebird>(m_db.driver());
+        if (!m_transacao->inicia())
+            throw std::runtime_error("replay: cannot start a transaction: " + m_transacao->erro().text().toStdString());
+    } else if (!m_db.transaction()) {
         throw std::runtime_error("replay: cannot start a transaction: " + m_db.lastError().text().toStdString());
+    }
     m_emTransacao = true;
 }
 
@@ -95,8 +103,9 @@ void Reproducao::confirma()
         for (auto& q : m_preparadas)
             q.reset();
     m_emTransacao = false;
-    if (!m_db.commit())
-        throw std::runtime_error("replay: cannot commit: " + m_db.lastError().text().toStdString());
+    if (m_transacao ? !m_transacao->confirma() : !m_db.commit())
+        throw std::runtime_error("replay: cannot commit: " +
+                                 (m_transacao ? m_transacao->erro() : m_db.lastError()).text().toStdString());
 }
 
 void Reproducao::executa(std::size_t de, std::size_t ate)
@@ -114,18 +123,20 @@ void Reproducao::executa(std::size_t de, std::size_t ate)
         }
         const QString& sql = m_rastro.textos()[c.texto];
         auto& preparada = m_preparadas[static_cast<std::size_t>(c.texto)];
+        TransacaoFirebird* firebird = m_emTransacao ? m_transacao.get() : nullptr;
         if (!preparada && c.valores.isEmpty() && !m_repete[i]) {
-            QSqlQuery direta(m_db);
-            direta.setForwardOnly(true);
-            if (!direta.exec(sql))
-                throw std::runtime_error("replay: " + sql.toStdString() + ": " + direta.lastError().text().toStdString());
-            leLinhas(direta, m_devolveChave[static_cast<std::size_t>(c.texto)]);
+            // A text run once: on Firebird inside a transaction it runs in the program's own.
+            const auto direta = consultaPreparavel(m_db, firebird);
+            if (firebird ? !(direta->prepare(sql) && direta->exec()) : !direta->exec(sql))
+                throw std::runtime_error("replay: " + sql.toStdString() + ": " + direta->lastError().text().toStdString());
+            leLinhas(*direta, m_devolveChave[static_cast<std::size_t>(c.texto)]);
             continue;
         }
         if (!preparada) {
             // Prepared statements replay the way the program runs them (on MySQL through the
-            // client library, without Qt's driver's reset before each execution).
-            preparada = consultaPreparavel(m_db);
+            // client library, without Qt's driver's reset before each execution; on Firebird in
+            // the program's own transaction).
+            preparada = consultaPreparavel(m_db, firebird);
             if (!preparada->prepare(sql))
                 throw std::runtime_error("replay: statement " + std::to_string(i) + " of file " + std::to_string(c.arquivo) +
                                          (c.transacao ? " (in transaction)" : "") + ", prepare: " + sql.toStdString() + ": " +

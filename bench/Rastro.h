@@ -1,6 +1,7 @@
 #pragma once
 
 class TSQLConnection;
+class TransacaoFirebird;
 
 // The floor of an import: the statements the import sent, captured through the mapper's trace
 // with their bound values and the transaction each ran in, then replayed on one connection
@@ -76,4 +77,5 @@ private:
     std::vector<std::unique_ptr<QSqlQuery>> m_preparadas;  // by text
     bool m_emTransacao = false;
     quint64 m_numeroTransacao = 0;
+    std::unique_ptr<TransacaoFirebird> m_transacao;  // Firebird: the program's own transaction
 };

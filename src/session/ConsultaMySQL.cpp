@@ -385,14 +385,3 @@ void ConsultaMySQL::detachFromResultSet()
 {
     liberaResultado();
 }
-
-std::unique_ptr<QSqlQuery> consultaPreparavel(const QSqlDatabase& banco)
-{
-    std::unique_ptr<QSqlQuery> consulta;
-    if (MYSQL* mysql = banco.isOpen() ? ComandosMySQL::handleDe(banco.driver()->handle()) : nullptr)
-        consulta = std::make_unique<QSqlQuery>(new ConsultaMySQL(banco.driver(), mysql));
-    else
-        consulta = std::make_unique<QSqlQuery>(banco);
-    consulta->setForwardOnly(true);
-    return consulta;
-}

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <QVariant>
@@ -67,8 +65,3 @@ private:
     qint64 m_afetadas = -1;
     quint64 m_chave = 0;
 };
-
-/// A forward-only query on `banco` for a prepared statement, run the way the program runs them:
-/// through the client library on a connection of Qt's MySQL driver (`ConsultaMySQL`), through
-/// Qt's driver on any other.
-std::unique_ptr<QSqlQuery> consultaPreparavel(const QSqlDatabase& banco);

@@ -1,7 +1,8 @@
 #include "session/TSQLConnection.h"
 
 #include "session/ComandosMySQL.h"
-#include "session/ConsultaMySQL.h"
+#include "session/ConsultaPreparavel.h"
+#include "session/TransacaoFirebird.h"
 #include "session/Dialeto.h"
 #include "session/TransacaoDoArquivo.h"
 #include "session/TransacaoDoLote.h"
@@ -182,6 +183,7 @@ void TSQLConnection::Close()
         }
     }
     esvaziaCache();
+    m_firebird.reset();
     m_emTransacao = false;
     if (m_driverQtCriado.isEmpty())
         return;
@@ -246,10 +248,21 @@ void TSQLConnection::StartTransaction()
         m_sessao = leSessao();
     QSqlDatabase db = banco();
     VigiaChamada vigia(db.driver());
-    if (!db.transaction())
+    if (ehFirebird()) {
+        if (!m_firebird || m_firebird->driver() != db.driver())
+            m_firebird = std::make_unique<TransacaoFirebird>(db.driver());
+        if (!m_firebird->inicia())
+            throw Erro(QStringLiteral("Não foi possível iniciar a transação: ") + m_firebird->erro().text());
+    } else if (!db.transaction()) {
         throw Erro(QStringLiteral("Não foi possível iniciar a transação: ") + db.lastError().text());
+    }
     m_emTransacao = true;
     ++m_transacoesIniciadas;
+}
+
+QSqlError TSQLConnection::erroDaTransacao() const
+{
+    return m_firebird ? m_firebird->erro() : banco().lastError();
 }
 
 void TSQLConnection::Commit()
@@ -263,11 +276,11 @@ void TSQLConnection::Commit()
     bool confirmada = false;
     {
         VigiaChamada vigia(db.driver());
-        confirmada = db.commit();
+        confirmada = m_firebird ? m_firebird->confirma() : db.commit();
     }
     if (!confirmada) {
         marcaSessaoSuspeita();
-        throw Erro(QStringLiteral("Não foi possível confirmar a transação: ") + db.lastError().text());
+        throw Erro(QStringLiteral("Não foi possível confirmar a transação: ") + erroDaTransacao().text());
     }
 }
 
@@ -282,11 +295,11 @@ void TSQLConnection::Rollback()
     bool desfeita = false;
     {
         VigiaChamada vigia(db.driver());
-        desfeita = db.rollback();
+        desfeita = m_firebird ? m_firebird->desfaz() : db.rollback();
     }
     if (!desfeita) {
         marcaSessaoSuspeita();
-        throw Erro(QStringLiteral("Não foi possível desfazer a transação: ") + db.lastError().text());
+        throw Erro(QStringLiteral("Não foi possível desfazer a transação: ") + erroDaTransacao().text());
     }
     // The Firebird client reports a rollback on a broken connection as done: whether the
     // server heard it is told by the connection still answering.
@@ -327,7 +340,7 @@ std::shared_ptr<QSqlQuery> TSQLConnection::preparado(const QString& sql)
     }
     exigeTransacaoDoArquivo();
     // MySQL: through the client library on this session, without Qt's reset before each run.
-    std::shared_ptr<QSqlQuery> consulta = consultaPreparavel(banco());
+    std::shared_ptr<QSqlQuery> consulta = consultaPreparavel(banco(), m_emTransacao ? m_firebird.get() : nullptr);
     ++m_preparacoes;
     bool preparada = false;
     {
@@ -379,7 +392,7 @@ QVariant TSQLConnection::valorDeControle(const QString& sql)
     if (meuDialeto().preparadoPorTransacao() && m_emTransacao) {
         std::unique_ptr<QSqlQuery>& guardada = m_controle[sql];
         if (!guardada) {
-            guardada = std::make_unique<QSqlQuery>(banco());
+            guardada = consultaPreparavel(banco(), m_firebird.get());
             guardada->setForwardOnly(true);
             VigiaChamada vigia(guardada->driver());
             if (!guardada->prepare(sql)) {
@@ -474,7 +487,13 @@ void TSQLConnection::executa(QSqlQuery& consulta, const QString& sql, const QStr
     bool executada = false;
     {
         VigiaChamada vigia(consulta.driver());
-        executada = texto ? consulta.exec(*texto) : consulta.exec();
+        if (texto && m_emTransacao && m_firebird) {
+            // A text of its own runs in the program's transaction too, not in one of Qt's.
+            consulta = std::move(*consultaPreparavel(banco(), m_firebird.get()));
+            executada = consulta.prepare(*texto) && consulta.exec();
+        } else {
+            executada = texto ? consulta.exec(*texto) : consulta.exec();
+        }
         if (vigia.cancelada())
             m_perdida = true;
     }

@@ -20,6 +20,7 @@ struct st_mysql;
 class Dialeto;
 class TransacaoDoArquivo;
 class TransacaoDoLote;
+class TransacaoFirebird;
 
 /// What a statement that changes rows did (`TSQLConnection::comando`): the rows it changed and the
 /// key an insert generated, read only when asked (on some drivers asking costs a call).
@@ -194,6 +195,8 @@ public:
     int preparacoes() const { return m_preparacoes; }
 
 private:
+    /// The last failure of the transaction's start, commit or rollback.
+    QSqlError erroDaTransacao() const;
     /// The dialect of the row configured, the baseline for a row of no dialect (never raises).
     const Dialeto& meuDialeto() const;
     void esvaziaCache();
@@ -251,4 +254,6 @@ private:
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_controle;
     // MySQL: the statements that change rows, run without Qt's driver (see `comando`).
     std::unique_ptr<ComandosMySQL> m_comandosMySQL;
+    // Firebird: the program's transaction, kept outside Qt's driver (see `TransacaoFirebird`).
+    std::unique_ptr<TransacaoFirebird> m_firebird;
 };

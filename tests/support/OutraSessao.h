@@ -64,11 +64,12 @@ public:
         return QStringLiteral("UPDATE PRODUTO_EMPRESA SET PONTO_PEDIDO = PONTO_PEDIDO + 0 WHERE ID_EMPRESA = 1 AND ID_PRODUTO = %1")
             .arg(produto);
     }
+    /// Runs `sql` in the connection's transaction (a query of Qt's driver of its own would run
+    /// outside it on Firebird); raises on failure.
     static void executa(TSQLConnection& conexao, const QString& sql)
     {
         QSqlQuery q(conexao.banco());
-        if (!q.exec(sql))
-            throw std::runtime_error(q.lastError().text().toStdString());
+        conexao.executa(q, sql, &sql);
     }
 
 private:
