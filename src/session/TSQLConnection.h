@@ -88,7 +88,10 @@ public:
     void Close();
     bool Connected() const;
 
-    /// The Qt connection on which statements run; valid while `Connected()`.
+    /// The Qt connection on which statements run; valid while `Connected()`. On Firebird the
+    /// connection's transaction is the program's own, outside Qt's driver: a `QSqlQuery` on this
+    /// connection run by itself runs outside it. Inside a transaction, run statements through
+    /// `preparado`, `comando` or `executa`.
     QSqlDatabase banco() const;
 
     /// One transaction at a time: everything run on the connection until `Commit` or

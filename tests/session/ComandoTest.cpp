@@ -1,11 +1,13 @@
 // Prepared statements (`TSQLConnection::preparado`, `TSQLConnection::comando`): on MySQL they run
-// through the client library on the session Qt's driver opened, elsewhere through Qt's driver;
-// either way they must share the session's transaction, report what they did, read values back
-// as they were stored and fail in the driver's own words.
+// through the client library on the session Qt's driver opened, on Firebird through the client
+// library in the program's own transaction on Qt's attachment; either way they must share the
+// session's transaction, report what they did, read values back as they were stored and fail in
+// the driver's own words.
 #include "persistence/ComandoSql.h"
 #include "platform/Erro.h"
 #include "session/ComandosMySQL.h"
 #include "session/TSQLConnection.h"
+#include "session/VigiaChamadas.h"
 #include "support/LojaDeTeste.h"
 
 #include <gtest/gtest.h>
@@ -102,8 +104,14 @@ TEST_P(ComandoTest, ARefusedRowFailsInTheDriversWordsAndTheStatementRunsAgainAft
         FAIL() << "a value longer than its column was stored";
     } catch (const Erro& erro) {
         EXPECT_TRUE(erro.mensagem().contains(QStringLiteral("[insert into PESSOA (NOME, CPF_CNPJ) values ("))) << erro.mensagem().toStdString();
-        if (GetParam() == FormaBanco::MySQL)
-            EXPECT_TRUE(erro.mensagem().contains(QStringLiteral("QMYSQL: Unable to execute statement"))) << erro.mensagem().toStdString();
+        // in the words of Qt's driver for the database, which the import log and the weighing of
+        // failures read
+        const QString palavras = GetParam() == FormaBanco::MySQL ? QStringLiteral("QMYSQL: Unable to execute statement")
+                                                                 : QStringLiteral("Unable to execute query");
+        EXPECT_TRUE(erro.mensagem().contains(palavras)) << erro.mensagem().toStdString();
+        if (GetParam() != FormaBanco::MySQL) {
+            EXPECT_TRUE(erro.mensagem().contains(QStringLiteral("string right truncation"))) << erro.mensagem().toStdString();
+        }
     }
     inserePessoa(QStringLiteral("depois"), QStringLiteral("2"));
     // A key taken by the row before is another session's doing, not the record's.
@@ -160,7 +168,8 @@ TEST_P(ComandoTest, AStatementIsPreparedOnceAndAgainOnlyAfterTheConnectionOpensA
             inserePessoa(QStringLiteral("P%1").arg(j), QString::number(i * 10 + j));
         conexao().Commit();
     }
-    // Firebird's statements live as long as the transaction that prepared them.
+    // Firebird's are prepared again in each transaction: kept, they would hold their tables
+    // against another session's changes to them (a dropped table waits for them to go).
     EXPECT_EQ(conexao().preparacoes() - antes, GetParam() == FormaBanco::MySQL ? 1 : 3);
     conexao().Close();
     conexao().Open();
@@ -188,6 +197,38 @@ TEST_P(ComandoTest, AStatementIsPreparedOnceAndAgainOnlyAfterTheConnectionOpensA
     conexao().Commit();
     EXPECT_EQ(contador("Com_stmt_execute") - execucoes, 20);
     EXPECT_EQ(contador("Com_stmt_reset") - resets, 0);
+}
+
+TEST_P(ComandoTest, StatementsRunInTheTransactionOpenNowAndACursorLeftOpenEndsWithItsTransaction)
+{
+    const QString todas = QStringLiteral("select NOME from PESSOA where CPF_CNPJ like :pCpf order by NOME");
+    const std::vector<ParametroSql> prefixo = {{QStringLiteral(":pCpf"), QStringLiteral("5%")}};
+    conexao().StartTransaction();
+    for (int j = 0; j < 3; ++j)
+        inserePessoa(QStringLiteral("A%1").arg(j), QStringLiteral("5%1").arg(j));
+    // Left with rows unread when the transaction ends: the commit closes its cursor.
+    auto aberta = ExecutaSql(conexao(), todas, prefixo);
+    ASSERT_TRUE(proximaLinha(*aberta));
+    conexao().Commit();
+
+    // The same texts, in a transaction that is then undone: nothing of it stays.
+    conexao().StartTransaction();
+    inserePessoa(QStringLiteral("B"), QStringLiteral("59"));
+    auto lida = ExecutaSql(conexao(), todas, prefixo);
+    QStringList nomes;
+    while (proximaLinha(*lida))
+        nomes << lida->value(0).toString();
+    EXPECT_EQ(nomes, (QStringList{QStringLiteral("A0"), QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("B")}));
+    conexao().Rollback();
+    EXPECT_EQ(pessoas(QStringLiteral("CPF_CNPJ like '5%'")), 3);
+
+    // And in the next one, committed, after the connection asked the server outside any.
+    EXPECT_TRUE(conexao().respondendo());
+    conexao().StartTransaction();
+    EXPECT_EQ(inserePessoa(QStringLiteral("C"), QStringLiteral("58")).linhasAfetadas(), 1);
+    EXPECT_EQ(pessoas(QStringLiteral("CPF_CNPJ = '58'")), 0) << "another session saw the row before the commit";
+    conexao().Commit();
+    EXPECT_EQ(pessoas(QStringLiteral("CPF_CNPJ like '5%'")), 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bancos, ComandoTest, ::testing::ValuesIn(todasAsFormas()),
