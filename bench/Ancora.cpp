@@ -1,5 +1,8 @@
 #include "Ancora.h"
 
+#include "session/ConsultaPreparavel.h"
+#include "session/TransacaoFirebird.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -209,8 +212,14 @@ ResultadoCarga carregaEstado(QSqlDatabase& origem, QSqlDatabase& destino, const 
 {
     ResultadoCarga r(grupos);
     QElapsedTimer relogio;
-    if (!destino.transaction())
+    std::unique_ptr<TransacaoFirebird> propria;
+    if (modo.transacaoPropria) {
+        propria = std::make_unique<TransacaoFirebird>(destino.driver());
+        if (!propria->inicia())
+            falha(QStringLiteral("anchor: cannot start the transaction: ") + propria->erro().text());
+    } else if (!destino.transaction()) {
         falha(QStringLiteral("anchor: cannot start the transaction: ") + destino.lastError().text());
+    }
     for (const TabelaDdl& tabela : tabelas) {
         std::map<QByteArray, std::unique_ptr<QSqlQuery>> insercoes;  // by column set
         Leitor leitor(origem, tabela, modo.soPreenchidas, grupo);
@@ -230,7 +239,7 @@ ResultadoCarga carregaEstado(QSqlDatabase& origem, QSqlDatabase& destino, const 
                 // Each table and column set is prepared once (a handful of texts: not timed).
                 std::unique_ptr<QSqlQuery>& insere = insercoes[l.conjunto];
                 if (!insere) {
-                    insere = std::make_unique<QSqlQuery>(destino);
+                    insere = propria ? consultaPreparavel(destino, propria.get()) : std::make_unique<QSqlQuery>(destino);
                     if (!insere->prepare(textoInsert(tabela, l.conjunto)))
                         falha(QStringLiteral("anchor: cannot prepare the insert into ") + tabela.nome + QStringLiteral(": ") +
                               insere->lastError().text());
@@ -246,8 +255,8 @@ ResultadoCarga carregaEstado(QSqlDatabase& origem, QSqlDatabase& destino, const 
         }
     }
     relogio.start();
-    if (!destino.commit())
-        falha(QStringLiteral("anchor: cannot commit: ") + destino.lastError().text());
+    if (propria ? !propria->confirma() : !destino.commit())
+        falha(QStringLiteral("anchor: cannot commit: ") + (propria ? propria->erro() : destino.lastError()).text());
     r.total += segundos(relogio);
     return r;
 }

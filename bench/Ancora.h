@@ -22,6 +22,10 @@ struct ModoCarga {
     /// The clock also runs while the source rows are read and converted (the way the anchor was
     /// measured before; kept to show what that cost).
     bool relogioNaLeitura = false;
+    /// Firebird: the inserts run as the import runs its statements, through the client library
+    /// in a transaction of the program's own on the attachment of Qt's driver (`TransacaoFirebird`,
+    /// `ConsultaFirebird`), without Qt's driver's cursor close before each execution.
+    bool transacaoPropria = false;
 };
 
 struct ResultadoCarga {

@@ -375,7 +375,7 @@ private:
 struct Rodada {
     Importacao importacao;
     ResultadoCarga ancora;
-    std::optional<ResultadoCarga> ancoraDireta;  // MariaDB only: the same load without Qt's driver
+    std::optional<ResultadoCarga> ancoraDireta;  // the same load without Qt's driver's statements
     std::map<QString, double> piso;
     double pisoTotal = 0;
     std::size_t textos = 0;
@@ -536,6 +536,11 @@ Rodada medeRodada(ResultadoForma& f, const Tamanhos& t, const QString& modelo, c
         if (forma == FormaBanco::MySQL) {
             progresso(nome + QStringLiteral(": the same load through the client library without Qt"));
             r.ancoraDireta = ancoraDireta(*loja, origens, grupo + 1);
+        } else {
+            progresso(nome + QStringLiteral(": the same load through the client library, as the import runs statements"));
+            ModoCarga propria;
+            propria.transacaoPropria = true;
+            r.ancoraDireta = ancora(*loja, origens, grupo + 1, opcoesDoPrograma, propria);
         }
         if (diagnostico) {
             progresso(nome + QStringLiteral(": the anchor as measured before, and with NULL columns bound"));
@@ -772,8 +777,10 @@ QString relatorioImportacao(const Tamanhos& t, const ConteudoArvore& conteudo, c
     o << "### Import, anchor and replay\n\n";
     o << rodadas << " rounds; in each, setup after setup, a fresh store is imported, then its end state loaded as the "
          "anchor, then the import's statements replayed (prepared once and run as the program runs them: on MariaDB "
-         "through the client library, as the import). The anchor loads through Qt's driver on all three. Seconds are "
-         "medians; ratios are the median of the rounds' ratios with their lowest and highest in brackets.\n\n";
+         "through the client library, on Firebird through the client library in a transaction of the program's own, as "
+         "the import). The anchor loads through Qt's driver on all three; the same load as the import runs its statements "
+         "follows below the table. Seconds are medians; ratios are the median of the rounds' ratios with their lowest "
+         "and highest in brackets.\n\n";
     o << "| setup | kind | files | records | import s | anchor rows | anchor s | anchor rows/s | import / anchor | "
          "replay s | import / replay |\n";
     o << "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
@@ -837,11 +844,18 @@ QString relatorioImportacao(const Tamanhos& t, const ConteudoArvore& conteudo, c
           << formas.front().indices.join(QStringLiteral("; ")) << ".\n";
 
     for (const ResultadoForma& f : formas) {
-        if (f.forma != FormaBanco::MySQL || f.rodadas.empty() || !f.rodadas.front().ancoraDireta)
+        if (f.rodadas.empty() || !f.rodadas.front().ancoraDireta)
             continue;
-        o << "\n**The same anchor without Qt's driver** (" << rotulo(f.forma) << "): the same rows, column sets and "
-             "transaction through MariaDB's client library directly, one `mysql_stmt_execute` per row with no statement "
-             "reset before it (Qt's driver sends one before every execution: two round trips per row).\n\n";
+        if (f.forma == FormaBanco::MySQL)
+            o << "\n**The same anchor without Qt's driver** (" << rotulo(f.forma) << "): the same rows, column sets and "
+                 "transaction through MariaDB's client library directly, one `mysql_stmt_execute` per row with no statement "
+                 "reset before it (Qt's driver sends one before every execution: two round trips per row).\n\n";
+        else
+            o << "\n**The same anchor without Qt's driver's statements** (" << rotulo(f.forma) << "): the same rows, column "
+                 "sets and transaction through the Firebird client library, as the import runs its statements (a transaction "
+                 "of the program's own on the attachment of Qt's driver, one `isc_dsql_execute` per row). Qt's driver closes "
+                 "the statement's cursor before every execution, and the client answers each close of a cursor that is not "
+                 "open with an error it formats from its message file.\n\n";
         o << "| kind | rows | Qt driver s | rows/s | client library s | rows/s | Qt / client library |\n";
         o << "|---|---:|---:|---:|---:|---:|---:|\n";
         const auto linha = [&](const QString& tipo, std::size_t grupo) {
