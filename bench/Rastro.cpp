@@ -127,7 +127,7 @@ void Reproducao::executa(std::size_t de, std::size_t ate)
         if (!preparada && c.valores.isEmpty() && !m_repete[i]) {
             // A text run once: on Firebird inside a transaction it runs in the program's own.
             const auto direta = consultaPreparavel(m_db, firebird);
-            if (firebird ? !(direta->prepare(sql) && direta->exec()) : !direta->exec(sql))
+            if (!direta->exec(sql))
                 throw std::runtime_error("replay: " + sql.toStdString() + ": " + direta->lastError().text().toStdString());
             leLinhas(*direta, m_devolveChave[static_cast<std::size_t>(c.texto)]);
             continue;

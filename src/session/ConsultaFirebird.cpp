@@ -148,7 +148,8 @@ ISC_TIME paraHora(const QTime& hora)
 
 ISC_DATE paraData(const QDate& data)
 {
-    return static_cast<ISC_DATE>(data.toJulianDay() - kDiaZero);
+    // No date (a null bound to a column that takes none) is day 0, as Qt's driver sends it.
+    return data.isValid() ? static_cast<ISC_DATE>(data.toJulianDay() - kDiaZero) : 0;
 }
 
 QDate deData(ISC_DATE dias)

@@ -490,7 +490,7 @@ void TSQLConnection::executa(QSqlQuery& consulta, const QString& sql, const QStr
         if (texto && m_emTransacao && m_firebird) {
             // A text of its own runs in the program's transaction too, not in one of Qt's.
             consulta = std::move(*consultaPreparavel(banco(), m_firebird.get()));
-            executada = consulta.prepare(*texto) && consulta.exec();
+            executada = consulta.exec(*texto);
         } else {
             executada = texto ? consulta.exec(*texto) : consulta.exec();
         }

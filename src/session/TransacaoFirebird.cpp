@@ -66,26 +66,28 @@ bool TransacaoFirebird::inicia()
 
 bool TransacaoFirebird::confirma()
 {
-    m_erro = {};
-    if (m_transacao == 0)
-        return false;
-    ISC_STATUS_ARRAY status{};
-    isc_commit_transaction(status, &m_transacao);
-    // The handle is gone either way, as with Qt's driver: a commit that failed leaves the
-    // transaction to the server, which undoes it when the attachment ends.
-    m_transacao = 0;
-    m_erro = erroFirebird("QIBaseDriver", "Unable to commit transaction", status, QSqlError::TransactionError);
-    return !m_erro.isValid();
+    return termina(true);
 }
 
 bool TransacaoFirebird::desfaz()
+{
+    return termina(false);
+}
+
+bool TransacaoFirebird::termina(bool confirmar)
 {
     m_erro = {};
     if (m_transacao == 0)
         return false;
     ISC_STATUS_ARRAY status{};
-    isc_rollback_transaction(status, &m_transacao);
+    if (confirmar)
+        isc_commit_transaction(status, &m_transacao);
+    else
+        isc_rollback_transaction(status, &m_transacao);
+    // The handle is gone either way, as with Qt's driver: a transaction whose end failed is left
+    // to the server, which undoes it when the attachment ends.
     m_transacao = 0;
-    m_erro = erroFirebird("QIBaseDriver", "Unable to rollback transaction", status, QSqlError::TransactionError);
+    m_erro = erroFirebird("QIBaseDriver", confirmar ? "Unable to commit transaction" : "Unable to rollback transaction",
+                          status, QSqlError::TransactionError);
     return !m_erro.isValid();
 }

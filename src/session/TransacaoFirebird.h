@@ -37,6 +37,8 @@ public:
     const QSqlError& erro() const { return m_erro; }
 
 private:
+    bool termina(bool confirmar);
+
     const QSqlDriver* m_driver;
     unsigned int m_anexo = 0;
     unsigned int m_transacao = 0;

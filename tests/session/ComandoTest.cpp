@@ -219,6 +219,13 @@ TEST_P(ComandoTest, StatementsRunInTheTransactionOpenNowAndACursorLeftOpenEndsWi
     while (proximaLinha(*lida))
         nomes << lida->value(0).toString();
     EXPECT_EQ(nomes, (QStringList{QStringLiteral("A0"), QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("B")}));
+    if (GetParam() != FormaBanco::MySQL) {
+        // A text of its own goes to the server as written, its colons included, in the same
+        // transaction.
+        ExecutaTextoSql(conexao(), QStringLiteral("EXECUTE BLOCK AS DECLARE C VARCHAR(14) = '59'; BEGIN "
+                                                  "UPDATE PESSOA SET FANTASIA = 'bloco' WHERE CPF_CNPJ = :C; END"));
+        EXPECT_TRUE(ExisteLinha(conexao(), QStringLiteral("select ID from PESSOA where FANTASIA = 'bloco'"), {}));
+    }
     conexao().Rollback();
     EXPECT_EQ(pessoas(QStringLiteral("CPF_CNPJ like '5%'")), 3);
 
