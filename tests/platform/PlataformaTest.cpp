@@ -92,6 +92,14 @@ TEST(CaminhoWindowsTest, ResolvesEachComponentWithoutRegardToCase)
     // an exact match wins over another spelling
     EXPECT_EQ(resolveCaminhoWindows(raiz + QStringLiteral("/EXATO/b")), raiz + QStringLiteral("/EXATO/b"));
     EXPECT_EQ(resolveCaminhoWindows(QString()), QString());
+    // a folder renamed since it was last resolved is found under its new spelling, and a
+    // spelling that became exact wins again
+    ASSERT_TRUE(QDir(raiz).rename(QStringLiteral("Troca"), QStringLiteral("tRoca")));
+    EXPECT_EQ(resolveCaminhoWindows(raiz + QStringLiteral("\\TROCA\\EMPRESA1\\")), raiz + QStringLiteral("/tRoca/Empresa1/"));
+    ASSERT_TRUE(QDir(raiz).rename(QStringLiteral("tRoca"), QStringLiteral("TROCA")));
+    EXPECT_EQ(resolveCaminhoWindows(raiz + QStringLiteral("\\TROCA\\EMPRESA1\\")), raiz + QStringLiteral("/TROCA/Empresa1/"));
+    ASSERT_TRUE(QDir(raiz).rename(QStringLiteral("TROCA"), QStringLiteral("Troca")));
+    EXPECT_EQ(resolveCaminhoWindows(raiz + QStringLiteral("/troca/empresa1/x.Ped")), raiz + QStringLiteral("/Troca/Empresa1/x.Ped"));
 }
 
 TEST(NumerosTest, WholeNumbersAsStrToIntTakesThem)
