@@ -192,10 +192,8 @@ void ConsultaFirebird::libera()
         isc_dsql_free_statement(status, &m_stmt, DSQL_drop);
         m_stmt = 0;
     }
-    delete m_entrada;
-    m_entrada = nullptr;
-    delete m_saida;
-    m_saida = nullptr;
+    m_entrada.reset();
+    m_saida.reset();
     m_tipo = -1;
     m_cursorAberto = false;
     m_linhaUnica = false;
@@ -216,13 +214,13 @@ bool ConsultaFirebird::prepare(const QString& sql)
     isc_dsql_allocate_statement(m_status, m_transacao->anexo(), &m_stmt);
     if (falhou("Could not allocate statement"))
         return false;
-    m_saida = new Area(1);
+    m_saida = std::make_unique<Area>(1);
     const QByteArray texto = sql.toUtf8();
     isc_dsql_prepare(m_status, m_transacao->transacao(), &m_stmt, 0, texto.constData(), SQL_DIALECT_V6, m_saida->da);
     if (falhou("Could not prepare statement"))
         return false;
 
-    m_entrada = new Area(1);
+    m_entrada = std::make_unique<Area>(1);
     isc_dsql_describe_bind(m_status, &m_stmt, SQL_DIALECT_V6, m_entrada->da);
     if (falhou("Could not describe input statement"))
         return false;
@@ -249,10 +247,8 @@ bool ConsultaFirebird::prepare(const QString& sql)
     const short tamanho = static_cast<short>(isc_vax_integer(&resposta[1], 2));
     m_tipo = static_cast<int>(isc_vax_integer(&resposta[3], tamanho));
     setSelect(m_tipo == isc_info_sql_stmt_select || m_tipo == isc_info_sql_stmt_exec_procedure);
-    if (!isSelect() || m_saida->da->sqld == 0) {
-        delete m_saida;
-        m_saida = nullptr;
-    }
+    if (!isSelect() || m_saida->da->sqld == 0)
+        m_saida.reset();
     if (m_saida) {
         for (int i = 0; i < m_saida->da->sqld; ++i) {
             const XSQLVAR& v = m_saida->da->sqlvar[i];
@@ -450,20 +446,9 @@ QVariant ConsultaFirebird::valor(int coluna)
     const XSQLVAR& v = m_saida->da->sqlvar[coluna];
     const QSql::NumericalPrecisionPolicy politica = numericalPrecisionPolicy();
     if ((v.sqltype & 1) && *v.sqlind) {
+        // A null of the type its value would have had, a scaled or floating one's by the policy.
         const QMetaType::Type tipo = tipoQt(v);
-        if (tipo != QMetaType::Double)
-            return QVariant(QMetaType(tipo));
-        switch (politica) {
-        case QSql::LowPrecisionInt32:
-            return QVariant(QMetaType(QMetaType::Int));
-        case QSql::LowPrecisionInt64:
-            return QVariant(QMetaType(QMetaType::LongLong));
-        case QSql::HighPrecision:
-            return QVariant(QMetaType(QMetaType::QString));
-        case QSql::LowPrecisionDouble:
-            break;
-        }
-        return QVariant(QMetaType(QMetaType::Double));
+        return QVariant(tipo == QMetaType::Double ? comPolitica(0.0, politica).metaType() : QMetaType(tipo));
     }
     const char* d = v.sqldata;
     const double fator = v.sqlscale < 0 ? std::pow(10.0, v.sqlscale) : 1.0;

@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class TransacaoFirebird;
@@ -57,8 +58,8 @@ private:
 
     TransacaoFirebird* m_transacao;
     unsigned int m_stmt = 0;
-    Area* m_entrada = nullptr;
-    Area* m_saida = nullptr;
+    std::unique_ptr<Area> m_entrada;
+    std::unique_ptr<Area> m_saida;
     int m_tipo = -1;  // isc_info_sql_stmt_*
     bool m_cursorAberto = false;
     bool m_linhaUnica = false;  // a procedure's or RETURNING's row came with the execution
